@@ -1,0 +1,27 @@
+#pragma once
+
+namespace qzn {
+
+class Registry;
+class Environment;
+class MessageBox;
+class InputBox;
+class InstanceGuard;
+class Clock;
+class ProcessControl;
+class DriveSystem;
+
+// The services in place of the Windows interfaces. The program hands the Linux ones in,
+// tests hand in their doubles; nothing reaches them any other way.
+struct Platform {
+    Registry* registry = nullptr;
+    Environment* environment = nullptr;
+    MessageBox* messageBox = nullptr;
+    InputBox* inputBox = nullptr;
+    InstanceGuard* instance = nullptr;
+    Clock* clock = nullptr;
+    ProcessControl* process = nullptr;
+    DriveSystem* drives = nullptr;
+};
+
+}  // namespace qzn

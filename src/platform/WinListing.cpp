@@ -1,0 +1,73 @@
+#include "platform/WinListing.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <QDir>
+#include <QFile>
+#include <algorithm>
+
+namespace qzn {
+
+namespace {
+
+bool matchFrom(const QString& p, qsizetype pi, const QString& n, qsizetype ni) {
+    while (pi < p.size()) {
+        const QChar pc = p.at(pi);
+        if (pc == u'*') {
+            while (pi < p.size() && p.at(pi) == u'*') ++pi;
+            if (pi == p.size()) return true;
+            for (qsizetype k = ni; k <= n.size(); ++k)
+                if (matchFrom(p, pi, n, k)) return true;
+            return false;
+        }
+        if (ni >= n.size()) return false;
+        if (pc != u'?' && pc.toCaseFolded() != n.at(ni).toCaseFolded()) return false;
+        ++pi;
+        ++ni;
+    }
+    return ni == n.size();
+}
+
+}  // namespace
+
+bool windowsPatternMatch(const QString& pattern, const QString& name) {
+    if (pattern == QLatin1String("*.*")) return true;
+    return matchFrom(pattern, 0, name, 0);
+}
+
+bool isHiddenEntry(const QString& folder, const QString& name) {
+    Q_UNUSED(folder);
+    return name.startsWith(u'.');
+}
+
+QStringList listMatching(const QString& pathPattern, ListKind kind) {
+    const qsizetype slash = pathPattern.lastIndexOf(u'/');
+    const QString folder = slash < 0 ? QStringLiteral(".") : (slash == 0 ? QStringLiteral("/") : pathPattern.left(slash));
+    const QString pattern = pathPattern.mid(slash + 1);
+    QStringList out;
+    if (pattern.isEmpty()) return out;
+
+    const QByteArray nativeFolder = QFile::encodeName(folder);
+    DIR* dir = ::opendir(nativeFolder.constData());
+    if (!dir) return out;
+    while (dirent* e = ::readdir(dir)) {
+        const QString name = QFile::decodeName(e->d_name);
+        if (name == QLatin1String(".") || name == QLatin1String("..")) continue;
+        if (!windowsPatternMatch(pattern, name)) continue;
+        if (isHiddenEntry(folder, name)) continue;
+        struct stat st {};
+        const QByteArray full = nativeFolder + '/' + e->d_name;
+        if (::stat(full.constData(), &st) != 0) continue;
+        const bool isDir = S_ISDIR(st.st_mode);
+        const bool isFile = S_ISREG(st.st_mode);
+        if (isFile || (isDir && kind == ListKind::FilesAndFolders)) out << name;
+    }
+    ::closedir(dir);
+    std::sort(out.begin(), out.end(), [](const QString& a, const QString& b) {
+        return a.compare(b, Qt::CaseInsensitive) < 0;
+    });
+    return out;
+}
+
+}  // namespace qzn

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace qzn {
+
+// Windows wildcard match: '*' any run of characters, '?' one character, letter case
+// ignored; "*.*" matches every name, also one without a point.
+bool windowsPatternMatch(const QString& pattern, const QString& name);
+
+enum class ListKind {
+    PlainFiles,         // files only
+    FilesAndFolders,    // files and folders
+};
+
+// Lists the entries that a Windows directory listing of `pathPattern` would give: the
+// last component is a pattern (or a plain name, matched without regard to case) and the
+// rest names the folder. Hidden entries (a leading point, or the FAT hidden or system
+// attribute) and "." and ".." never count. Returns the real entry names, sorted.
+QStringList listMatching(const QString& pathPattern, ListKind kind);
+
+// True when the entry is hidden to a Windows listing.
+bool isHiddenEntry(const QString& folder, const QString& name);
+
+}  // namespace qzn

@@ -1,0 +1,125 @@
+#pragma once
+
+#include <QFile>
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <set>
+
+#include "platform/Platform.h"
+
+namespace qzn {
+
+// Thrown by a test's process double when the program would end at once; never thrown
+// by the real program, which ends the process instead.
+struct ProcessEnded {
+    int exitCode = 0;
+};
+
+// Program-wide state and the helpers every window shares. The application owns one and
+// hands it to its windows; a test makes a fresh one.
+class CodeModule {
+public:
+    explicit CodeModule(const Platform& platform);
+    ~CodeModule();
+    CodeModule(const CodeModule&) = delete;
+    CodeModule& operator=(const CodeModule&) = delete;
+
+    const Platform& platform() const { return platform_; }
+
+    // Text constants.
+    const QString CR = QStringLiteral("\r");
+    const QString CRLF = QStringLiteral("\r\n");
+    const QString CRCR = QStringLiteral("\r\r");
+    const QString QUOTE = QStringLiteral("\"");
+
+    // Message-box state: confirmations are built here and most keep their answer.
+    QString MsgText;
+    QString MsgTitle;
+    int MsgStyle = 0;
+    int MsgAnswer = 0;
+    // Shows the box built in MsgText, MsgTitle and MsgStyle; the answer goes to MsgAnswer.
+    int ShowMsg();
+    // A short notice passed straight to the box; an empty title bears the application title.
+    int MsgBox(const QString& text, int style = 0, const QString& title = QString());
+
+    // Routine bookkeeping.
+    static constexpr int kRoutineStackSize = 1001;
+    std::array<QString, kRoutineStackSize> RoutineStack;
+    std::int16_t RoutineDepth = 0;
+    QString currentEntry() const;
+
+    // Switches.
+    bool DebugMode = false;
+    bool ErrorTrapping = true;
+
+    // Folders.
+    QString ProgramFolder;
+    QString DocumentsFolder;
+
+    // Settings, read from and written to the settings file.
+    int OrganSeriesSetting = 0;
+    bool AutoSelectAllText = false;
+    bool AutoBackup = false;
+    int NumberSeq = 0;
+    bool RememberWindowPositions = false;
+    bool FormatChangeShown = false;
+    // Rows 1 to 4 (main window, file viewer, preset-name editor, search dialog), columns
+    // 1 to 4 (Left, Top, Width, Height) in twips; row and column 0 unused.
+    std::array<std::array<std::int32_t, 5>, 5> WindowPositions{};
+    std::int32_t CompFolderForeColor = 0;
+    std::int32_t CompFolderBackColor = 0;
+    std::int32_t CompFilesForeColor = 0;
+    std::int32_t CompFilesBackColor = 0;
+    std::int32_t UsbFilesForeColor = 0;
+    std::int32_t UsbFilesBackColor = 0;
+
+    // Thumbdrive and pane state.
+    bool UsbPresent = false;
+    QString ActiveListName;
+    bool FileViewerOpen = false;
+
+    // Program version: four digits per part joined by points, and the short form the
+    // error box writes (no leading zeros, a zero part written as nothing).
+    static QString ProgramVersionText();
+    static QString ShortVersionText();
+
+    // Trace log.
+    bool openTraceLog(const QString& path);  // creates it afresh; false when it cannot be made
+    void trace(const QString& line);         // writes in debug mode while the log is open
+    QString traceTime() const;               // "yymmdd.hhmmss"
+
+    // The central error box. Answers "RETRY", "IGNORE" or an empty text.
+    QString MainErrorHandler(int ErrNumber, const QString& ErrDescription,
+                             const QString& ErrRoutine, const QString& ErrTask,
+                             const QString& source = QString());
+    // Set once the program has been told to end at once; frames then give back nothing.
+    bool processEnding = false;
+
+    // File and folder existence as the Windows listing sees it.
+    bool FileExists(const QString& path);
+    bool FolderExists(const QString& path);
+
+    // Settings file.
+    void ReadIniFile();
+    void WriteIniFile(bool reset);
+
+    // Organ file positions: the 1-based byte position of a preset name or stored name.
+    std::int32_t CalcAddress(const QString& series, const QString& fileType, const QString& slot);
+
+    // Whether a drive's root lists neither a plain file nor a folder.
+    bool DriveEmpty(const QString& drive);
+
+    // File numbers: the lowest number from 1 to 255 not taken by an open file.
+    int FreeFile() const;
+    void claimFileNumber(int n) { openFileNumbers_.insert(n); }
+    void releaseFileNumber(int n) { openFileNumbers_.erase(n); }
+
+private:
+    Platform platform_;
+    std::unique_ptr<QFile> traceLog_;
+    std::set<int> openFileNumbers_;
+};
+
+}  // namespace qzn

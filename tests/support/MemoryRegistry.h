@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QMap>
+
+#include "platform/Registry.h"
+
+namespace qzn::test {
+
+// An in-memory registry with the store's naming rules, and switches to refuse writes.
+class MemoryRegistry : public Registry {
+public:
+    bool refuseWrites = false;
+
+    long createKey(RegRoot root, const QString& path) override;
+    bool keyExists(RegRoot root, const QString& path) override;
+    long queryValue(RegRoot root, const QString& path, const QString& name, RegValue& out) override;
+    long setValue(RegRoot root, const QString& path, const QString& name, const RegValue& value) override;
+    long deleteValue(RegRoot root, const QString& path, const QString& name) override;
+    long deleteKey(RegRoot root, const QString& path) override;
+
+private:
+    static QString keyId(RegRoot root, const QString& path);
+    QMap<QString, QMap<QString, RegValue>> keys_;  // by folded key id, then folded value name
+};
+
+}  // namespace qzn::test

@@ -1,0 +1,41 @@
+#include "support/TestPlatform.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace qzn::test {
+
+TestPlatform::TestPlatform() {
+    platform.registry = &registry;
+    platform.environment = &environment;
+    platform.messageBox = &messageBox;
+    platform.inputBox = &inputBox;
+    platform.instance = &instance;
+    platform.clock = &clock;
+    platform.process = &process;
+    environment.documents = sandbox.path() + QStringLiteral("/Documents");
+    QDir().mkpath(environment.documents);
+    environment.current = sandbox.path();
+    environment.variables = {
+        {QStringLiteral("USERNAME"), QStringLiteral("owner")},
+        {QStringLiteral("USERDOMAIN"), QStringLiteral("organ-pc")},
+        {QStringLiteral("LOCALAPPDATA"), sandbox.path() + QStringLiteral("/.local/share")},
+    };
+}
+
+QString writeFile(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return QString();
+    f.write(bytes);
+    return path;
+}
+
+QByteArray readFile(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return QByteArray();
+    return f.readAll();
+}
+
+}  // namespace qzn::test

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QTemporaryDir>
+#include <memory>
+
+#include "shell/CodeModule.h"
+#include "support/FakePlatform.h"
+#include "support/MemoryRegistry.h"
+
+namespace qzn::test {
+
+// Every double the program can be given, wired into one Platform, with a temp folder
+// that stands in for the user's home (Documents lives below it).
+struct TestPlatform {
+    TestPlatform();
+
+    QTemporaryDir sandbox;
+    MemoryRegistry registry;
+    FakeEnvironment environment;
+    ScriptedMessageBox messageBox;
+    ScriptedInputBox inputBox;
+    FakeInstanceGuard instance;
+    FakeClock clock;
+    FakeProcessControl process;
+    Platform platform;
+
+    QString home() const { return sandbox.path(); }
+    // A fresh CodeModule on these doubles.
+    std::unique_ptr<CodeModule> makeCodeModule() { return std::make_unique<CodeModule>(platform); }
+};
+
+// Writes a file with the given bytes, making its folder; returns the path.
+QString writeFile(const QString& path, const QByteArray& bytes);
+QByteArray readFile(const QString& path);
+
+}  // namespace qzn::test
