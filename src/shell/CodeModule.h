@@ -111,6 +111,10 @@ public:
     // Whether a drive's root lists neither a plain file nor a folder.
     bool DriveEmpty(const QString& drive);
 
+    // ---- Further shared helpers: each subsystem adds its declarations in its own block ----
+    // [thumbdrive]
+    // [fileops]
+
     // File numbers: the lowest number from 1 to 255 not taken by an open file.
     int FreeFile() const;
     void claimFileNumber(int n) { openFileNumbers_.insert(n); }

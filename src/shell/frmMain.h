@@ -1,0 +1,152 @@
+#pragma once
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "shell/CodeModule.h"
+#include "widgets/DirListBox.h"
+#include "widgets/DriveListBox.h"
+#include "widgets/FileListBox.h"
+
+class QAction;
+class QMenu;
+
+namespace qzn {
+
+class frmContext;
+
+// The main window. It owns every control of the main window and the main-window state;
+// its handlers are defined in the folder of the subsystem that owns them.
+class frmMain : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit frmMain(CodeModule& cm, QWidget* parent = nullptr);
+    ~frmMain() override;
+
+    CodeModule& cm() { return cm_; }
+
+    // ---- Controls -------------------------------------------------------------------
+    QWidget* picButtonBar = nullptr;
+    std::array<QPushButton*, 5> btnButtonBar{};
+    std::array<QPushButton*, 5> btnUSB_Docs{};
+    QPushButton* btnRenameVol = nullptr;
+    QPushButton* btnSort = nullptr;
+    QPushButton* btnCompare = nullptr;
+    DriveListBox* dlbDocs = nullptr;
+    QLineEdit* txtDocPath = nullptr;
+    QLineEdit* txtUSBPath = nullptr;
+    DirListBox* dirDocs = nullptr;
+    FileListBox* flbDocs = nullptr;
+    FileListBox* flbUSB = nullptr;
+    QLabel* lblDriveInfo = nullptr;
+    QLabel* lblFileInfo = nullptr;
+    QLabel* lblDriveInfoDisplay = nullptr;
+    QLabel* lblFileInfoDisplay = nullptr;
+    QWidget* mmcMain = nullptr;
+    QProgressBar* pbarMain = nullptr;
+    QStatusBar* sbarMain = nullptr;
+    std::array<QLabel*, 4> sbarPanels{};  // panels 1 to 3; index 0 unused
+    QLabel* bzrMain = nullptr;
+
+    QMenu* mnuFile = nullptr;
+    QAction* mnuFileOpen = nullptr;
+    QAction* mnuFileRename = nullptr;
+    QAction* mnuFileConvert = nullptr;
+    QAction* mnuFileDelete = nullptr;
+    QAction* mnuFileNewFldr = nullptr;
+    QAction* mnuFileEmpty = nullptr;
+    QAction* mnuFilePrint = nullptr;
+    QAction* mnuFileFormat = nullptr;
+    QAction* mnuFileQuit = nullptr;
+    QMenu* mnuEdit = nullptr;
+    QAction* mnuEditRefresh = nullptr;
+    QAction* mnuEditFind = nullptr;
+    QAction* mnuEditRename = nullptr;
+    QAction* mnuEditCopy = nullptr;
+    QAction* mnuEditPaste = nullptr;
+    QAction* mnuEditPrefs = nullptr;
+    QMenu* mnuHelp = nullptr;
+    QAction* mnuHelpAbout = nullptr;
+    QAction* mnuHelpManual = nullptr;
+    QAction* mnuSU = nullptr;
+    QAction* mnuA = nullptr;
+    QAction* mnuE = nullptr;
+    QAction* mnuALL = nullptr;
+    QAction* mnuMakeFiles = nullptr;
+
+    std::unique_ptr<frmContext> contextWindow;
+
+    // ---- Main-window state ----------------------------------------------------------
+    std::uint8_t OrganSeries = 0;
+    QString LocalDataFolder;
+    QString UsbDriveLetter;
+    QString UsbVolumeName;
+    QString UsbSerialNumber;
+    QString UsbFileSystem;
+    int PresetCount = 0;
+    int RecordingCount = 0;
+    int Mp3Count = 0;
+    int MidiCount = 0;
+    int OtherFileCount = 0;
+    int TotalFileCount = 0;
+    std::array<QString, 1501> SelectedFiles;
+    int SelectedFileCount = 0;
+    int ClipboardSource = 0;
+    QString ClipboardListName;
+    QString CopySourceFolder;
+    QString TargetListName;
+    QString CopyTargetFolder;
+    QString FilePattern;
+    std::int32_t RegApiResult = 0;
+    bool DeveloperMode = false;
+
+    // ---- Start-up (shell) -----------------------------------------------------------
+    void Form_Load();
+
+    // ---- File and registry helpers (shell) -------------------------------------------
+    void regCreate_Key_Value(std::uint32_t lngRootKey, const QString& strRegKeyPath,
+                             const QString& strRegSubKey, const QString& varRegData);
+    // A text, or a number for a REG_DWORD value; empty text when missing.
+    QString regQuery_A_Key(std::uint32_t lngRootKey, const QString& strRegKeyPath,
+                           const QString& strRegSubKey);
+    void ExecCmd(const QString& cmdline);
+    bool CompareFiles(const QString& File1, const QString& File2, bool StringentCheck);
+
+    // ---- Organ files and file information (thumbdrive) ------------------------------
+    QString GetPresetName(const QString& FilePathname);
+    QString GetFileVersion(const QString& FilePathname);
+    QString CheckName(const QString& NameofPreset);
+    void DisplayFileInfo(const QString& FileName);
+
+    // ---- Drives (thumbdrive) --------------------------------------------------------
+    std::int16_t GetDriveType(const QString& drive);
+
+    // ---- Series menus and filter bar (panes) ----------------------------------------
+    void mnuALL_Click();
+    void mnuSU_Click();
+    void mnuA_Click();
+    void mnuE_Click();
+    void btnButtonBar_Click(std::int16_t Index);
+
+    // ---- Further handlers: each subsystem adds its declarations in its own block ----
+    // [thumbdrive]
+    // [panes]
+    // [fileops]
+    // [tools]
+
+private:
+    void buildControls();
+    void buildMenus();
+    void seriesStep(const char* routine, QAction* own, QAction* next, std::uint8_t series);
+
+    CodeModule& cm_;
+};
+
+}  // namespace qzn

@@ -1,0 +1,34 @@
+#include "widgets/DirListBox.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "platform/WinListing.h"
+
+namespace qzn {
+
+DirListBox::DirListBox(QWidget* parent) : QListWidget(parent) {}
+
+void DirListBox::setPath(const QString& path) {
+    const bool changed = path != path_;
+    path_ = path;
+    Refresh();
+    if (changed) emit Change();
+}
+
+void DirListBox::Refresh() {
+    clear();
+    if (path_.isEmpty()) return;
+    QStringList ancestors;
+    for (QDir d(path_);; ) {
+        ancestors.prepend(d.absolutePath());
+        if (d.isRoot() || !d.cdUp()) break;
+    }
+    for (const QString& a : ancestors) addItem(a == QLatin1String("/") ? a : QDir(a).dirName());
+    const QStringList entries = listMatching(path_ + QStringLiteral("/*"), ListKind::FilesAndFolders);
+    for (const QString& e : entries)
+        if (QFileInfo(path_ + u'/' + e).isDir()) addItem(QStringLiteral("    ") + e);
+    setCurrentRow(ancestors.size() - 1);
+}
+
+}  // namespace qzn
