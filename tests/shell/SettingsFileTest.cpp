@@ -49,8 +49,8 @@ QByteArray defaultFile(bool formatChangeShown) {
 void expectBoxes(const std::vector<ShownBox>& shown, const std::vector<ShownBox>& expected) {
     ASSERT_EQ(shown.size(), expected.size());
     for (size_t i = 0; i < shown.size(); ++i) {
-        EXPECT_EQ(shown[i].title, expected[i].title) << "box " << i;
-        EXPECT_EQ(shown[i].text, expected[i].text) << "box " << i;
+        EXPECT_EQ(shown[i].title.toStdString(), expected[i].title.toStdString()) << "box " << i;
+        EXPECT_EQ(shown[i].text.toStdString(), expected[i].text.toStdString()) << "box " << i;
         EXPECT_EQ(shown[i].style, expected[i].style) << "box " << i;
     }
 }
@@ -84,8 +84,8 @@ class SettingsFileTest : public ::testing::Test {
         return runtimeBox(number, description, "|CodeModule.ReadIniFile",
                           "Open " + iniPath() + " For Input As #" + QString::number(fileNumber));
     }
-    ShownBox writerBox(int number, const QString& description) const {
-        return runtimeBox(number, description, "|CodeModule.WriteIniFile",
+    ShownBox writerBox(int number, const QString& description, int depth = 1) const {
+        return runtimeBox(number, description, QString(depth, '|') + "CodeModule.WriteIniFile",
                           "Open " + iniPath() + " For Output As #1");
     }
     QStringList folderEntries() const {
@@ -525,6 +525,21 @@ TEST_F(SettingsFileTest, FailedWriteIsReportedAndLeavesTheOldFileAsItWas) {
         EXPECT_EQ(folderEntries(), QStringList{"QZN.ini"});
         expectSettled();
     }
+}
+
+TEST_F(SettingsFileTest, BadFileWhoseReplacementFailsStaysAsItWas) {
+    const QByteArray bad = "Auto Backup=maybe\r\nEOF\r\n";
+    writeFile(iniPath(), bad);
+    tp.messageBox.answerAll({Ok, Ignore});
+    {
+        FileSizeLimit limit(64);
+        cm->ReadIniFile();
+    }
+    // The reader closed its file before the writer asked for a number: the writer has #1.
+    expectBoxes(tp.messageBox.shown(), {kReadErrorBox, writerBox(75, "Path/File access error", 2)});
+    EXPECT_EQ(readFile(iniPath()), bad);
+    EXPECT_EQ(folderEntries(), QStringList{"QZN.ini"});
+    expectSettled();
 }
 
 TEST_F(SettingsFileTest, WriteIntoAMissingFolderIsReported) {
