@@ -16,10 +16,10 @@
 namespace {
 
 using qzn::FileRegistry;
-using qzn::RegResult::Success;
 using qzn::RegRoot;
 using qzn::RegType;
 using qzn::RegValue;
+using qzn::RegResult::Success;
 
 int fail(const QString& message) {
     QTextStream(stderr) << "qzn-reg: " << message << Qt::endl;
@@ -59,12 +59,23 @@ std::optional<std::uint32_t> parseDword(const QString& text) {
 QString errorText(FileRegistry& reg, long rc) {
     QString text;
     switch (rc) {
-        case qzn::RegResult::NotFound: text = QStringLiteral("not found"); break;
-        case qzn::RegResult::AccessDenied: text = QStringLiteral("access denied"); break;
-        case qzn::RegResult::InvalidHandle: text = QStringLiteral("invalid root"); break;
-        case qzn::RegResult::BadFormat: text = QStringLiteral("the hive file cannot be read"); break;
-        case FileRegistry::InvalidParameter: text = QStringLiteral("invalid name"); break;
-        default: text = QStringLiteral("error %1").arg(rc);
+        case qzn::RegResult::NotFound:
+            text = QStringLiteral("not found");
+            break;
+        case qzn::RegResult::AccessDenied:
+            text = QStringLiteral("access denied");
+            break;
+        case qzn::RegResult::InvalidHandle:
+            text = QStringLiteral("invalid root");
+            break;
+        case qzn::RegResult::BadFormat:
+            text = QStringLiteral("the hive file cannot be read");
+            break;
+        case FileRegistry::InvalidParameter:
+            text = QStringLiteral("invalid name");
+            break;
+        default:
+            text = QStringLiteral("error %1").arg(rc);
     }
     if (!reg.lastLoadError().isEmpty()) text += QStringLiteral(" (") + reg.lastLoadError() + u')';
     return text;
@@ -97,9 +108,14 @@ int query(FileRegistry& reg, RegRoot root, const QStringList& a) {
     if (rc != Success) return fail(errorText(reg, rc));
     QTextStream out(stdout);
     switch (value.type) {
-        case RegType::Sz: out << value.textValue() << Qt::endl; break;
-        case RegType::Dword: out << value.dwordValue() << Qt::endl; break;
-        default: out << value.data.toHex(',') << Qt::endl;
+        case RegType::Sz:
+            out << value.textValue() << Qt::endl;
+            break;
+        case RegType::Dword:
+            out << value.dwordValue() << Qt::endl;
+            break;
+        default:
+            out << value.data.toHex(',') << Qt::endl;
     }
     return 0;
 }
@@ -119,9 +135,10 @@ int main(int argc, char** argv) {
     QStringList args = app.arguments().mid(1);
     if (args.isEmpty()) return usage();
     const QString command = args.takeFirst();
-    const bool sizeOk = (command == QLatin1String("add") && args.size() == 5) ||
-                        (command == QLatin1String("query") && args.size() == 3) ||
-                        (command == QLatin1String("delete") && (args.size() == 2 || args.size() == 3));
+    const bool sizeOk =
+        (command == QLatin1String("add") && args.size() == 5) ||
+        (command == QLatin1String("query") && args.size() == 3) ||
+        (command == QLatin1String("delete") && (args.size() == 2 || args.size() == 3));
     if (!sizeOk) return usage();
     const auto root = parseRoot(args[0]);
     if (!root) return fail(QStringLiteral("unknown root: ") + args[0]);

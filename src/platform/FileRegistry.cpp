@@ -50,8 +50,10 @@ struct LoadedHive {
 
 QString rootName(RegRoot root) {
     switch (root) {
-        case RegRoot::LocalMachine: return QStringLiteral("HKEY_LOCAL_MACHINE");
-        case RegRoot::CurrentUser: return QStringLiteral("HKEY_CURRENT_USER");
+        case RegRoot::LocalMachine:
+            return QStringLiteral("HKEY_LOCAL_MACHINE");
+        case RegRoot::CurrentUser:
+            return QStringLiteral("HKEY_CURRENT_USER");
     }
     return QString();
 }
@@ -114,8 +116,7 @@ bool fitsInQuotes(const QByteArray& data) {
     if (data.isEmpty() || data.back() != '\0') return false;
     for (qsizetype i = 0; i + 1 < data.size(); ++i) {
         const auto b = static_cast<unsigned char>(data[i]);
-        if (b < 0x20 || b == 0x7F || b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 ||
-            b == 0x9D)
+        if (b < 0x20 || b == 0x7F || b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D)
             return false;
     }
     return true;
@@ -125,7 +126,8 @@ QString hexData(const QString& prefix, const QByteArray& data) {
     QString out = prefix;
     qsizetype lineStart = 0;
     for (qsizetype i = 0; i < data.size(); ++i) {
-        out += QStringLiteral("%1").arg(static_cast<uint>(static_cast<unsigned char>(data[i])), 2, 16, QChar(u'0'));
+        out += QStringLiteral("%1").arg(static_cast<uint>(static_cast<unsigned char>(data[i])), 2,
+                                        16, QChar(u'0'));
         if (i + 1 == data.size()) break;
         out += u',';
         if (out.size() - lineStart >= kHexLineLength) {
@@ -137,8 +139,8 @@ QString hexData(const QString& prefix, const QByteArray& data) {
 }
 
 QString valueLine(const StoredValue& v) {
-    QString line = v.name.isEmpty() ? QStringLiteral("@=")
-                                    : u'"' + escaped(v.name) + QStringLiteral("\"=");
+    QString line =
+        v.name.isEmpty() ? QStringLiteral("@=") : u'"' + escaped(v.name) + QStringLiteral("\"=");
     const RegValue& value = v.value;
     if (value.type == RegType::Sz && fitsInQuotes(value.data))
         return line + u'"' + escaped(cp1252::decode(value.data.chopped(1))) + u'"';
@@ -166,7 +168,7 @@ QByteArray serialize(const Hive& hive, const QString& root) {
 // ---- Reading ----------------------------------------------------------------------------
 
 class HiveParser {
-public:
+  public:
     HiveParser(const QString& text, const QString& root) : root_(root) {
         lines_ = text.split(u'\n');
         for (QString& l : lines_)
@@ -201,7 +203,7 @@ public:
         return true;
     }
 
-private:
+  private:
     bool fail(QString& error, const QString& why) const {
         error = QStringLiteral("line %1: %2").arg(index_ + 1).arg(why);
         return false;
@@ -256,8 +258,7 @@ private:
             const QString digits = data.mid(6);
             bool ok = false;
             const std::uint32_t n = digits.toUInt(&ok, 16);
-            if (!ok || digits.isEmpty() || digits.size() > 8 || !isHexDigits(digits))
-                return false;
+            if (!ok || digits.isEmpty() || digits.size() > 8 || !isHexDigits(digits)) return false;
             v.value = RegValue::dword(n);
             return true;
         }
@@ -345,8 +346,10 @@ QString FileRegistry::defaultFolder() {
 
 QString FileRegistry::hiveFile(RegRoot root) const {
     switch (root) {
-        case RegRoot::LocalMachine: return folder_ + QStringLiteral("/HKLM.reg");
-        case RegRoot::CurrentUser: return folder_ + QStringLiteral("/HKCU.reg");
+        case RegRoot::LocalMachine:
+            return folder_ + QStringLiteral("/HKLM.reg");
+        case RegRoot::CurrentUser:
+            return folder_ + QStringLiteral("/HKCU.reg");
     }
     return QString();
 }
@@ -415,19 +418,18 @@ long FileRegistry::setValue(RegRoot root, const QString& path, const QString& na
                             const RegValue& value) {
     QStringList components;
     if (!splitKeyPath(path, components) || !isValidName(name)) return InvalidParameter;
-    return modifyHive(folder_, hiveFile(root), rootName(root), lastLoadError_,
-                      [&](Hive& hive, bool& changed) {
-                          StoredKey* key = components.isEmpty()
-                                               ? &ensureKey(hive, components, changed)
-                                               : findKey(hive, components);
-                          if (!key) return RegResult::NotFound;
-                          if (StoredValue* old = key->find(name))
-                              old->value = value;
-                          else
-                              key->values.append(StoredValue{name, value});
-                          changed = true;
-                          return RegResult::Success;
-                      });
+    return modifyHive(
+        folder_, hiveFile(root), rootName(root), lastLoadError_, [&](Hive& hive, bool& changed) {
+            StoredKey* key = components.isEmpty() ? &ensureKey(hive, components, changed)
+                                                  : findKey(hive, components);
+            if (!key) return RegResult::NotFound;
+            if (StoredValue* old = key->find(name))
+                old->value = value;
+            else
+                key->values.append(StoredValue{name, value});
+            changed = true;
+            return RegResult::Success;
+        });
 }
 
 long FileRegistry::deleteValue(RegRoot root, const QString& path, const QString& name) {

@@ -18,7 +18,7 @@ namespace qzn {
 // changes; every change happens under a lock file and replaces the file atomically. A
 // file that cannot be read is taken as an empty hive and is never written over.
 class FileRegistry : public Registry {
-public:
+  public:
     // Win32 ERROR_INVALID_PARAMETER: a key or value name that the file cannot hold.
     static constexpr long InvalidParameter = 87;
 
@@ -32,8 +32,7 @@ public:
 
     long createKey(RegRoot root, const QString& path) override;
     bool keyExists(RegRoot root, const QString& path) override;
-    long queryValue(RegRoot root, const QString& path, const QString& name,
-                    RegValue& out) override;
+    long queryValue(RegRoot root, const QString& path, const QString& name, RegValue& out) override;
     long setValue(RegRoot root, const QString& path, const QString& name,
                   const RegValue& value) override;
     long deleteValue(RegRoot root, const QString& path, const QString& name) override;
@@ -41,7 +40,7 @@ public:
 
     QString lastLoadError() const override { return lastLoadError_; }
 
-private:
+  private:
     QString folder_;
     QString lastLoadError_;
 };

@@ -1,5 +1,3 @@
-#include "platform/FileRegistry.h"
-
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -8,6 +6,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "platform/FileRegistry.h"
 #include "support/TestPlatform.h"
 
 namespace qzn::test {
@@ -25,7 +24,7 @@ RegValue raw(RegType type, const QByteArray& data) {
 }
 
 class FileRegistryTest : public ::testing::Test {
-protected:
+  protected:
     QTemporaryDir dir;
     QString folder() const { return dir.path() + QStringLiteral("/registry"); }
     QString hklmFile() const { return folder() + QStringLiteral("/HKLM.reg"); }
@@ -46,9 +45,11 @@ TEST_F(FileRegistryTest, EveryValueRoundTripsThroughTheFile) {
     QByteArray everyByte;
     for (int b = 0; b < 256; ++b) everyByte.append(static_cast<char>(b));
     const std::vector<RoundTripCase> cases = {
-        {"plain text", "InstallLocation", RegValue::text("/home/owner/.local/opt/Quorin File Manager")},
+        {"plain text", "InstallLocation",
+         RegValue::text("/home/owner/.local/opt/Quorin File Manager")},
         {"quotes and backslashes", "Quoted", RegValue::text("a \"b\" \\c\\ \\\"")},
-        {"Windows-1252 letters", "Letters", RegValue::text(QString::fromUtf8("Caf\u00e9 \u20ac \u0178"))},
+        {"Windows-1252 letters", "Letters",
+         RegValue::text(QString::fromUtf8("Caf\u00e9 \u20ac \u0178"))},
         {"empty text", "Empty", RegValue::text("")},
         {"text without terminator", "NoNul", raw(RegType::Sz, "2021.0922.1101")},
         {"no bytes at all", "NoBytes", raw(RegType::Sz, "")},
@@ -141,10 +142,12 @@ TEST_F(FileRegistryTest, NamesIgnoreCaseAndKeepTheirFirstSpelling) {
               RegResult::Success);
 
     RegValue v;
-    ASSERT_EQ(reg.queryValue(HKLM, "sOfTwArE\\Vendor\\aPP", "displayversion", v), RegResult::Success);
+    ASSERT_EQ(reg.queryValue(HKLM, "sOfTwArE\\Vendor\\aPP", "displayversion", v),
+              RegResult::Success);
     EXPECT_EQ(v.textValue(), "2");
     const QString text = QString::fromUtf8(readFile(hklmFile()));
-    EXPECT_TRUE(text.contains("[HKEY_LOCAL_MACHINE\\Software\\Vendor\\App]\n\"DisplayVersion\"=\"2\"\n"))
+    EXPECT_TRUE(
+        text.contains("[HKEY_LOCAL_MACHINE\\Software\\Vendor\\App]\n\"DisplayVersion\"=\"2\"\n"))
         << qPrintable(text);
     EXPECT_EQ(text.count("DisplayVersion", Qt::CaseInsensitive), 1);
 }
@@ -328,7 +331,7 @@ TEST_F(FileRegistryTest, TwoInstancesOnOneFolderSeeEachOthersWrites) {
 // ---- The command-line tool --------------------------------------------------------------
 
 class QznRegTool : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         tool = QCoreApplication::applicationDirPath() + "/qzn-reg";
         if (!QFile::exists(tool)) GTEST_SKIP() << "qzn-reg is not built";
@@ -349,15 +352,18 @@ protected:
 };
 
 TEST_F(QznRegTool, WritesTheUninstallEntryTheProgramReads) {
-    const QString key = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Quorin File Manager";
-    ASSERT_EQ(run({"add", "HKLM", key, "InstallLocation", "REG_SZ", "/opt/Quorin File Manager"}), 0);
+    const QString key =
+        "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Quorin File Manager";
+    ASSERT_EQ(run({"add", "HKLM", key, "InstallLocation", "REG_SZ", "/opt/Quorin File Manager"}),
+              0);
     ASSERT_EQ(run({"add", "HKLM", key, "DisplayVersion", "REG_SZ", "2021.0922.1101"}), 0);
     ASSERT_EQ(run({"add", "HKCU", "SOFTWARE\\Vendor", "N", "REG_DWORD", "0x10"}), 0);
 
     FileRegistry reg(config.path() + "/Kestovan Services/registry");
     RegValue v;
-    ASSERT_EQ(reg.queryValue(HKLM, "SOFTWARE\\WOW6432Node\\Microsoft\\Windows\\CurrentVersion\\"
-                                   "Uninstall\\Quorin File Manager",
+    ASSERT_EQ(reg.queryValue(HKLM,
+                             "SOFTWARE\\WOW6432Node\\Microsoft\\Windows\\CurrentVersion\\"
+                             "Uninstall\\Quorin File Manager",
                              "InstallLocation", v),
               RegResult::Success);
     EXPECT_EQ(v.type, RegType::Sz);
