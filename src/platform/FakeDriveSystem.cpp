@@ -1,12 +1,11 @@
 #include "platform/FakeDriveSystem.h"
 
-#include <cerrno>
-#include <cstdio>
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 
 namespace qzn {
 
@@ -177,7 +176,8 @@ bool FakeDriveSystem::setRootListingFails(QChar letter, bool fails) {
     if (!s || s->drive.letter == u'C' || s->drive.folder.isEmpty()) return false;
     if (s->rootHidden == fails) return true;
     const QString aside = asideName(s->drive.folder);
-    const bool moved = fails ? moveFolder(s->drive.folder, aside) : moveFolder(aside, s->drive.folder);
+    const bool moved =
+        fails ? moveFolder(s->drive.folder, aside) : moveFolder(aside, s->drive.folder);
     if (moved) s->rootHidden = fails;
     return moved;
 }

@@ -1,13 +1,12 @@
 #include "platform/FileFakeDriveSystem.h"
 
-#include <cerrno>
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QSet>
 #include <QtGlobal>
+#include <cerrno>
 
 namespace qzn {
 
@@ -62,7 +61,8 @@ QString parseLine(const QString& line, const QString& baseFolder, FakeHardwareLi
     QList<Token> t;
     if (QString wrong = tokenize(line, t); !wrong.isEmpty()) return wrong;
     if (t.size() < 6 || t.size() > 7)
-        return QStringLiteral("expected: letter kind file-system \"label\" serial folder [nomedia]");
+        return QStringLiteral(
+            "expected: letter kind file-system \"label\" serial folder [nomedia]");
 
     QString letterText = t[0].text;
     if (letterText.endsWith(u':')) letterText.chop(1);
@@ -92,7 +92,8 @@ QString parseLine(const QString& line, const QString& baseFolder, FakeHardwareLi
         bool ok = false;
         d.serial = t[4].text.toUInt(&ok, 16);
         if (!ok || t[4].text.size() > 8 || t[4].text.startsWith(u'+'))
-            return QStringLiteral("the serial \"%1\" is not 1 to 8 hexadecimal digits").arg(t[4].text);
+            return QStringLiteral("the serial \"%1\" is not 1 to 8 hexadecimal digits")
+                .arg(t[4].text);
         d.serialKnown = true;
     }
 
@@ -153,13 +154,16 @@ FileFakeDriveSystem::FileFakeDriveSystem(const QString& path, QObject* parent)
     settle_.setInterval(100);
     connect(&settle_, &QTimer::timeout, this, &FileFakeDriveSystem::reloadIfChanged);
     connect(&watcher_, &QFileSystemWatcher::fileChanged, &settle_, qOverload<>(&QTimer::start));
-    connect(&watcher_, &QFileSystemWatcher::directoryChanged, &settle_, qOverload<>(&QTimer::start));
+    connect(&watcher_, &QFileSystemWatcher::directoryChanged, &settle_,
+            qOverload<>(&QTimer::start));
     // A file replaced by rename is no longer watched until watch() runs again; the poll
     // catches what the watcher misses.
     poll_.setInterval(1000);
     connect(&poll_, &QTimer::timeout, this, &FileFakeDriveSystem::reloadIfChanged);
     poll_.start();
+    // The drives of the first reading were there before the program: no events for them.
     reloadIfChanged();
+    started_ = true;
 }
 
 void FileFakeDriveSystem::watch() {
@@ -182,7 +186,6 @@ void FileFakeDriveSystem::read(bool evenIfUnchanged) {
     }
     const QByteArray content = f.readAll();
     if (everRead_ && content == lastContent_ && !evenIfUnchanged) return;
-    const bool announce = everRead_;
     lastContent_ = content;
     everRead_ = true;
     FakeHardwareFile file =
@@ -190,7 +193,7 @@ void FileFakeDriveSystem::read(bool evenIfUnchanged) {
     problems_ = file.problems;
     for (const QString& p : problems_)
         qWarning("Fake hardware %s: %s", qPrintable(path_), qPrintable(p));
-    apply(file, announce);
+    apply(file, started_);
     current_ = std::move(file);
 }
 
@@ -235,8 +238,7 @@ int FileFakeDriveSystem::setLabel(QChar letter, const QString& label) {
         return EINVAL;
 
     QStringList lines = current_.lines;
-    lines[line->lineNumber - 1].replace(line->labelStart, line->labelLength,
-                                        u'"' + label + u'"');
+    lines[line->lineNumber - 1].replace(line->labelStart, line->labelLength, u'"' + label + u'"');
     QSaveFile out(path_);
     if (!out.open(QIODevice::WriteOnly)) return EACCES;
     out.write(lines.join(current_.crlf ? QStringLiteral("\r\n") : QStringLiteral("\n")).toUtf8());

@@ -83,6 +83,7 @@ private:
     QString path_;
     QByteArray lastContent_;
     bool everRead_ = false;
+    bool started_ = false;
     FakeHardwareFile current_;
     QStringList problems_;
     QFileSystemWatcher watcher_;

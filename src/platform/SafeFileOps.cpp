@@ -78,9 +78,7 @@ QList<QByteArray> entryNames(int folderFd) {
     return names;
 }
 
-bool sameName(const QString& a, const QString& b) {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
+bool sameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
 QByteArray findEntry(const QList<QByteArray>& names, const QString& name) {
     const QByteArray exact = QFile::encodeName(name);
@@ -158,8 +156,8 @@ int placeNoReplace(int fromFolder, const QByteArray& from, int toFolder, const Q
                    Placement first) {
     int e = 0;
     if (first == Placement::NoReplaceRename) {
-        if (::renameat2(fromFolder, from.constData(), toFolder, to.constData(),
-                        RENAME_NOREPLACE) == 0)
+        if (::renameat2(fromFolder, from.constData(), toFolder, to.constData(), RENAME_NOREPLACE) ==
+            0)
             return 0;
         e = errno;
         if (e != EINVAL && e != ENOSYS && e != EOPNOTSUPP) return e;
@@ -215,8 +213,8 @@ void copyFileNoOverwrite(const QString& source, const QString& targetFolder,
     if (takenIn(dir.get(), targetName)) fail(EEXIST);
 
     const QByteArray temporary = temporaryName(dir.get());
-    Fd out(::openat(dir.get(), temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
-                    0666));
+    Fd out(
+        ::openat(dir.get(), temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
     if (!out.valid()) fail(errno, true);
 
     int e = copyData(in.get(), out.get());
@@ -226,7 +224,14 @@ void copyFileNoOverwrite(const QString& source, const QString& targetFolder,
         if (::fsync(out.get()) != 0) e = errno;
     }
     if (const int closeError = out.close(); e == 0) e = closeError;
-    if (e == 0 && takenIn(dir.get(), targetName)) e = EEXIST;
+    if (e == 0) {
+        // Asked again: the name may have been taken while the data was written.
+        try {
+            if (takenIn(dir.get(), targetName)) e = EEXIST;
+        } catch (const RuntimeError&) {
+            e = EIO;
+        }
+    }
     if (e == 0) e = placeNoReplace(dir.get(), temporary, dir.get(), QFile::encodeName(targetName));
     if (e != 0) {
         ::unlinkat(dir.get(), temporary.constData(), 0);

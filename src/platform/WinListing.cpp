@@ -48,7 +48,8 @@ bool windowsPatternMatch(const QString& pattern, const QString& name) {
 
 bool isHiddenEntry(const QString& folder, const QString& name) {
     if (name.startsWith(u'.')) return true;
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd =
+        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return false;
     const bool hidden = hiddenIn(fd, isOnFatFileSystem(fd), name, QFile::encodeName(name));
     ::close(fd);

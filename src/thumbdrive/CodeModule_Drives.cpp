@@ -26,7 +26,8 @@ bool CodeModule::DriveEmpty(const QString& drive) {
     runRoutine(*this, QStringLiteral("CodeModule.DriveEmpty"), [&](Routine& r) {
         r.step([&] {
             DriveSystem* drives = platform().drives;
-            const QString root = drives && !drive.isEmpty() ? drives->rootOf(drive.at(0)) : QString();
+            const QString root =
+                drives && !drive.isEmpty() ? drives->rootOf(drive.at(0)) : QString();
             // No drive, or a slot without a medium: nothing to list.
             if (root.isEmpty()) {
                 empty = true;

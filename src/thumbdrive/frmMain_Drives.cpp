@@ -10,8 +10,8 @@ namespace {
 // other text is no root directory.
 DriveKind rootKind(DriveSystem* drives, const QString& root) {
     const bool isRoot = root.size() == 3 && root.at(1) == u':' &&
-                        (root.at(2) == u'\\' || root.at(2) == u'/') && root.at(0).unicode() < 0x80 &&
-                        root.at(0).isLetter();
+                        (root.at(2) == u'\\' || root.at(2) == u'/') &&
+                        root.at(0).unicode() < 0x80 && root.at(0).isLetter();
     if (!drives || !isRoot) return DriveKind::NoRootDir;
     return drives->kindOf(root.at(0));
 }

@@ -7,8 +7,8 @@
 #include <unistd.h>
 
 #include <QDir>
-#include <QProcess>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include "platform/FatAttributes.h"
@@ -100,7 +100,8 @@ TEST_F(SafeFileOpsTest, CopyPutsTheWholeFileInPlaceWithItsTime) {
 }
 
 TEST_F(SafeFileOpsTest, CopyRefusesEveryClashAndLeavesTheTargetFolderAsItWas) {
-    const QString src = writeFile(folder(QStringLiteral("src")) + QStringLiteral("/new.spg"), "NEW");
+    const QString src =
+        writeFile(folder(QStringLiteral("src")) + QStringLiteral("/new.spg"), "NEW");
     struct Case {
         const char* existing;
         const char* target;
@@ -108,9 +109,9 @@ TEST_F(SafeFileOpsTest, CopyRefusesEveryClashAndLeavesTheTargetFolderAsItWas) {
     };
     const Case cases[] = {
         {"Song.SPG", "Song.SPG", Err::FileAlreadyExists},
-        {"Song.SPG", "SONG.spg", Err::FileAlreadyExists},   // only the case differs
-        {".keep", ".KEEP", Err::FileAlreadyExists},         // hidden entries count too
-        {"Folder", "folder", Err::FileAlreadyExists},       // a folder of that name
+        {"Song.SPG", "SONG.spg", Err::FileAlreadyExists},  // only the case differs
+        {".keep", ".KEEP", Err::FileAlreadyExists},        // hidden entries count too
+        {"Folder", "folder", Err::FileAlreadyExists},      // a folder of that name
         {"x", "", Err::BadFileNameOrNumber},
         {"x", "a/b", Err::BadFileNameOrNumber},
     };
@@ -123,8 +124,9 @@ TEST_F(SafeFileOpsTest, CopyRefusesEveryClashAndLeavesTheTargetFolderAsItWas) {
         else
             writeFile(existing, "OLD");
         const QStringList before = allEntries(dst);
-        EXPECT_EQ(errorNumberOf([&] { copyFileNoOverwrite(src, dst, QString::fromUtf8(c.target)); }),
-                  c.error)
+        EXPECT_EQ(
+            errorNumberOf([&] { copyFileNoOverwrite(src, dst, QString::fromUtf8(c.target)); }),
+            c.error)
             << c.target;
         EXPECT_EQ(allEntries(dst), before) << c.target;
         if (!QFileInfo(existing).isDir()) {
@@ -140,9 +142,8 @@ TEST_F(SafeFileOpsTest, CopyFailsWithTheCauseWhenSourceOrFolderIsMissing) {
               }),
               Err::FileNotFound);
     const QString src = writeFile(folder(QStringLiteral("src")) + QStringLiteral("/a.spg"), "A");
-    EXPECT_EQ(errorNumberOf([&] {
-                  copyFileNoOverwrite(src, tmp.path() + QStringLiteral("/gone"), "a.spg");
-              }),
+    EXPECT_EQ(errorNumberOf(
+                  [&] { copyFileNoOverwrite(src, tmp.path() + QStringLiteral("/gone"), "a.spg"); }),
               Err::PathNotFound);
     EXPECT_TRUE(allEntries(dst).isEmpty());
 }
@@ -247,8 +248,8 @@ TEST_F(SafeFileOpsTest, EveryPlacementMovesOnlyToAFreeName) {
         // A folder cannot be hard-linked; the link fallback passes it on to the last resort.
         EXPECT_EQ(detail::placeNoReplace(fd, "Sub", fd, "Moved", p), 0);
         ::close(fd);
-        EXPECT_EQ(allEntries(dir),
-                  (QStringList{QStringLiteral("Moved"), QStringLiteral("free"), QStringLiteral("taken")}));
+        EXPECT_EQ(allEntries(dir), (QStringList{QStringLiteral("Moved"), QStringLiteral("free"),
+                                                QStringLiteral("taken")}));
         EXPECT_EQ(readFile(dir + QStringLiteral("/taken")), "T");
         EXPECT_EQ(readFile(dir + QStringLiteral("/free")), "F");
     }
@@ -260,8 +261,9 @@ TEST_F(SafeFileOpsTest, LastResortPlacementAlsoRefusesANameTakenInAnotherCase) {
     writeFile(dir + QStringLiteral("/Taken"), "T");
     const int fd = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY);
     ASSERT_GE(fd, 0);
-    EXPECT_EQ(detail::placeNoReplace(fd, "from", fd, "TAKEN", detail::Placement::LockedCheckAndRename),
-              EEXIST);
+    EXPECT_EQ(
+        detail::placeNoReplace(fd, "from", fd, "TAKEN", detail::Placement::LockedCheckAndRename),
+        EEXIST);
     ::close(fd);
     EXPECT_EQ(allEntries(dir), (QStringList{QStringLiteral("Taken"), QStringLiteral("from")}));
 }
@@ -290,9 +292,9 @@ public:
         if (!f.open(QIODevice::WriteOnly) || !f.resize(34 * 1024 * 1024)) return;
         f.close();
         if (!runQuietly(QStringLiteral("mkfs.fat"), {image})) return;
-        mounted_ = runQuietly(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("vfat"),
-                                                        QStringLiteral("-o"), QStringLiteral("loop"),
-                                                        image, mountPoint_});
+        mounted_ = runQuietly(QStringLiteral("mount"),
+                              {QStringLiteral("-t"), QStringLiteral("vfat"), QStringLiteral("-o"),
+                               QStringLiteral("loop"), image, mountPoint_});
     }
     ~MountedFatImage() {
         if (mounted_) runQuietly(QStringLiteral("umount"), {mountPoint_});
