@@ -11,9 +11,9 @@ const QString kSlash = QStringLiteral("/");
 
 bool isNetworkFs(const QString& type) {
     static const QSet<QString> types = {
-        QStringLiteral("nfs"),   QStringLiteral("nfs4"),  QStringLiteral("cifs"),
-        QStringLiteral("smb3"),  QStringLiteral("smbfs"), QStringLiteral("sshfs"),
-        QStringLiteral("fuse.sshfs"), QStringLiteral("afs"), QStringLiteral("ncpfs"),
+        QStringLiteral("nfs"),        QStringLiteral("nfs4"),  QStringLiteral("cifs"),
+        QStringLiteral("smb3"),       QStringLiteral("smbfs"), QStringLiteral("sshfs"),
+        QStringLiteral("fuse.sshfs"), QStringLiteral("afs"),   QStringLiteral("ncpfs"),
     };
     return types.contains(type);
 }
@@ -112,8 +112,8 @@ QList<DriveEntry> DriveTable::update(const QList<ObservedVolume>& seen) {
     }
 
     QList<DriveEntry> table;
-    table.append({QLatin1Char('C'), kSlash, DriveKind::Fixed,
-                  rootVolume ? rootVolume->identity : kSlash});
+    table.append(
+        {QLatin1Char('C'), kSlash, DriveKind::Fixed, rootVolume ? rootVolume->identity : kSlash});
     for (qsizetype i = 0; i < candidates.size(); ++i) {
         if (letters[i].isNull()) continue;
         const ObservedVolume& v = *candidates[i];

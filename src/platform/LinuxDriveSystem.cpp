@@ -16,6 +16,7 @@
 #include <QStandardPaths>
 #include <QStringDecoder>
 #include <cerrno>
+#include <climits>
 
 #include "platform/Cp1252.h"
 #include "platform/DeviceMonitor.h"
@@ -26,9 +27,22 @@ namespace {
 
 const QString kSlash = QStringLiteral("/");
 
+// sysfs and udev files are small and many; plain reads keep a rescan cheap.
 QByteArray readAllOf(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    QByteArray bytes;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return bytes;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n > 0) {
+            bytes.append(buffer, n);
+        } else if (n == 0 || errno != EINTR) {
+            break;
+        }
+    }
+    ::close(fd);
+    return bytes;
 }
 
 QString readLine(const QString& path) { return QString::fromUtf8(readAllOf(path)).trimmed(); }
@@ -103,15 +117,26 @@ bool isContainerPartition(const QHash<QString, QString>& udev) {
     return types.contains(udev.value(QStringLiteral("ID_PART_ENTRY_TYPE")));
 }
 
+// sysfs reaches each block device's folder through relative links in class/block and
+// dev/block; one readlink finds it. Empty when the link is missing.
+QString followSysLink(const QString& link) {
+    char target[PATH_MAX];
+    const ssize_t n = ::readlink(QFile::encodeName(link).constData(), target, sizeof target);
+    if (n < 0 || n >= ssize_t(sizeof target)) return QString();
+    const QString to = QFile::decodeName(QByteArray(target, n));
+    return QDir::cleanPath(to.startsWith(QLatin1Char('/')) ? to
+                                                           : QFileInfo(link).path() + kSlash + to);
+}
+
 // Where a mount's device stands in sysfs: by its number, else by its node's name.
 QString sysfsDirOfMount(const QString& root, const MountRow& row) {
     QString dir;
     if (!row.deviceNumber.startsWith(QLatin1String("0:")))
-        dir = QDir(root).filePath(QStringLiteral("sys/dev/block/") + row.deviceNumber);
-    if (dir.isEmpty() || !QFileInfo::exists(dir))
-        dir = QDir(root).filePath(QStringLiteral("sys/class/block/") +
-                                  QFileInfo(row.source).fileName());
-    return QFileInfo(dir).canonicalFilePath();
+        dir = followSysLink(root + QStringLiteral("/sys/dev/block/") + row.deviceNumber);
+    if (dir.isEmpty())
+        dir = followSysLink(root + QStringLiteral("/sys/class/block/") +
+                            QFileInfo(row.source).fileName());
+    return dir;
 }
 
 bool hasPartitions(const QString& diskDir) {
@@ -134,20 +159,19 @@ struct BlockDevice {
     QHash<QString, QString> udev;
 };
 
-BlockDevice describeBlockDevice(const QString& root, const QString& sysDir) {
+BlockDevice describeBlockDevice(const QString& root, const QString& sysDir, const QString& number) {
     BlockDevice d;
     d.name = QFileInfo(sysDir).fileName();
-    d.number = readLine(sysDir + QStringLiteral("/dev"));
-    d.partition = QFileInfo::exists(sysDir + QStringLiteral("/partition"));
+    d.number = number;
+    const QString partition = readLine(sysDir + QStringLiteral("/partition"));
+    d.partition = !partition.isEmpty();
     d.size = readLine(sysDir + QStringLiteral("/size")).toLongLong();
     const QString diskDir = d.partition ? QFileInfo(sysDir).path() : sysDir;
-    const QString udevDir = QDir(root).filePath(QStringLiteral("run/udev/data/"));
-    d.udevFile = udevDir + QLatin1Char('b') + d.number;
+    const QString udevDir = root + QStringLiteral("/run/udev/data/b");
+    d.udevFile = udevDir + d.number;
     d.udev = readUdevEntry(d.udevFile);
     const QHash<QString, QString> diskUdev =
-        d.partition ? readUdevEntry(udevDir + QLatin1Char('b') +
-                                    readLine(diskDir + QStringLiteral("/dev")))
-                    : d.udev;
+        d.partition ? readUdevEntry(udevDir + readLine(diskDir + QStringLiteral("/dev"))) : d.udev;
     d.removable = readLine(diskDir + QStringLiteral("/removable")) == QLatin1String("1") ||
                   hasFlashMediaFlag(diskUdev);
     d.cdrom = d.udev.value(QStringLiteral("ID_CDROM")) == QLatin1String("1") ||
@@ -162,10 +186,9 @@ BlockDevice describeBlockDevice(const QString& root, const QString& sysDir) {
         d.identity = QStringLiteral("uuid:") + uuid;
     } else if (!serial.isEmpty()) {
         d.identity = QStringLiteral("serial:") + serial;
-        if (d.partition)
-            d.identity += QLatin1Char('#') + readLine(sysDir + QStringLiteral("/partition"));
+        if (d.partition) d.identity += QLatin1Char('#') + partition;
     } else {
-        d.identity = QStringLiteral("sysfs:") + sysDir.mid(QDir(root).absolutePath().size());
+        d.identity = QStringLiteral("sysfs:/") + QDir(root).relativeFilePath(sysDir);
     }
     return d;
 }
@@ -186,15 +209,12 @@ LinuxDriveSystem::Seen seenFromDevice(const BlockDevice& d) {
 QString fileStamp(const QString& path) {
     struct stat st {};
     if (::stat(QFile::encodeName(path).constData(), &st) != 0) return QString();
-    return QStringLiteral("%1:%2.%3")
-        .arg(st.st_ino)
-        .arg(st.st_mtim.tv_sec)
-        .arg(st.st_mtim.tv_nsec);
+    return QStringLiteral("%1:%2.%3").arg(st.st_ino).arg(st.st_mtim.tv_sec).arg(st.st_mtim.tv_nsec);
 }
 
 std::optional<std::uint32_t> fatVolumeIdOfMount(const QString& mountPoint) {
-    const int fd = ::open(QFile::encodeName(mountPoint).constData(),
-                          O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd =
+        ::open(QFile::encodeName(mountPoint).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return std::nullopt;
     __u32 id = 0;
     const int rc = ::ioctl(fd, FAT_IOCTL_GET_VOLUME_ID, &id);
@@ -214,8 +234,8 @@ QString findTool(const QString& name) {
     QString path = QStandardPaths::findExecutable(name);
     // Debian keeps dosfstools in sbin, which a user's PATH lacks.
     if (path.isEmpty())
-        path = QStandardPaths::findExecutable(name, {QStringLiteral("/usr/sbin"),
-                                                     QStringLiteral("/sbin")});
+        path = QStandardPaths::findExecutable(
+            name, {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")});
     return path;
 }
 
@@ -247,10 +267,14 @@ bool relabelThroughUDisks(const QString& deviceName, const QString& label) {
     literal.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
         .replace(QLatin1Char('\''), QStringLiteral("\\'"));
     const QStringList args = {
-        QStringLiteral("call"),          QStringLiteral("--system"),
-        QStringLiteral("--dest"),        QStringLiteral("org.freedesktop.UDisks2"),
-        QStringLiteral("--object-path"), object,
-        QStringLiteral("--method"),      QStringLiteral("org.freedesktop.UDisks2.Filesystem.SetLabel"),
+        QStringLiteral("call"),
+        QStringLiteral("--system"),
+        QStringLiteral("--dest"),
+        QStringLiteral("org.freedesktop.UDisks2"),
+        QStringLiteral("--object-path"),
+        object,
+        QStringLiteral("--method"),
+        QStringLiteral("org.freedesktop.UDisks2.Filesystem.SetLabel"),
         QLatin1Char('\'') + literal + QLatin1Char('\''),
         QStringLiteral("{}"),
     };
@@ -341,8 +365,7 @@ std::optional<FatVolume> readFatVolume(const QString& deviceNode) {
     QFile f(deviceNode);
     if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
     const QByteArray bs = f.read(512);
-    if (bs.size() < 512 || quint8(bs[510]) != 0x55 || quint8(bs[511]) != 0xAA)
-        return std::nullopt;
+    if (bs.size() < 512 || quint8(bs[510]) != 0x55 || quint8(bs[511]) != 0xAA) return std::nullopt;
     const quint32 bytesPerSector = le16(bs, 11);
     const quint32 sectorsPerCluster = quint8(bs[13]);
     const quint32 reserved = le16(bs, 14);
@@ -369,7 +392,8 @@ std::optional<FatVolume> readFatVolume(const QString& deviceNode) {
         const quint32 rootCluster = le32(bs, 44);
         if (rootCluster < 2) return v;
         rootOffset = (qint64(reserved) + qint64(fats) * le32(bs, 36) +
-                      qint64(rootCluster - 2) * sectorsPerCluster) * bytesPerSector;
+                      qint64(rootCluster - 2) * sectorsPerCluster) *
+                     bytesPerSector;
         rootBytes = qint64(sectorsPerCluster) * bytesPerSector;
     } else {
         rootOffset = (qint64(reserved) + qint64(fats) * fatSize16) * bytesPerSector;
@@ -443,13 +467,12 @@ int LinuxDriveSystem::setLabel(QChar letter, const QString& label) {
     const Seen* s = find(seen, *entry);
     if (!s) return ENOENT;
     const VolumeFacts facts = factsOf(*s);
-    const bool fat = facts.fileSystem == QLatin1String("FAT") ||
-                     facts.fileSystem == QLatin1String("FAT32");
+    const bool fat =
+        facts.fileSystem == QLatin1String("FAT") || facts.fileSystem == QLatin1String("FAT32");
     if (!facts.readable || !fat) return ENOTSUP;
     if (!isValidFatLabel(label)) return EINVAL;
     const int rc = relabel(*s, label);
-    if (rc == 0)
-        pendingLabels_.insert(s->volume.identity, {label, fileStamp(s->udevFile)});
+    if (rc == 0) pendingLabels_.insert(s->volume.identity, {label, fileStamp(s->udevFile)});
     return rc;
 }
 
@@ -459,8 +482,8 @@ int LinuxDriveSystem::relabel(const Seen& s, const QString& label) const {
     if (tool.isEmpty()) return ENOENT;
     const QString node = hostPath(s.deviceNode);
     if (::access(QFile::encodeName(node).constData(), R_OK | W_OK) != 0) return errno;
-    const QStringList args = label.isEmpty() ? QStringList{QStringLiteral("-r"), node}
-                                             : QStringList{node, label};
+    const QStringList args =
+        label.isEmpty() ? QStringList{QStringLiteral("-r"), node} : QStringList{node, label};
     return runTool(tool, args, 30000);
 }
 
@@ -484,10 +507,11 @@ QList<LinuxDriveSystem::Seen> LinuxDriveSystem::readSystem() const {
         Seen s;
         if (row.source.startsWith(QLatin1String("/dev/"))) {
             const QString sysDir = sysfsDirOfMount(root_, row);
-            if (!sysDir.isEmpty()) {
-                const BlockDevice d = describeBlockDevice(root_, sysDir);
-                s = seenFromDevice(d);
-                mountedDevices.insert(d.number);
+            const QString number =
+                sysDir.isEmpty() ? QString() : readLine(sysDir + QStringLiteral("/dev"));
+            if (!number.isEmpty()) {
+                s = seenFromDevice(describeBlockDevice(root_, sysDir, number));
+                mountedDevices.insert(number);
             } else if (haveSysfs && row.mountPoint != kSlash) {
                 // The device has gone and its file system is about to be unmounted.
                 continue;
@@ -509,15 +533,17 @@ QList<LinuxDriveSystem::Seen> LinuxDriveSystem::readSystem() const {
     // Removable media that are not mounted: those without a file system are drives too.
     const QDir classes(classDir);
     for (const QString& name : classes.entryList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
-        const QString sysDir = QFileInfo(classes.filePath(name)).canonicalFilePath();
-        if (sysDir.isEmpty()) continue;
-        const BlockDevice d = describeBlockDevice(root_, sysDir);
-        if (mountedDevices.contains(d.number) || (!d.removable && !d.cdrom)) continue;
+        const QString sysDir = followSysLink(classes.filePath(name));
+        const QString number =
+            sysDir.isEmpty() ? QString() : readLine(sysDir + QStringLiteral("/dev"));
+        if (number.isEmpty() || mountedDevices.contains(number)) continue;
+        const BlockDevice d = describeBlockDevice(root_, sysDir, number);
+        if (!d.removable && !d.cdrom) continue;
         if (d.partition ? isContainerPartition(d.udev) : hasPartitions(sysDir)) continue;
         Seen s = seenFromDevice(d);
         s.volume.source = s.deviceNode;
-        s.volume.mountableFs = d.udev.value(QStringLiteral("ID_FS_USAGE")) ==
-                               QLatin1String("filesystem");
+        s.volume.mountableFs =
+            d.udev.value(QStringLiteral("ID_FS_USAGE")) == QLatin1String("filesystem");
         seen.append(s);
     }
     return seen;
@@ -527,8 +553,8 @@ const LinuxDriveSystem::Seen* LinuxDriveSystem::find(const QList<Seen>& seen,
                                                      const DriveEntry& entry) const {
     // From the end: the mount made last on a folder is the one in view.
     for (auto it = seen.crbegin(); it != seen.crend(); ++it) {
-        const QString root = it->volume.mountPoint.isEmpty() ? QString()
-                                                             : hostPath(it->volume.mountPoint);
+        const QString root =
+            it->volume.mountPoint.isEmpty() ? QString() : hostPath(it->volume.mountPoint);
         if (it->volume.identity == entry.deviceId && root == entry.root) return &*it;
     }
     return nullptr;
@@ -544,8 +570,8 @@ VolumeFacts LinuxDriveSystem::factsOf(const Seen& s) const {
     const QString encodedLabel = s.udev.value(QStringLiteral("ID_FS_LABEL_ENC"));
     facts.label = encodedLabel.isEmpty() ? s.udev.value(QStringLiteral("ID_FS_LABEL"))
                                          : decodeUdevValue(encodedLabel);
-    facts.fileSystem = windowsFileSystemName(udevType, s.udev.value(QStringLiteral("ID_FS_VERSION")),
-                                             s.volume.fsType);
+    facts.fileSystem = windowsFileSystemName(
+        udevType, s.udev.value(QStringLiteral("ID_FS_VERSION")), s.volume.fsType);
     std::optional<std::uint32_t> serial =
         serialFromUuid(facts.fileSystem, s.udev.value(QStringLiteral("ID_FS_UUID")));
 

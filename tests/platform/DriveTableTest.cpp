@@ -37,8 +37,8 @@ ObservedVolume medium(const QString& identity, qint64 size, bool mountableFs = f
 }
 
 ObservedVolume rootFs() {
-    return mounted(QStringLiteral("uuid:root"), QStringLiteral("/dev/vda1"), QStringLiteral("254:1"),
-                   QStringLiteral("/"), QStringLiteral("ext4"));
+    return mounted(QStringLiteral("uuid:root"), QStringLiteral("/dev/vda1"),
+                   QStringLiteral("254:1"), QStringLiteral("/"), QStringLiteral("ext4"));
 }
 
 // "C:/ D:/media/a" — letter, colon, root; kinds are checked apart.
@@ -56,18 +56,18 @@ struct KindCase {
 };
 
 TEST(DriveTable, GivesLettersAndKindsToVolumesOnly) {
-    ObservedVolume cd = mounted(QStringLiteral("uuid:cd"), QStringLiteral("/dev/sr0"),
-                                QStringLiteral("11:0"), QStringLiteral("/media/cd"),
-                                QStringLiteral("iso9660"));
+    ObservedVolume cd =
+        mounted(QStringLiteral("uuid:cd"), QStringLiteral("/dev/sr0"), QStringLiteral("11:0"),
+                QStringLiteral("/media/cd"), QStringLiteral("iso9660"));
     cd.cdrom = true;
     cd.removable = true;
     ObservedVolume blankCd = medium(QStringLiteral("serial:cd"), 500);
     blankCd.cdrom = true;
     ObservedVolume fixedBlank = medium(QStringLiteral("serial:hd"), 500);
     fixedBlank.removable = false;
-    ObservedVolume overlayRoot = mounted(QStringLiteral("mount:overlay /"), QStringLiteral("overlay"),
-                                         QStringLiteral("0:52"), QStringLiteral("/"),
-                                         QStringLiteral("overlay"));
+    ObservedVolume overlayRoot =
+        mounted(QStringLiteral("mount:overlay /"), QStringLiteral("overlay"),
+                QStringLiteral("0:52"), QStringLiteral("/"), QStringLiteral("overlay"));
     const auto Fixed = DriveKind::Fixed;
     const QList<KindCase> cases = {
         {"root alone", {rootFs()}, "C:/", {Fixed}},
@@ -101,18 +101,20 @@ TEST(DriveTable, GivesLettersAndKindsToVolumesOnly) {
          "C:/",
          {Fixed}},
         {"other mounts of the root device",
-         {rootFs(), mounted("uuid:root", "/dev/vda1", "254:1", "/etc/hosts", "ext4",
-                            "/var/lib/docker/containers/1/hosts"),
+         {rootFs(),
+          mounted("uuid:root", "/dev/vda1", "254:1", "/etc/hosts", "ext4",
+                  "/var/lib/docker/containers/1/hosts"),
           mounted("uuid:root", "/dev/vda1", "254:1", "/srv/all", "ext4")},
          "C:/",
          {Fixed}},
         {"bind mounts of a stick count once, at the mount of the whole volume",
-         {rootFs(), stick("uuid:s", "/dev/sdb1", "8:17", "/srv/presets") ,
+         {rootFs(), stick("uuid:s", "/dev/sdb1", "8:17", "/srv/presets"),
           stick("uuid:s", "/dev/sdb1", "8:17", "/media/owner/ORGAN1")},
          "C:/ D:/srv/presets",
          {Fixed, DriveKind::Removable}},
         {"a bind mount of a folder of a stick is no drive",
-         {rootFs(), [] {
+         {rootFs(),
+          [] {
               ObservedVolume v = stick("uuid:s", "/dev/sdb1", "8:17", "/srv/quorin");
               v.mountRoot = "/QUORIN";
               return v;
@@ -168,7 +170,8 @@ QStringList run(const QList<QList<ObservedVolume>>& steps) {
     for (const auto& step : steps) {
         QStringList parts;
         for (const DriveEntry& e : table.update(step))
-            if (e.letter != QLatin1Char('C')) parts << QString(e.letter) + QLatin1Char('=') + e.deviceId;
+            if (e.letter != QLatin1Char('C'))
+                parts << QString(e.letter) + QLatin1Char('=') + e.deviceId;
         out << parts.join(QLatin1Char(' '));
     }
     return out;
@@ -186,9 +189,7 @@ TEST(DriveTable, LettersFollowDevicesThroughTheRun) {
         QStringList letters;
     };
     const QList<RunCase> cases = {
-        {"pulled and put back in another port",
-         {{r, a}, {r}, {r, aOtherPort}},
-         {"D=A", "", "D=A"}},
+        {"pulled and put back in another port", {{r, a}, {r}, {r, aOtherPort}}, {"D=A", "", "D=A"}},
         {"second stick while the first is in; a new one takes the lowest free letter",
          {{r, a}, {r, a, b}, {r, b}, {r, b, c}},
          {"D=A", "D=A E=B", "E=B", "D=C3 E=B"}},
@@ -202,7 +203,8 @@ TEST(DriveTable, LettersFollowDevicesThroughTheRun) {
          {{r, a, b}, {r, b}, {r, b, c}, {r, b, c, a}},
          {"D=A E=B", "E=B", "D=C3 E=B", "D=C3 E=B F=A"}},
         {"two volumes with the same identity (cloned sticks) both get letters",
-         {{r, a, [&] {
+         {{r, a,
+           [&] {
                ObservedVolume clone = aOtherPort;
                clone.mountPoint = "/media/a1";
                return clone;

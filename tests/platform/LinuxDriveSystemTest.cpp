@@ -28,7 +28,9 @@ struct DeviceCase {
 TEST(LinuxDriveSystem, ReadsTypeAndVolumeFactsOfEachKindOfDevice) {
     const QList<DeviceCase> cases = {
         {"FAT32 stick",
-         [](FakeSysTree& t) { t.addUsbStick("sdb", "vfat", "FAT32", "ORGAN1", "1A2B-3C4D", kStick); },
+         [](FakeSysTree& t) {
+             t.addUsbStick("sdb", "vfat", "FAT32", "ORGAN1", "1A2B-3C4D", kStick);
+         },
          DriveKind::Removable, kStick, true, "FAT32", "ORGAN1", 0x1A2B3C4D},
         {"FAT16 stick",
          [](FakeSysTree& t) { t.addUsbStick("sdb", "vfat", "FAT16", "OLD", "0a0b-0c0d", kStick); },
@@ -40,30 +42,35 @@ TEST(LinuxDriveSystem, ReadsTypeAndVolumeFactsOfEachKindOfDevice) {
          [](FakeSysTree& t) { t.addUsbStick("sdb", "exfat", "1.0", "BIG", "64E1-9F30", kStick); },
          DriveKind::Removable, kStick, true, "exFAT", "BIG", 0x64E19F30},
         {"NTFS stick mounted through FUSE",
-         [](FakeSysTree& t) { t.addUsbStick("sdb", "ntfs", "", "WIN", "0123456789ABCDEF", kStick); },
+         [](FakeSysTree& t) {
+             t.addUsbStick("sdb", "ntfs", "", "WIN", "0123456789ABCDEF", kStick);
+         },
          DriveKind::Removable, kStick, true, "NTFS", "WIN", 0x89ABCDEF},
         {"stick without label",
          [](FakeSysTree& t) { t.addUsbStick("sdb", "vfat", "FAT32", "", "ABCD-0001", kStick); },
          DriveKind::Removable, kStick, true, "FAT32", "", 0xABCD0001},
         {"label with a blank, in a folder with a blank",
          [](FakeSysTree& t) {
-             t.addUsbStick("sdb", "vfat", "FAT32", "MY ORGAN", "ABCD-0002", "/media/owner/MY ORGAN");
+             t.addUsbStick("sdb", "vfat", "FAT32", "MY ORGAN", "ABCD-0002",
+                           "/media/owner/MY ORGAN");
          },
          DriveKind::Removable, "/media/owner/MY ORGAN", true, "FAT32", "MY ORGAN", 0xABCD0002},
         {"removable medium with no file system",
-         [](FakeSysTree& t) { t.addBlankMedium("sdb", "Generic_Blank_1"); },
-         DriveKind::Removable, QString(), false, "", "", std::nullopt},
+         [](FakeSysTree& t) { t.addBlankMedium("sdb", "Generic_Blank_1"); }, DriveKind::Removable,
+         QString(), false, "", "", std::nullopt},
         {"CD",
-         [](FakeSysTree& t) { t.addCd("sr0", "ORGAN_CD", "2021-09-22-11-01-00-00", "/media/cdrom"); },
+         [](FakeSysTree& t) {
+             t.addCd("sr0", "ORGAN_CD", "2021-09-22-11-01-00-00", "/media/cdrom");
+         },
          DriveKind::CdRom, "/media/cdrom", true, "CDFS", "ORGAN_CD", std::nullopt},
-        {"RAM disk",
-         [](FakeSysTree& t) { t.addMount("tmpfs", "/mnt/ram", "tmpfs"); },
+        {"RAM disk", [](FakeSysTree& t) { t.addMount("tmpfs", "/mnt/ram", "tmpfs"); },
          DriveKind::RamDisk, "/mnt/ram", true, "tmpfs", "", std::nullopt},
-        {"NFS share",
-         [](FakeSysTree& t) { t.addMount("nas:/export/music", "/mnt/nas", "nfs4"); },
+        {"NFS share", [](FakeSysTree& t) { t.addMount("nas:/export/music", "/mnt/nas", "nfs4"); },
          DriveKind::Remote, "/mnt/nas", true, "nfs4", "", std::nullopt},
         {"second internal disk",
-         [](FakeSysTree& t) { t.addFixedDisk("sda", "ext4", "data", "0f1e2d3c-aaaa-bbbb-cccc-000000000001", "/data"); },
+         [](FakeSysTree& t) {
+             t.addFixedDisk("sda", "ext4", "data", "0f1e2d3c-aaaa-bbbb-cccc-000000000001", "/data");
+         },
          DriveKind::Fixed, "/data", true, "ext4", "data", std::nullopt},
     };
     for (const DeviceCase& c : cases) {
@@ -140,6 +147,18 @@ TEST(LinuxDriveSystem, StickPulledAndPutBackInAnotherPortKeepsItsLetter) {
     EXPECT_EQ(drives.volumeFacts(QLatin1Char('D')).label, QStringLiteral("ONE"));
 }
 
+TEST(LinuxDriveSystem, NewDeviceTakesTheLowestFreeLetter) {
+    FakeSysTree tree;
+    tree.addUsbStick("sdb", "vfat", "FAT32", "ONE", "1111-1111", "/media/owner/ONE");
+    tree.addUsbStick("sdc", "vfat", "FAT32", "TWO", "2222-2222", "/media/owner/TWO");
+    LinuxDriveSystem drives(tree.root());
+    tree.pull("sdb");
+    tree.addUsbStick("sdd", "exfat", "1.0", "THREE", "3333-3333", "/media/owner/THREE");
+    drives.rescan();
+    EXPECT_EQ(drives.rootOf(QLatin1Char('D')), tree.hostPath("/media/owner/THREE"));
+    EXPECT_EQ(drives.rootOf(QLatin1Char('E')), tree.hostPath("/media/owner/TWO"));
+}
+
 TEST(LinuxDriveSystem, FactsAreReadAtTheTimeTheyAreAsked) {
     FakeSysTree tree;
     tree.addUsbStick("sdb", "vfat", "FAT32", "ORGAN1", "1A2B-3C4D", kStick);
@@ -173,7 +192,7 @@ bool makeFatImage(const QString& path, const QString& fatBits, const QString& la
 }
 
 class FatImage : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         if (mkfsFat().isEmpty()) GTEST_SKIP() << "mkfs.fat is not installed";
     }
@@ -187,8 +206,8 @@ TEST_F(FatImage, WithoutUdevTheBootSectorAndRootFolderTellTheFacts) {
         const char* fileSystem;
         int kib;
     };
-    for (const Case& c : {Case{"32", "PRESETS", "FAT32", 40000}, Case{"16", "OLD ONE", "FAT", 16000},
-                          Case{"12", "", "FAT", 1440}}) {
+    for (const Case& c : {Case{"32", "PRESETS", "FAT32", 40000},
+                          Case{"16", "OLD ONE", "FAT", 16000}, Case{"12", "", "FAT", 1440}}) {
         SCOPED_TRACE(c.bits);
         // A stick whose udev entry holds no file-system facts.
         FakeSysTree t;
@@ -295,14 +314,16 @@ TEST(VolumeNames, WindowsFileSystemNames) {
         const char* mountType;
         const char* windows;
     };
-    for (const Case& c : {Case{"vfat", "FAT32", "vfat", "FAT32"}, Case{"vfat", "FAT16", "vfat", "FAT"},
-                          Case{"vfat", "FAT12", "vfat", "FAT"}, Case{"", "", "msdos", "FAT"},
-                          Case{"exfat", "1.0", "exfat", "exFAT"}, Case{"ntfs", "", "fuseblk", "NTFS"},
-                          Case{"", "", "ntfs3", "NTFS"}, Case{"iso9660", "Joliet Extension", "iso9660", "CDFS"},
-                          Case{"udf", "2.01", "udf", "UDF"}, Case{"ext4", "1.0", "ext4", "ext4"},
-                          Case{"", "", "nfs4", "nfs4"}}) {
+    for (const Case& c :
+         {Case{"vfat", "FAT32", "vfat", "FAT32"}, Case{"vfat", "FAT16", "vfat", "FAT"},
+          Case{"vfat", "FAT12", "vfat", "FAT"}, Case{"", "", "msdos", "FAT"},
+          Case{"exfat", "1.0", "exfat", "exFAT"}, Case{"ntfs", "", "fuseblk", "NTFS"},
+          Case{"", "", "ntfs3", "NTFS"}, Case{"iso9660", "Joliet Extension", "iso9660", "CDFS"},
+          Case{"udf", "2.01", "udf", "UDF"}, Case{"ext4", "1.0", "ext4", "ext4"},
+          Case{"", "", "nfs4", "nfs4"}}) {
         SCOPED_TRACE(c.windows);
-        EXPECT_EQ(windowsFileSystemName(c.udevType, c.version, c.mountType), QString::fromLatin1(c.windows));
+        EXPECT_EQ(windowsFileSystemName(c.udevType, c.version, c.mountType),
+                  QString::fromLatin1(c.windows));
     }
 }
 
@@ -312,13 +333,13 @@ TEST(VolumeNames, SerialNumbersFromUuids) {
         const char* uuid;
         std::optional<std::uint32_t> serial;
     };
-    for (const Case& c : {Case{"FAT32", "1A2B-3C4D", 0x1A2B3C4D}, Case{"FAT", "f00d-beef", 0xF00DBEEF},
-                          Case{"exFAT", "64E1-9F30", 0x64E19F30},
-                          Case{"NTFS", "0123456789ABCDEF", 0x89ABCDEF},
-                          Case{"FAT32", "1A2B3C4D", std::nullopt}, Case{"FAT32", "", std::nullopt},
-                          Case{"NTFS", "1A2B-3C4D", std::nullopt},
-                          Case{"CDFS", "2021-09-22-11-01-00-00", std::nullopt},
-                          Case{"ext4", "5b0c7d1e-8f3a-4a58-9e1d-2c3b4a5d6e7f", std::nullopt}}) {
+    for (const Case& c :
+         {Case{"FAT32", "1A2B-3C4D", 0x1A2B3C4D}, Case{"FAT", "f00d-beef", 0xF00DBEEF},
+          Case{"exFAT", "64E1-9F30", 0x64E19F30}, Case{"NTFS", "0123456789ABCDEF", 0x89ABCDEF},
+          Case{"FAT32", "1A2B3C4D", std::nullopt}, Case{"FAT32", "", std::nullopt},
+          Case{"NTFS", "1A2B-3C4D", std::nullopt},
+          Case{"CDFS", "2021-09-22-11-01-00-00", std::nullopt},
+          Case{"ext4", "5b0c7d1e-8f3a-4a58-9e1d-2c3b4a5d6e7f", std::nullopt}}) {
         SCOPED_TRACE(c.uuid);
         EXPECT_EQ(serialFromUuid(c.fs, c.uuid), c.serial);
     }
@@ -329,9 +350,10 @@ TEST(VolumeNames, DecodesUdevValues) {
         const char* encoded;
         QString text;
     };
-    for (const Case& c : {Case{"MY\\x20ORGAN", "MY ORGAN"}, Case{"CAF\\xc3\\xa9", QStringLiteral("CAF\u00e9")},
-                          Case{"CAF\\xe9", QStringLiteral("CAF\u00e9")},  // not UTF-8: Windows-1252
-                          Case{"A\\x2", "A\\x2"}, Case{"A\\xZZ", "A\\xZZ"}, Case{"PLAIN", "PLAIN"}}) {
+    for (const Case& c :
+         {Case{"MY\\x20ORGAN", "MY ORGAN"}, Case{"CAF\\xc3\\xa9", QStringLiteral("CAF\u00e9")},
+          Case{"CAF\\xe9", QStringLiteral("CAF\u00e9")},  // not UTF-8: Windows-1252
+          Case{"A\\x2", "A\\x2"}, Case{"A\\xZZ", "A\\xZZ"}, Case{"PLAIN", "PLAIN"}}) {
         SCOPED_TRACE(c.encoded);
         EXPECT_EQ(decodeUdevValue(QString::fromLatin1(c.encoded)), c.text);
     }

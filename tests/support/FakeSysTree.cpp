@@ -31,8 +31,9 @@ QByteArray escapeMountField(const QString& field) {
     QByteArray out;
     for (const char c : field.toUtf8()) {
         if (c == ' ' || c == '\t' || c == '\n' || c == '\\')
-            out += QStringLiteral("\\%1").arg(int(static_cast<unsigned char>(c)), 3, 8,
-                                               QLatin1Char('0')).toLatin1();
+            out += QStringLiteral("\\%1")
+                       .arg(int(static_cast<unsigned char>(c)), 3, 8, QLatin1Char('0'))
+                       .toLatin1();
         else
             out += c;
     }
@@ -54,7 +55,8 @@ QHash<QString, QString> udevVolumeProperties(const QString& fs, const QString& v
     }
     if (!label.isEmpty()) {
         // The plain property has blanks made into underscores; the encoded one keeps them.
-        p.insert(QStringLiteral("ID_FS_LABEL"), QString(label).replace(QLatin1Char(' '), QLatin1Char('_')));
+        p.insert(QStringLiteral("ID_FS_LABEL"),
+                 QString(label).replace(QLatin1Char(' '), QLatin1Char('_')));
         p.insert(QStringLiteral("ID_FS_LABEL_ENC"), udevEncode(label));
     }
     return p;
@@ -74,7 +76,8 @@ FakeSysTree::FakeSysTree() {
     addMount(QStringLiteral("devpts"), QStringLiteral("/dev/pts"), QStringLiteral("devpts"));
     addMount(QStringLiteral("tmpfs"), QStringLiteral("/dev/shm"), QStringLiteral("tmpfs"));
     addMount(QStringLiteral("tmpfs"), QStringLiteral("/run"), QStringLiteral("tmpfs"));
-    addMount(QStringLiteral("cgroup2"), QStringLiteral("/sys/fs/cgroup"), QStringLiteral("cgroup2"));
+    addMount(QStringLiteral("cgroup2"), QStringLiteral("/sys/fs/cgroup"),
+             QStringLiteral("cgroup2"));
     addMount(QStringLiteral("tmpfs"), QStringLiteral("/run/user/1000"), QStringLiteral("tmpfs"));
     addMount(QStringLiteral("portal"), QStringLiteral("/run/user/1000/doc"),
              QStringLiteral("fuse.portal"));
@@ -127,32 +130,36 @@ void FakeSysTree::addUsbStick(const QString& dev, const QString& fs, const QStri
 
 void FakeSysTree::addBlankMedium(const QString& dev, const QString& serial) {
     const int port = nextPort_++;
-    addDisk(dev, QStringLiteral("pci0000:00/0000:00:14.0/usb1/1-%1/1-%1:1.0/host%2").arg(port).arg(port + 5),
-            7831552, true,
-            {{QStringLiteral("ID_BUS"), QStringLiteral("usb")},
-             {QStringLiteral("ID_TYPE"), QStringLiteral("disk")},
-             {QStringLiteral("ID_SERIAL"), serial}});
+    addDisk(
+        dev,
+        QStringLiteral("pci0000:00/0000:00:14.0/usb1/1-%1/1-%1:1.0/host%2").arg(port).arg(port + 5),
+        7831552, true,
+        {{QStringLiteral("ID_BUS"), QStringLiteral("usb")},
+         {QStringLiteral("ID_TYPE"), QStringLiteral("disk")},
+         {QStringLiteral("ID_SERIAL"), serial}});
 }
 
 void FakeSysTree::addCardReaderSlot(const QString& dev, const QString& serial) {
     const int port = nextPort_++;
-    addDisk(dev, QStringLiteral("pci0000:00/0000:00:14.0/usb1/1-%1/1-%1:1.0/host%2").arg(port).arg(port + 5),
-            0, true,
-            {{QStringLiteral("ID_BUS"), QStringLiteral("usb")},
-             {QStringLiteral("ID_TYPE"), QStringLiteral("disk")},
-             {QStringLiteral("ID_DRIVE_FLASH_SD"), QStringLiteral("1")},
-             {QStringLiteral("ID_SERIAL"), serial}});
+    addDisk(
+        dev,
+        QStringLiteral("pci0000:00/0000:00:14.0/usb1/1-%1/1-%1:1.0/host%2").arg(port).arg(port + 5),
+        0, true,
+        {{QStringLiteral("ID_BUS"), QStringLiteral("usb")},
+         {QStringLiteral("ID_TYPE"), QStringLiteral("disk")},
+         {QStringLiteral("ID_DRIVE_FLASH_SD"), QStringLiteral("1")},
+         {QStringLiteral("ID_SERIAL"), serial}});
 }
 
 void FakeSysTree::addCd(const QString& dev, const QString& label, const QString& uuid,
                         const QString& mountPoint) {
-    QHash<QString, QString> props = udevVolumeProperties(QStringLiteral("iso9660"), QString(),
-                                                         label, uuid);
+    QHash<QString, QString> props =
+        udevVolumeProperties(QStringLiteral("iso9660"), QString(), label, uuid);
     props.insert(QStringLiteral("ID_CDROM"), QStringLiteral("1"));
     props.insert(QStringLiteral("ID_CDROM_MEDIA"), QStringLiteral("1"));
     props.insert(QStringLiteral("ID_BUS"), QStringLiteral("ata"));
-    addDisk(dev, QStringLiteral("pci0000:00/0000:00:17.0/ata2/host1/target1:0:0/1:0:0:0"),
-            1400000, true, props);
+    addDisk(dev, QStringLiteral("pci0000:00/0000:00:17.0/ata2/host1/target1:0:0/1:0:0:0"), 1400000,
+            true, props);
     mount(QStringLiteral("/dev/") + dev, mountPoint, QStringLiteral("iso9660"));
 }
 
@@ -171,8 +178,8 @@ void FakeSysTree::addFixedDisk(const QString& dev, const QString& fs, const QStr
     mount(QStringLiteral("/dev/") + dev + QLatin1Char('1'), mountPoint, fs);
 }
 
-void FakeSysTree::addMount(const QString& source, const QString& mountPoint,
-                           const QString& fsType, const QString& fsRoot, QString deviceNumber) {
+void FakeSysTree::addMount(const QString& source, const QString& mountPoint, const QString& fsType,
+                           const QString& fsRoot, QString deviceNumber) {
     if (deviceNumber.isEmpty()) deviceNumber = QStringLiteral("0:%1").arg(nextAnonymous_++);
     mounts_.append({nextMountId_++, deviceNumber, fsRoot, mountPoint, fsType, source});
     QDir().mkpath(hostPath(mountPoint));
@@ -201,7 +208,8 @@ void FakeSysTree::pull(const QString& dev) {
         if (it.value() == diskDir || it.value().startsWith(diskDir + QLatin1Char('/')))
             gone.append(it.key());
     for (const QString& name : gone) {
-        mounts_.removeIf([&](const Mount& m) { return m.source == QStringLiteral("/dev/") + name; });
+        mounts_.removeIf(
+            [&](const Mount& m) { return m.source == QStringLiteral("/dev/") + name; });
         QFile::remove(root() + QStringLiteral("/sys/class/block/") + name);
         QFile::remove(root() + QStringLiteral("/sys/dev/block/") + numbers_.value(name));
         QFile::remove(root() + QStringLiteral("/run/udev/data/b") + numbers_.value(name));
@@ -224,13 +232,13 @@ void FakeSysTree::setUdevProperty(const QString& dev, const QString& key, const 
 
 void FakeSysTree::setSysAttribute(const QString& dev, const QString& name,
                                   const QByteArray& value) {
-    writeAtomically(root() + QStringLiteral("/sys/devices/") + sysDirs_.value(dev) +
-                        QLatin1Char('/') + name,
-                    value + '\n');
+    writeAtomically(
+        root() + QStringLiteral("/sys/devices/") + sysDirs_.value(dev) + QLatin1Char('/') + name,
+        value + '\n');
 }
 
-void FakeSysTree::addDisk(const QString& dev, const QString& busPath, qint64 size,
-                          bool removable, const QHash<QString, QString>& udev) {
+void FakeSysTree::addDisk(const QString& dev, const QString& busPath, qint64 size, bool removable,
+                          const QHash<QString, QString>& udev) {
     const QString sysDir = busPath + QStringLiteral("/block/") + dev;
     const QString number = allocateNumber(dev, QString(), 0);
     const QString full = root() + QStringLiteral("/sys/devices/") + sysDir;
@@ -308,9 +316,9 @@ void FakeSysTree::writeMountInfo() {
     for (const Mount& m : mounts_) {
         text += QByteArray::number(m.id) + ' ' + QByteArray::number(m.id == 20 ? 1 : 20) + ' ' +
                 m.deviceNumber.toLatin1() + ' ' + escapeMountField(m.fsRoot) + ' ' +
-                escapeMountField(m.mountPoint) + " rw,nosuid,relatime shared:" +
-                QByteArray::number(m.id) + " - " + m.fsType.toUtf8() + ' ' +
-                escapeMountField(m.source) + " rw\n";
+                escapeMountField(m.mountPoint) +
+                " rw,nosuid,relatime shared:" + QByteArray::number(m.id) + " - " +
+                m.fsType.toUtf8() + ' ' + escapeMountField(m.source) + " rw\n";
     }
     writeAtomically(root() + QStringLiteral("/proc/self/mountinfo"), text);
 }
