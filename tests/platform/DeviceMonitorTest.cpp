@@ -6,34 +6,12 @@
 #include "platform/DeviceMonitor.h"
 #include "platform/LinuxDriveSystem.h"
 #include "support/FakeSysTree.h"
+#include "support/DriveEventLog.h"
 
 namespace qzn::test {
 namespace {
 
 constexpr int D = 1 << 3;
-
-// Every device event in the order it came: "+D" for an arrival, "-D" for a removal.
-class EventLog {
-  public:
-    explicit EventLog(DriveSystem& drives) {
-        QObject::connect(&drives, &DriveSystem::deviceArrival, [this](int type, int id) {
-            events << describe(QLatin1Char('+'), type, id);
-        });
-        QObject::connect(&drives, &DriveSystem::deviceRemoveComplete, [this](int type, int id) {
-            events << describe(QLatin1Char('-'), type, id);
-        });
-    }
-    QStringList take() { return std::exchange(events, {}); }
-    QStringList events;
-
-  private:
-    static QString describe(QChar sign, int type, int id) {
-        if (type != DeviceBroadcast::Volume) return QStringLiteral("type %1").arg(type);
-        for (int bit = 0; bit < 26; ++bit)
-            if (id == (1 << bit)) return QString(sign) + QChar(u'A' + bit);
-        return QStringLiteral("mask %1").arg(id);
-    }
-};
 
 class DeviceEvents : public ::testing::Test {
   protected:
@@ -42,7 +20,7 @@ class DeviceEvents : public ::testing::Test {
 
 TEST_F(DeviceEvents, OneArrivalAndOneRemovalPerVolume) {
     LinuxDriveSystem drives(tree.root());
-    EventLog log(drives);
+    DriveEventLog log(drives);
 
     tree.addUsbStick("sdb", "vfat", "FAT32", "ONE", "1111-1111", "/media/owner/ONE");
     drives.rescan();
@@ -64,7 +42,7 @@ TEST_F(DeviceEvents, OneArrivalAndOneRemovalPerVolume) {
 
 TEST_F(DeviceEvents, ArrivalComesWhenTheVolumeIsMountedNotWhenTheDeviceAppears) {
     LinuxDriveSystem drives(tree.root());
-    EventLog log(drives);
+    DriveEventLog log(drives);
     tree.addUsbStick("sdb", "vfat", "FAT32", "ONE", "1111-1111", QString());
     drives.rescan();
     EXPECT_EQ(log.take(), QStringList{});
@@ -79,7 +57,7 @@ TEST_F(DeviceEvents, ArrivalComesWhenTheVolumeIsMountedNotWhenTheDeviceAppears) 
 TEST_F(DeviceEvents, AnotherVolumeUnderTheSameLetterLeavesAndArrives) {
     tree.addUsbStick("sdb", "vfat", "FAT32", "ONE", "1111-1111", "/media/owner/ONE");
     LinuxDriveSystem drives(tree.root());
-    EventLog log(drives);
+    DriveEventLog log(drives);
     // Swapped between two looks at the system.
     tree.pull("sdb");
     tree.addUsbStick("sdc", "vfat", "FAT32", "TWO", "2222-2222", "/media/owner/TWO");
@@ -90,7 +68,7 @@ TEST_F(DeviceEvents, AnotherVolumeUnderTheSameLetterLeavesAndArrives) {
 TEST_F(DeviceEvents, NothingForChangesThatAreNoVolume) {
     tree.addUsbStick("sdb", "vfat", "FAT32", "ONE", "1111-1111", "/media/owner/ONE");
     LinuxDriveSystem drives(tree.root());
-    EventLog log(drives);
+    DriveEventLog log(drives);
     tree.writeUdevEntry("c189:3", "E:ID_VENDOR=Roland\nE:ID_BUS=usb\n");
     tree.writeUdevEntry("n3", "E:ID_NET_NAME=wlp2s0\n");
     tree.addMount("tmpfs", "/run/lock", "tmpfs");
@@ -104,7 +82,7 @@ TEST_F(DeviceEvents, NothingForChangesThatAreNoVolume) {
 TEST_F(DeviceEvents, MonitorRaisesEachEventOnceWithoutBeingAsked) {
     LinuxDriveSystem drives(tree.root());
     drives.monitor().setDelays(300, 600000);  // no periodic look: udev's folder must wake it
-    EventLog log(drives);
+    DriveEventLog log(drives);
     QSignalSpy arrivals(&drives, &DriveSystem::deviceArrival);
     QSignalSpy removals(&drives, &DriveSystem::deviceRemoveComplete);
 
