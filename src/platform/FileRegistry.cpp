@@ -320,6 +320,8 @@ LoadedHive loadHive(const QString& file, const QString& root) {
         loaded.keys.clear();
         loaded.unreadable = true;
         loaded.error = QDir::toNativeSeparators(file) + QStringLiteral(": ") + why;
+        // The hive then reads as empty and refuses writes; say why where the user can see it.
+        qWarning("Registry file cannot be read and is left untouched: %s", qPrintable(loaded.error));
         return loaded;
     };
     QFile f(file);
