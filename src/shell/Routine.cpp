@@ -53,8 +53,9 @@ bool Routine::step(const std::function<void()>& fn) {
                 action = answer == QLatin1String("RETRY")    ? ErrorAction::Retry
                          : answer == QLatin1String("IGNORE") ? ErrorAction::Ignore
                                                              : ErrorAction::Leave;
-                if (action == ErrorAction::Leave) leftFromErrorTail_ = true;
             }
+            // Leaving from the error tail writes no exit line: the answer line stands in for it.
+            if (action == ErrorAction::Leave) leftFromErrorTail_ = true;
             switch (action) {
                 case ErrorAction::Retry: continue;
                 case ErrorAction::Ignore: return false;

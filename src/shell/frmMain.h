@@ -138,12 +138,15 @@ public:
     // ---- Further handlers: each subsystem adds its declarations in its own block ----
     // [thumbdrive]
     // [panes]
+    void dirDocs_Change();
+    void dlbDocs_Change();
     // [fileops]
     // [tools]
 
 private:
     void buildControls();
     void buildMenus();
+    void connectHandlers();
     void seriesStep(const char* routine, QAction* own, QAction* next, std::uint8_t series);
 
     CodeModule& cm_;

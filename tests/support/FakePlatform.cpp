@@ -18,9 +18,9 @@ int ScriptedMessageBox::present(const QString& text, int style, const QString& t
             default: return MsgAnswerCode::Ok;
         }
     }
-    const int code = script_.front();
+    auto next = std::move(script_.front());
     script_.pop_front();
-    return code;
+    return next();
 }
 
 QString ScriptedInputBox::ask(const QString& prompt, const QString& title, const QString& defaultText) {

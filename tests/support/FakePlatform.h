@@ -5,6 +5,7 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -26,9 +27,14 @@ struct ShownBox {
 // the test and is answered with its first button, so no test ever waits on a box.
 class ScriptedMessageBox : public MessageBox {
 public:
-    void answer(int code) { script_.push_back(code); }
+    void answer(int code) {
+        script_.push_back([code] { return code; });
+    }
+    // Answers with what `fn` returns, after `fn` has run (for example to mend a fault
+    // before answering Retry).
+    void answer(std::function<int()> fn) { script_.push_back(std::move(fn)); }
     void answerAll(std::initializer_list<int> codes) {
-        for (int c : codes) script_.push_back(c);
+        for (int c : codes) answer(c);
     }
     const std::vector<ShownBox>& shown() const { return shown_; }
     void clear() { shown_.clear(); }
@@ -38,7 +44,7 @@ protected:
     int present(const QString& text, int style, const QString& title) override;
 
 private:
-    std::deque<int> script_;
+    std::deque<std::function<int()>> script_;
     std::vector<ShownBox> shown_;
 };
 

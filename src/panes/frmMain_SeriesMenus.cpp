@@ -1,0 +1,34 @@
+#include <QAction>
+
+#include "shell/Routine.h"
+#include "shell/frmMain.h"
+
+namespace qzn {
+
+// The visible series item names the series in force; a click moves on through the cycle
+// ALL, SU, A, E and re-applies the filter in force for the new series.
+void frmMain::seriesStep(const char* routine, QAction* own, QAction* next, std::uint8_t series) {
+    runRoutine(cm_, QLatin1String(routine), [&](Routine& r) {
+        r.step([&] {
+            own->setVisible(false);
+            next->setVisible(true);
+        });
+        r.step([&] { OrganSeries = series; });
+        int active = 5;
+        r.step([&] {
+            for (int i = 0; i < 5; ++i)
+                if (btnButtonBar[i]->font().bold()) {
+                    active = i;
+                    break;
+                }
+        });
+        r.step([&] { btnButtonBar_Click(static_cast<std::int16_t>(active)); });
+    });
+}
+
+void frmMain::mnuALL_Click() { seriesStep("frmMain.mnuALL_Click", mnuALL, mnuSU, 1); }
+void frmMain::mnuSU_Click() { seriesStep("frmMain.mnuSU_Click", mnuSU, mnuA, 2); }
+void frmMain::mnuA_Click() { seriesStep("frmMain.mnuA_Click", mnuA, mnuE, 3); }
+void frmMain::mnuE_Click() { seriesStep("frmMain.mnuE_Click", mnuE, mnuALL, 0); }
+
+}  // namespace qzn

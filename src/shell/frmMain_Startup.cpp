@@ -1,0 +1,248 @@
+#include <sys/stat.h>
+
+#include <QAction>
+#include <QDir>
+#include <cerrno>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include "panes/frmContext.h"
+#include "platform/Environment.h"
+#include "platform/MessageBox.h"
+#include "platform/Registry.h"
+#include "platform/SystemServices.h"
+#include "shell/Routine.h"
+#include "shell/frmMain.h"
+#include "widgets/Twips.h"
+
+namespace qzn {
+
+namespace {
+
+const QString kUninstallKey =
+    QStringLiteral("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Quorin File Manager");
+constexpr std::uint32_t kLocalMachine = static_cast<std::uint32_t>(RegRoot::LocalMachine);
+
+void endProcess(CodeModule& cm) {
+    cm.processEnding = true;
+    cm.platform().process->endNow(0);
+}
+
+// The developer mode needs both configured values, and never turns on while one is unset.
+bool isDeveloper(const Environment& env) {
+    const QString user = QStringLiteral(QZN_DEVELOPER_USER);
+    const QString domain = QStringLiteral(QZN_DEVELOPER_DOMAIN);
+    if (user.isEmpty() || domain.isEmpty()) return false;
+    return env.variable(QStringLiteral("USERNAME")) == user &&
+           env.variable(QStringLiteral("USERDOMAIN")) == domain;
+}
+
+void makeFolder(const QString& path) {
+    // One level at a time: a missing parent is a failure, not something to make.
+    if (::mkdir(QFile::encodeName(path).constData(), 0777) != 0)
+        throw RuntimeError::fromErrno(errno, true);
+}
+
+}  // namespace
+
+void frmMain::Form_Load() {
+    Environment& env = *cm_.platform().environment;
+
+    // Administrator test, before anything else exists.
+    if (!env.isAdministrator()) {
+        cm_.MsgTitle = QStringLiteral("Quorin File Manager");
+        cm_.MsgStyle = MsgStyleCode::Critical;
+        cm_.MsgText = QStringLiteral("This program needs Administrator privilages.") + QStringLiteral("\r\r") +
+                      QStringLiteral("Right-click on the file or shortcut and select ") + QStringLiteral("\r\n") +
+                      QStringLiteral("\"Run as administrator\"");
+        cm_.ShowMsg();
+        endProcess(cm_);
+        return;
+    }
+
+    cm_.UsbPresent = false;
+    cm_.ErrorTrapping = true;
+    cm_.DebugMode = false;
+
+    const QString commandLine = env.commandLine().toUpper();
+    if (commandLine.contains(QLatin1String("-DEBUG"))) cm_.DebugMode = false;
+    if (commandLine.contains(QLatin1String("+DEBUG"))) cm_.DebugMode = true;
+    if (commandLine.contains(QLatin1String("-ERROR"))) cm_.ErrorTrapping = false;
+    if (commandLine.contains(QLatin1String("+ERROR"))) cm_.ErrorTrapping = true;
+
+    // Trapping starts here; the routine's level is taken only once the trace log exists.
+    runRoutine(cm_, QStringLiteral("frmMain.Form_Load"), [&](Routine& r) {
+        r.step([&] {
+            cm_.ProgramFolder = regQuery_A_Key(kLocalMachine, kUninstallKey, QStringLiteral("InstallLocation"));
+            if (cm_.ProgramFolder.isEmpty()) cm_.ProgramFolder = env.currentFolder();
+        });
+
+        // Asked before the trace log is made, so that a second copy started with "+DEBUG"
+        // leaves the running copy's log alone.
+        bool anotherCopy = false;
+        r.step([&] { anotherCopy = cm_.platform().instance->anotherInstanceRunning(); });
+
+        if (cm_.DebugMode) {
+            const QString logPath = cm_.ProgramFolder + QStringLiteral("/QZN_ErrorLog.txt");
+            r.TaskText = QStringLiteral("Open ") + logPath + QStringLiteral(" For Output As 256");
+            if (!anotherCopy) {
+                r.step([&] {
+                    if (!cm_.openTraceLog(logPath)) throw RuntimeError(Err::PathNotFound);
+                });
+                r.step([&] {
+                    cm_.trace(QStringLiteral("Quorin File Manager - Debugging Log"));
+                    cm_.trace(QStringLiteral("Version: ") + CodeModule::ProgramVersionText());
+                    cm_.trace(QString(42, u'-'));
+                });
+            }
+        }
+
+        r.enter();
+
+        if (anotherCopy) {
+            cm_.trace(QStringLiteral("DUPLICATE INSTANCES PROHIBITED"));
+            cm_.MsgTitle = QStringLiteral("DUPLICATE INSTANCES PROHIBITED");
+            cm_.MsgStyle = MsgStyleCode::Critical;
+            cm_.MsgText = QStringLiteral("The \"Quorin File Manager\" is already running.");
+            cm_.ShowMsg();
+            cm_.trace(QStringLiteral("* Terminating *"));
+            endProcess(cm_);
+            return;
+        }
+
+        const QString programVersion = CodeModule::ProgramVersionText();
+        QString registryVersion;
+        r.step([&] {
+            registryVersion = regQuery_A_Key(kLocalMachine, kUninstallKey, QStringLiteral("DisplayVersion"));
+        });
+        if (registryVersion.isEmpty()) {
+            cm_.trace(QStringLiteral("NO VERSION IN REGISTRY"));
+            cm_.MsgTitle = QStringLiteral("NO REGISTRY ENTRY");
+            cm_.MsgStyle = MsgStyleCode::Critical;
+            cm_.MsgText = QStringLiteral("Can't get VERSION of Quorin File Manager.") + cm_.CRCR +
+                          QStringLiteral("It doesn't appear in the Registry.") + cm_.CRCR +
+                          QStringLiteral("This program will terminate.");
+            cm_.ShowMsg();
+            cm_.trace(QStringLiteral("* Terminating *"));
+            endProcess(cm_);
+            return;
+        }
+        if (programVersion > registryVersion) {
+            cm_.trace(QStringLiteral("SOFTWARE UPDATE"));
+            r.step([&] {
+                regCreate_Key_Value(kLocalMachine, kUninstallKey, QStringLiteral("DisplayVersion"), programVersion);
+            });
+            // The update is reported only once the registry really holds the new version.
+            const bool stored =
+                regQuery_A_Key(kLocalMachine, kUninstallKey, QStringLiteral("DisplayVersion")) == programVersion;
+            if (stored) {
+                cm_.MsgTitle = QStringLiteral("QZN: UPDATE");
+                cm_.MsgStyle = MsgStyleCode::Information;
+                cm_.MsgText = QStringLiteral("Update to ") + programVersion + QStringLiteral(" successful");
+                cm_.ShowMsg();
+            } else {
+                cm_.trace(QStringLiteral("SOFTWARE UPDATE FAILED: the registry refused the new version"));
+            }
+        }
+
+        r.step([&] {
+            LocalDataFolder = env.variable(QStringLiteral("LOCALAPPDATA")) +
+                              QStringLiteral("/Kestovan Services/Quorin File Manager");
+        });
+
+        r.step([&] { btnUSB_Docs[0]->setEnabled(false); });
+        r.step([&] { btnUSB_Docs[1]->setEnabled(false); });
+        r.step([&] { btnUSB_Docs[2]->setEnabled(false); });
+        r.step([&] { btnUSB_Docs[3]->setEnabled(false); });
+        r.step([&] { btnSort->setEnabled(false); });
+        r.step([&] { btnRenameVol->setEnabled(false); });
+        r.step([&] { SelectedFileCount = 0; });
+        r.step([&] { btnCompare->setEnabled(false); });
+        r.step([&] { mnuMakeFiles->setVisible(false); });
+
+        if (isDeveloper(env)) {
+            DeveloperMode = true;
+            r.step([&] { mnuMakeFiles->setVisible(true); });
+            r.step([&] {
+                if (!env.setCurrentFolder(cm_.ProgramFolder)) throw RuntimeError(Err::PathNotFound);
+            });
+        }
+
+        r.step([&] { cm_.DocumentsFolder = env.documentsFolder() + QStringLiteral("/Quorin File Manager"); });
+        const QString nbsp = QString(QChar(0x00A0));
+        const QStringList folders = {
+            cm_.DocumentsFolder,
+            cm_.DocumentsFolder + u'/' + nbsp + QStringLiteral("Downloaded"),
+            cm_.DocumentsFolder + u'/' + nbsp + QStringLiteral("Music Recordings"),
+            cm_.DocumentsFolder + u'/' + nbsp + QStringLiteral("Preset Pool"),
+            cm_.DocumentsFolder + u'/' + nbsp + QStringLiteral("Recycle Bin"),
+        };
+        for (const QString& folder : folders) {
+            if (!cm_.FolderExists(folder)) r.step([&] { makeFolder(folder); });
+        }
+
+        r.step([&] {
+            if (cm_.FileExists(cm_.DocumentsFolder + QStringLiteral("/QZN.ini")))
+                cm_.ReadIniFile();
+            else
+                cm_.WriteIniFile(true);
+        });
+
+        r.step([&] {
+            switch (cm_.OrganSeriesSetting) {
+                case 1:
+                    mnuALL->setVisible(false);
+                    mnuSU->setVisible(true);
+                    mnuA->setVisible(false);
+                    mnuE->setVisible(false);
+                    mnuALL_Click();
+                    break;
+                case 2:
+                    mnuALL->setVisible(false);
+                    mnuSU->setVisible(false);
+                    mnuA->setVisible(true);
+                    mnuE->setVisible(false);
+                    mnuSU_Click();
+                    break;
+                case 3:
+                    mnuALL->setVisible(false);
+                    mnuSU->setVisible(false);
+                    mnuA->setVisible(false);
+                    mnuE->setVisible(true);
+                    mnuA_Click();
+                    break;
+                default: break;
+            }
+        });
+
+        r.step([&] {
+            if (cm_.RememberWindowPositions) {
+                const auto& row = cm_.WindowPositions[1];
+                move(twipsToPixels(row[1]), twipsToPixels(row[2]));
+                resize(twipsToPixels(row[3]), twipsToPixels(row[4]));
+            } else {
+                const QRect screen = QGuiApplication::primaryScreen()->geometry();
+                const float screenW = static_cast<float>(pixelsToTwips(screen.width()));
+                const float screenH = static_cast<float>(pixelsToTwips(screen.height()));
+                const float left = screenW / 2.0f - static_cast<float>(pixelsToTwips(width())) / 2.0f;
+                const float top = screenH / 2.0f - static_cast<float>(pixelsToTwips(height())) / 2.0f;
+                move(twipsToPixels(left), twipsToPixels(top));
+            }
+        });
+
+        r.step([&] { applyListColors(dirDocs, cm_.CompFolderForeColor, cm_.CompFolderBackColor); });
+        r.step([&] { flbDocs->setColors(cm_.CompFilesForeColor, cm_.CompFilesBackColor); });
+        r.step([&] { flbUSB->setColors(cm_.UsbFilesForeColor, cm_.UsbFilesBackColor); });
+
+        for (QAction* item : {mnuFileOpen, mnuFileRename, mnuFileDelete, mnuFileEmpty, mnuEditRename,
+                              mnuEditCopy, mnuEditPaste})
+            r.step([&] { item->setEnabled(false); });
+
+        r.step([&] { FilePattern = QStringLiteral("*.*"); });
+        r.step([&] { contextWindow = std::make_unique<frmContext>(*this); });
+        r.step([&] { dlbDocs->setDrive(cm_.DocumentsFolder); });
+        r.step([&] { dirDocs->setPath(cm_.DocumentsFolder); });
+    });
+}
+
+}  // namespace qzn
