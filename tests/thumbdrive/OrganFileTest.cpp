@@ -6,6 +6,7 @@
 #include "platform/MessageBox.h"
 #include "platform/RuntimeError.h"
 #include "shell/CodeModule.h"
+#include "shell/frmMain.h"
 #include "support/TestPlatform.h"
 #include "thumbdrive/OrganFile.h"
 
@@ -283,6 +284,83 @@ TEST_F(FirstLineFile, FailuresCarryTheRunTimeNumbers) {
     if (!runsAsRoot) {
         EXPECT_EQ(errorNumberOf([&] { readFirstLine(locked); }), Err::PermissionDenied);
     }
+}
+
+
+// ---- The main window's readers in their routine frames --------------------------------
+
+class OrganReaders : public ::testing::Test {
+protected:
+    QString file(const QString& name, const QByteArray& bytes) {
+        return writeFile(tp.home() + "/" + name, bytes);
+    }
+    const ShownBox& onlyBox() {
+        EXPECT_EQ(tp.messageBox.shown().size(), 1u);
+        return tp.messageBox.shown().front();
+    }
+    TestPlatform tp;
+    std::unique_ptr<CodeModule> cm = tp.makeCodeModule();
+    frmMain form{*cm};
+};
+
+TEST_F(OrganReaders, ReadStoredNameAndVersionOfAnOrganFile) {
+    const QString path = file("Ballad.APG", organLine('A', "NINELETRS") + "\r\n\x01\x02 rest");
+    EXPECT_EQ(form.GetPresetName(path), "NINELETRS");
+    EXPECT_EQ(form.GetFileVersion(path), "3");
+    EXPECT_EQ(form.CheckName("AC/DC: Live?"), u"AC\u00D8DC\u00A8 Live\u00BF"_qs);
+    EXPECT_TRUE(tp.messageBox.shown().empty());
+    EXPECT_EQ(cm->RoutineDepth, 0);
+}
+
+TEST_F(OrganReaders, PlainTextGivesItsFirstSixteenCharactersAndNoVersionWithoutABox) {
+    const QString path = file("notes.SPG", "A plain text file\r\nsecond line");
+    EXPECT_EQ(form.GetPresetName(path), "A plain text fil");
+    EXPECT_EQ(form.GetFileVersion(path), "");
+    EXPECT_EQ(form.GetFileVersion(file("nover.SPG", "QORIN SEQ without a number")), "");
+    EXPECT_TRUE(tp.messageBox.shown().empty());
+}
+
+TEST_F(OrganReaders, UnreadableFileFailsBeforeTheTaskIsSet) {
+    const struct {
+        const char* what;
+        QString path;
+        QString routine;
+        const char* error;
+    } cases[] = {
+        {"empty", file("empty.SPG", ""), "|frmMain.GetPresetName",
+         "Encountered Err#62\rInput past end of file\r\r"},
+        {"missing", tp.home() + "/missing.EMR", "|frmMain.GetFileVersion",
+         "Encountered Err#53\rFile not found\r\r"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        tp.messageBox.clear();
+        tp.messageBox.answer(MsgAnswerCode::Ignore);
+        const bool name = c.routine.endsWith("GetPresetName");
+        EXPECT_EQ(name ? form.GetPresetName(c.path) : form.GetFileVersion(c.path), "");
+        const ShownBox& box = onlyBox();
+        EXPECT_EQ(box.text.left(box.text.indexOf("QZN Ver")),
+                  c.error + QStringLiteral("Routine: ") + c.routine + "\r    Task: \r\r");
+        EXPECT_EQ(cm->RoutineDepth, 0);
+    }
+}
+
+TEST_F(OrganReaders, VersionThatIsNoNumberIsReportedWithItsTask) {
+    const QString path = file("odd.SPG", "QORIN SEQ Verx.y Name\r\n");
+    tp.messageBox.answer(MsgAnswerCode::Ignore);
+    EXPECT_EQ(form.GetFileVersion(path), "");
+    EXPECT_TRUE(onlyBox().text.contains("Err#13\rType mismatch\r\r"
+                                        "Routine: |frmMain.GetFileVersion\r    Task: GetFileVersion\r\r"));
+}
+
+TEST_F(OrganReaders, RetryReadsTheFileAgain) {
+    const QString path = tp.home() + "/late.SPG";
+    tp.messageBox.answer([&] {
+        writeFile(path, organLine('S', "Arrived") + "\r\n");
+        return MsgAnswerCode::Retry;
+    });
+    EXPECT_EQ(form.GetPresetName(path), "Arrived");
+    EXPECT_EQ(tp.messageBox.shown().size(), 1u);
 }
 
 }  // namespace
