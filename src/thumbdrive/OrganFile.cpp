@@ -141,9 +141,7 @@ QByteArray readFirstLine(const QString& path) {
     return line;
 }
 
-int magicPosition(const QByteArray& line) {
-    return static_cast<int>(line.indexOf(kMagic)) + 1;
-}
+int magicPosition(const QByteArray& line) { return static_cast<int>(line.indexOf(kMagic)) + 1; }
 
 QString storedNameFromLine(const QByteArray& line) {
     const int p = magicPosition(line);

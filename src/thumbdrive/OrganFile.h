@@ -30,13 +30,13 @@ inline constexpr std::array<unsigned char, 4> kHeaderLeadBytes = {0x5A, 0xA5, 0x
 
 // What a series letter fixes inside its files.
 struct Series {
-    char letter;            // 'S', 'A' or 'E'
-    int recordLength;       // bytes from one preset name to the next
-    int recordingBase;      // position of the first preset name in a recording file
-    int firstNumber;        // preset numbers run from here to 10 in each bank
-    int namesPerFile;       // 50 or 55
-    int presetNameWidth;    // characters of one preset name
-    int versionDigit;       // the header's "Ver<digit>.0"
+    char letter;          // 'S', 'A' or 'E'
+    int recordLength;     // bytes from one preset name to the next
+    int recordingBase;    // position of the first preset name in a recording file
+    int firstNumber;      // preset numbers run from here to 10 in each bank
+    int namesPerFile;     // 50 or 55
+    int presetNameWidth;  // characters of one preset name
+    int versionDigit;     // the header's "Ver<digit>.0"
 };
 
 inline constexpr int kPresetBase = 1027;  // first preset name in a preset file, every series

@@ -160,15 +160,15 @@ TEST(CalcAddress, EmptySlotIsAnInvalidCallReportedInTheErrorBox) {
     ASSERT_EQ(tp.messageBox.shown().size(), 1u);
     const ShownBox& box = tp.messageBox.shown()[0];
     EXPECT_EQ(box.style, 274);
-    EXPECT_TRUE(box.text.startsWith("Encountered Err#5\rInvalid procedure call or argument\r\r"
-                                    "Routine: |CodeModule.CalcAddress\r    Task: \r\r"))
+    EXPECT_TRUE(
+        box.text.startsWith("Encountered Err#5\rInvalid procedure call or argument\r\r"
+                            "Routine: |CodeModule.CalcAddress\r    Task: \r\r"))
         << box.text.toStdString();
     EXPECT_EQ(cm->RoutineDepth, 0);
 }
 
 TEST(CalcAddress, PositionBeyond32BitsOverflows) {
-    EXPECT_EQ(errorNumberOf([] { presetNamePosition("E", "PRESET", "A99999999"); }),
-              Err::Overflow);
+    EXPECT_EQ(errorNumberOf([] { presetNamePosition("E", "PRESET", "A99999999"); }), Err::Overflow);
 }
 
 // ---- CheckName --------------------------------------------------------------------------
@@ -195,8 +195,7 @@ TEST(CheckName, ReplacesWhatWindowsForbidsAndLeavesTheRest) {
         {u"Caf\u00E9 \u20AC 1.0 ~!@#$%&()"_qs, u"Caf\u00E9 \u20AC 1.0 ~!@#$%&()"_qs},
         {"", ""},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(fileSafeName(c.stored), c.safe) << c.stored.toStdString();
+    for (const auto& c : cases) EXPECT_EQ(fileSafeName(c.stored), c.safe) << c.stored.toStdString();
 }
 
 // ---- First line -------------------------------------------------------------------------
@@ -218,8 +217,8 @@ TEST(FirstLine, GivesStoredNameAndVersionCountedFromTheMagicWord) {
         {"name longer than 16", organLine('A', "0123456789abcdefXYZ"), "0123456789abcdef", "3"},
         {"version 2.5", QByteArray("xQORIN SEQ Ver2.5 and more text"), "and more text", "2.5"},
         {"version 10", QByteArray("QORIN Ver10."), "", "10"},
-        {"plain text", QByteArray("  Some plain text file, longer than sixteen"),
-         "Some plain tex", ""},
+        {"plain text", QByteArray("  Some plain text file, longer than sixteen"), "Some plain tex",
+         ""},
         {"magic in lower case", QByteArray("qorin SEQ Ver2.0"), "qorin SEQ Ver2.0", ""},
         {"magic but no Ver", QByteArray("12345QORIN SEQ V 2.0 Some Name"), "Some Name", ""},
         {"windows letters", organLine('A', "Caf\xE9 \x80 \x8A"), u"Caf\u00E9 \u20AC \u0160"_qs,
@@ -239,7 +238,7 @@ TEST(FirstLine, VersionThatIsNoNumberIsATypeMismatch) {
 }
 
 class FirstLineFile : public ::testing::Test {
-protected:
+  protected:
     QString path(const QString& name) const { return tp.home() + "/" + name; }
     TestPlatform tp;
 };
@@ -279,18 +278,16 @@ TEST_F(FirstLineFile, FailuresCarryTheRunTimeNumbers) {
     EXPECT_EQ(errorNumberOf([&] { readFirstLine(path("empty.SPG")); }), Err::InputPastEndOfFile);
     EXPECT_EQ(errorNumberOf([&] { readFirstLine(path("missing.SPG")); }), Err::FileNotFound);
     EXPECT_EQ(errorNumberOf([&] { readFirstLine(path("no folder/x.SPG")); }), Err::PathNotFound);
-    EXPECT_EQ(errorNumberOf([&] { readFirstLine(path("Folder.SPG")); }),
-              Err::PathFileAccessError);
+    EXPECT_EQ(errorNumberOf([&] { readFirstLine(path("Folder.SPG")); }), Err::PathFileAccessError);
     if (!runsAsRoot) {
         EXPECT_EQ(errorNumberOf([&] { readFirstLine(locked); }), Err::PermissionDenied);
     }
 }
 
-
 // ---- The main window's readers in their routine frames --------------------------------
 
 class OrganReaders : public ::testing::Test {
-protected:
+  protected:
     QString file(const QString& name, const QByteArray& bytes) {
         return writeFile(tp.home() + "/" + name, bytes);
     }
@@ -349,8 +346,9 @@ TEST_F(OrganReaders, VersionThatIsNoNumberIsReportedWithItsTask) {
     const QString path = file("odd.SPG", "QORIN SEQ Verx.y Name\r\n");
     tp.messageBox.answer(MsgAnswerCode::Ignore);
     EXPECT_EQ(form.GetFileVersion(path), "");
-    EXPECT_TRUE(onlyBox().text.contains("Err#13\rType mismatch\r\r"
-                                        "Routine: |frmMain.GetFileVersion\r    Task: GetFileVersion\r\r"));
+    EXPECT_TRUE(
+        onlyBox().text.contains("Err#13\rType mismatch\r\r"
+                                "Routine: |frmMain.GetFileVersion\r    Task: GetFileVersion\r\r"));
 }
 
 TEST_F(OrganReaders, RetryReadsTheFileAgain) {
