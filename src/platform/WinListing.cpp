@@ -1,11 +1,15 @@
 #include "platform/WinListing.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <algorithm>
+
+#include "platform/FatAttributes.h"
 
 namespace qzn {
 
@@ -29,6 +33,12 @@ bool matchFrom(const QString& p, qsizetype pi, const QString& n, qsizetype ni) {
     return ni == n.size();
 }
 
+// `onFat` is asked once per folder, so folders off FAT never pay for the attribute ioctl.
+bool hiddenIn(int folderFd, bool onFat, const QString& name, const QByteArray& nativeName) {
+    if (name.startsWith(u'.')) return true;
+    return onFat && hasFatHiddenOrSystemAttribute(folderFd, nativeName);
+}
+
 }  // namespace
 
 bool windowsPatternMatch(const QString& pattern, const QString& name) {
@@ -37,8 +47,13 @@ bool windowsPatternMatch(const QString& pattern, const QString& name) {
 }
 
 bool isHiddenEntry(const QString& folder, const QString& name) {
-    Q_UNUSED(folder);
-    return name.startsWith(u'.');
+    if (name.startsWith(u'.')) return true;
+    const int fd =
+        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool hidden = hiddenIn(fd, isOnFatFileSystem(fd), name, QFile::encodeName(name));
+    ::close(fd);
+    return hidden;
 }
 
 QStringList listMatching(const QString& pathPattern, ListKind kind) {
@@ -51,11 +66,12 @@ QStringList listMatching(const QString& pathPattern, ListKind kind) {
     const QByteArray nativeFolder = QFile::encodeName(folder);
     DIR* dir = ::opendir(nativeFolder.constData());
     if (!dir) return out;
+    const bool onFat = isOnFatFileSystem(::dirfd(dir));
     while (dirent* e = ::readdir(dir)) {
         const QString name = QFile::decodeName(e->d_name);
         if (name == QLatin1String(".") || name == QLatin1String("..")) continue;
         if (!windowsPatternMatch(pattern, name)) continue;
-        if (isHiddenEntry(folder, name)) continue;
+        if (hiddenIn(::dirfd(dir), onFat, name, QByteArray(e->d_name))) continue;
         struct stat st {};
         const QByteArray full = nativeFolder + '/' + e->d_name;
         if (::stat(full.constData(), &st) != 0) continue;

@@ -71,7 +71,8 @@ void frmMain::Form_Load() {
     if (commandLine.contains(QLatin1String("+ERROR"))) cm_.ErrorTrapping = true;
 
     // Trapping starts here; the routine's level is taken only once the trace log exists.
-    runRoutine(cm_, QStringLiteral("frmMain.Form_Load"), [&](Routine& r) {
+    Routine r(cm_, QStringLiteral("frmMain.Form_Load"), Routine::Kind::Standard, /*enterNow=*/false);
+    try {
         r.step([&] {
             cm_.ProgramFolder = regQuery_A_Key(kLocalMachine, kUninstallKey, QStringLiteral("InstallLocation"));
             if (cm_.ProgramFolder.isEmpty()) cm_.ProgramFolder = env.currentFolder();
@@ -242,7 +243,8 @@ void frmMain::Form_Load() {
         r.step([&] { contextWindow = std::make_unique<frmContext>(*this); });
         r.step([&] { dlbDocs->setDrive(cm_.DocumentsFolder); });
         r.step([&] { dirDocs->setPath(cm_.DocumentsFolder); });
-    });
+    } catch (const LeaveRoutine&) {
+    }
 }
 
 }  // namespace qzn

@@ -34,3 +34,11 @@ QString writeFile(const QString& path, const QByteArray& bytes);
 QByteArray readFile(const QString& path);
 
 }  // namespace qzn::test
+
+// Lets test failures show texts as texts, with CR and LF made visible.
+#include <ostream>
+inline void PrintTo(const QString& s, std::ostream* os) {
+    QString shown = s;
+    shown.replace(QLatin1String("\r"), QLatin1String("\\r")).replace(QLatin1String("\n"), QLatin1String("\\n"));
+    *os << '"' << shown.toStdString() << '"';
+}

@@ -1,0 +1,191 @@
+#include "platform/FakeDriveSystem.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+
+namespace qzn {
+
+namespace {
+
+bool isFat(const QString& fileSystem) {
+    return fileSystem == QLatin1String("FAT") || fileSystem == QLatin1String("FAT32");
+}
+
+// Where a folder waits while its drive's root must not be listable.
+QString asideName(const QString& folder) {
+    const QFileInfo info(folder);
+    return info.absolutePath() + QStringLiteral("/.") + info.fileName() +
+           QStringLiteral(".unreachable");
+}
+
+bool moveFolder(const QString& from, const QString& to) {
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+}  // namespace
+
+bool labelAccepted(const QString& fileSystem, const QString& label) {
+    if (isFat(fileSystem)) {
+        if (label.size() > 11) return false;
+        static const QString forbidden = QStringLiteral("\"*+,./:;<=>?[\\]|");
+        for (QChar c : label)
+            if (c.unicode() < 0x20 || c.unicode() > 0xFF || forbidden.contains(c)) return false;
+        return true;
+    }
+    if (fileSystem == QLatin1String("exFAT")) return label.size() <= 11;
+    return label.size() <= 32;
+}
+
+VolumeFacts fakeVolumeFacts(const FakeDrive& drive) {
+    VolumeFacts facts;
+    if (!drive.mediaPresent || drive.fileSystem.isEmpty()) return facts;
+    facts.readable = true;
+    facts.label = drive.label;
+    facts.fileSystem = drive.fileSystem;
+    facts.serial = drive.serial;
+    facts.serialKnown = drive.serialKnown;
+    return facts;
+}
+
+DriveEntry fakeDriveEntry(const FakeDrive& drive) {
+    DriveEntry entry;
+    entry.letter = drive.letter;
+    entry.root = drive.mediaPresent ? drive.folder : QString();
+    entry.kind = drive.kind;
+    entry.deviceId = QStringLiteral("fake:") + drive.letter;
+    return entry;
+}
+
+FakeDrive fakeSystemDrive() {
+    FakeDrive c;
+    c.letter = u'C';
+    c.folder = QStringLiteral("/");
+    c.kind = DriveKind::Fixed;
+    c.fileSystem = QStringLiteral("ext4");
+    c.serialKnown = false;
+    return c;
+}
+
+FakeDriveSystem::FakeDriveSystem(QObject* parent) : DriveSystem(parent) {
+    entries_.append(Slot{fakeSystemDrive()});
+}
+
+FakeDriveSystem::~FakeDriveSystem() {
+    for (Slot& s : entries_)
+        if (s.rootHidden) moveFolder(asideName(s.drive.folder), s.drive.folder);
+}
+
+FakeDriveSystem::Slot* FakeDriveSystem::slotOf(QChar letter) {
+    const QChar up = letter.toUpper();
+    for (Slot& s : entries_)
+        if (s.plugged && s.drive.letter == up) return &s;
+    return nullptr;
+}
+
+const FakeDriveSystem::Slot* FakeDriveSystem::slotOf(QChar letter) const {
+    return const_cast<FakeDriveSystem*>(this)->slotOf(letter);
+}
+
+QChar FakeDriveSystem::freeLetter() const {
+    for (char16_t l = u'D'; l <= u'Z'; ++l)
+        if (!slotOf(QChar(l))) return QChar(l);
+    return QChar();
+}
+
+QList<DriveEntry> FakeDriveSystem::drives() {
+    QList<DriveEntry> out;
+    for (const Slot& s : entries_)
+        if (s.plugged) out << fakeDriveEntry(s.drive);
+    std::sort(out.begin(), out.end(),
+              [](const DriveEntry& a, const DriveEntry& b) { return a.letter < b.letter; });
+    return out;
+}
+
+VolumeFacts FakeDriveSystem::volumeFacts(QChar letter) {
+    const Slot* s = slotOf(letter);
+    if (!s) return VolumeFacts{};
+    return fakeVolumeFacts(s->drive);
+}
+
+int FakeDriveSystem::setLabel(QChar letter, const QString& label) {
+    Slot* s = slotOf(letter);
+    if (!s) return ENODEV;
+    if (!s->drive.mediaPresent) return ENOMEDIUM;
+    if (s->drive.fileSystem.isEmpty() || !labelAccepted(s->drive.fileSystem, label)) return EINVAL;
+    s->drive.label = label;
+    return 0;
+}
+
+QChar FakeDriveSystem::insert(FakeDrive drive) {
+    drive.letter = drive.letter.isNull() ? freeLetter() : drive.letter.toUpper();
+    if (drive.letter < u'D' || drive.letter > u'Z' || slotOf(drive.letter)) return QChar();
+    // An unplugged drive that waited for this letter gives it up.
+    entries_.removeIf([&](const Slot& s) { return !s.plugged && s.drive.letter == drive.letter; });
+    entries_.append(Slot{drive});
+    return drive.letter;
+}
+
+bool FakeDriveSystem::updateQuietly(const FakeDrive& drive) {
+    Slot* s = slotOf(drive.letter);
+    if (!s) return false;
+    s->drive = drive;
+    s->drive.letter = drive.letter.toUpper();
+    return true;
+}
+
+QChar FakeDriveSystem::addDrive(const FakeDrive& drive) { return insert(drive); }
+
+QChar FakeDriveSystem::plug(const FakeDrive& drive) {
+    const QChar letter = insert(drive);
+    if (!letter.isNull())
+        emit deviceArrival(DeviceBroadcast::Volume, DeviceBroadcast::unitMask(letter));
+    return letter;
+}
+
+bool FakeDriveSystem::replug(QChar letter) {
+    const QChar up = letter.toUpper();
+    if (slotOf(up)) return false;
+    for (Slot& s : entries_) {
+        if (!s.plugged && s.drive.letter == up) {
+            s.plugged = true;
+            emit deviceArrival(DeviceBroadcast::Volume, DeviceBroadcast::unitMask(up));
+            return true;
+        }
+    }
+    return false;
+}
+
+bool FakeDriveSystem::unplug(QChar letter) {
+    Slot* s = slotOf(letter);
+    if (!s || s->drive.letter == u'C') return false;
+    s->plugged = false;
+    emit deviceRemoveComplete(DeviceBroadcast::Volume, DeviceBroadcast::unitMask(s->drive.letter));
+    return true;
+}
+
+void FakeDriveSystem::setMediaPresent(QChar letter, bool present) {
+    if (Slot* s = slotOf(letter)) s->drive.mediaPresent = present;
+}
+
+bool FakeDriveSystem::setRootListingFails(QChar letter, bool fails) {
+    Slot* s = slotOf(letter);
+    if (!s || s->drive.letter == u'C' || s->drive.folder.isEmpty()) return false;
+    if (s->rootHidden == fails) return true;
+    const QString aside = asideName(s->drive.folder);
+    const bool moved =
+        fails ? moveFolder(s->drive.folder, aside) : moveFolder(aside, s->drive.folder);
+    if (moved) s->rootHidden = fails;
+    return moved;
+}
+
+std::optional<FakeDrive> FakeDriveSystem::fakeDrive(QChar letter) const {
+    const Slot* s = slotOf(letter);
+    if (!s) return std::nullopt;
+    return s->drive;
+}
+
+}  // namespace qzn

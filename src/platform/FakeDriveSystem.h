@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <cstdint>
+#include <optional>
+
+#include "platform/DriveSystem.h"
+
+namespace qzn {
+
+// One drive of a fake drive table: a folder stands for the root of the volume.
+struct FakeDrive {
+    QChar letter;  // null: the lowest free letter from D:
+    QString folder;
+    DriveKind kind = DriveKind::Removable;
+    QString fileSystem = QStringLiteral("FAT32");  // empty: a medium with no file system
+    QString label;
+    std::uint32_t serial = 0;
+    bool serialKnown = true;
+    bool mediaPresent = true;  // false: an empty slot, listed without a root
+};
+
+// A drive table made of folders, for tests and for running without real hardware. C: is
+// always "/" as a fixed disk; D: to Z: hold the drives added or plugged in. Nothing here
+// touches a real device.
+class FakeDriveSystem : public DriveSystem {
+    Q_OBJECT
+public:
+    explicit FakeDriveSystem(QObject* parent = nullptr);
+    ~FakeDriveSystem() override;
+
+    QList<DriveEntry> drives() override;
+    VolumeFacts volumeFacts(QChar letter) override;
+    int setLabel(QChar letter, const QString& label) override;
+
+    // A drive that is there from the start, without an event. Returns its letter, or a
+    // null character when the letter is taken or none is free.
+    QChar addDrive(const FakeDrive& drive);
+    // A drive plugged in: added and announced with one arrival.
+    QChar plug(const FakeDrive& drive);
+    // The drive unplugged earlier from `letter` comes back there, with one arrival.
+    bool replug(QChar letter);
+    // The drive leaves, with one removal; false (and no event) when the letter holds none.
+    bool unplug(QChar letter);
+
+    // A medium put into or taken out of a slot; raises no event.
+    void setMediaPresent(QChar letter, bool present);
+    // While set, the drive's root folder cannot be listed (nor anything below it): the
+    // folder is moved aside and comes back when cleared or when the fake ends. The data
+    // stays untouched. Returns false when the folder could not be moved.
+    bool setRootListingFails(QChar letter, bool fails);
+
+    std::optional<FakeDrive> fakeDrive(QChar letter) const;
+
+protected:
+    // Changes the facts of a drive in the table without any event.
+    bool updateQuietly(const FakeDrive& drive);
+
+private:
+    struct Slot {
+        FakeDrive drive;
+        bool plugged = true;
+        bool rootHidden = false;
+    };
+    Slot* slotOf(QChar letter);
+    const Slot* slotOf(QChar letter) const;
+    QChar freeLetter() const;
+    QChar insert(FakeDrive drive);
+
+    QList<Slot> entries_;
+};
+
+// A label a FAT file system accepts: at most 11 characters of one byte each, none of the
+// characters FAT forbids. Other file systems take any label of up to 32 characters.
+bool labelAccepted(const QString& fileSystem, const QString& label);
+
+// The volume facts of a fake drive.
+VolumeFacts fakeVolumeFacts(const FakeDrive& drive);
+
+// A fake table's entry for a drive.
+DriveEntry fakeDriveEntry(const FakeDrive& drive);
+
+// The system drive of every fake table.
+FakeDrive fakeSystemDrive();
+
+}  // namespace qzn

@@ -1,0 +1,256 @@
+#include "platform/FileFakeDriveSystem.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QSet>
+#include <QtGlobal>
+#include <cerrno>
+
+namespace qzn {
+
+namespace {
+
+struct Token {
+    QString text;
+    qsizetype start = 0;
+    qsizetype length = 0;
+    bool quoted = false;
+};
+
+// Splits a line at blanks; a token in double quotes may hold blanks. Empty on success,
+// else what is wrong.
+QString tokenize(const QString& line, QList<Token>& tokens) {
+    qsizetype i = 0;
+    while (i < line.size()) {
+        if (line.at(i).isSpace()) {
+            ++i;
+            continue;
+        }
+        Token t;
+        t.start = i;
+        if (line.at(i) == u'"') {
+            const qsizetype close = line.indexOf(u'"', i + 1);
+            if (close < 0) return QStringLiteral("a double quote is not closed");
+            t.text = line.mid(i + 1, close - i - 1);
+            t.quoted = true;
+            i = close + 1;
+        } else {
+            while (i < line.size() && !line.at(i).isSpace()) ++i;
+            t.text = line.mid(t.start, i - t.start);
+        }
+        t.length = i - t.start;
+        tokens << t;
+    }
+    return QString();
+}
+
+std::optional<DriveKind> kindFromWord(const QString& word) {
+    const QString w = word.toLower();
+    if (w == QLatin1String("removable")) return DriveKind::Removable;
+    if (w == QLatin1String("fixed")) return DriveKind::Fixed;
+    if (w == QLatin1String("remote")) return DriveKind::Remote;
+    if (w == QLatin1String("cdrom")) return DriveKind::CdRom;
+    if (w == QLatin1String("ramdisk")) return DriveKind::RamDisk;
+    return std::nullopt;
+}
+
+// One drive line; empty on success, else what is wrong.
+QString parseLine(const QString& line, const QString& baseFolder, FakeHardwareLine& out) {
+    QList<Token> t;
+    if (QString wrong = tokenize(line, t); !wrong.isEmpty()) return wrong;
+    if (t.size() < 6 || t.size() > 7)
+        return QStringLiteral(
+            "expected: letter kind file-system \"label\" serial folder [nomedia]");
+
+    QString letterText = t[0].text;
+    if (letterText.endsWith(u':')) letterText.chop(1);
+    if (letterText.size() != 1 || !letterText.at(0).isLetter() || letterText.at(0).unicode() > 0x7F)
+        return QStringLiteral("\"%1\" is no drive letter").arg(t[0].text);
+    const QChar letter = letterText.at(0).toUpper();
+    if (letter == u'C') return QStringLiteral("C: is always the root file system");
+    if (letter < u'D') return QStringLiteral("A: and B: are never used");
+    FakeDrive& d = out.drive;
+    d.letter = letter;
+
+    const auto kind = kindFromWord(t[1].text);
+    if (!kind) return QStringLiteral("unknown kind \"%1\"").arg(t[1].text);
+    d.kind = *kind;
+
+    d.fileSystem = t[2].text == QLatin1String("-") ? QString() : t[2].text;
+
+    if (!t[3].quoted) return QStringLiteral("the label must stand in double quotes");
+    d.label = t[3].text;
+    out.labelStart = t[3].start;
+    out.labelLength = t[3].length;
+
+    if (t[4].text == QLatin1String("-")) {
+        d.serial = 0;
+        d.serialKnown = false;
+    } else {
+        bool ok = false;
+        d.serial = t[4].text.toUInt(&ok, 16);
+        if (!ok || t[4].text.size() > 8 || t[4].text.startsWith(u'+'))
+            return QStringLiteral("the serial \"%1\" is not 1 to 8 hexadecimal digits")
+                .arg(t[4].text);
+        d.serialKnown = true;
+    }
+
+    if (t[5].text == QLatin1String("-") && !t[5].quoted) {
+        d.folder.clear();
+    } else {
+        d.folder = QDir::cleanPath(QDir(baseFolder).absoluteFilePath(t[5].text));
+    }
+
+    d.mediaPresent = true;
+    if (t.size() == 7) {
+        if (t[6].text.compare(QLatin1String("nomedia"), Qt::CaseInsensitive) != 0)
+            return QStringLiteral("unknown flag \"%1\"").arg(t[6].text);
+        d.mediaPresent = false;
+    }
+    if (d.mediaPresent && d.folder.isEmpty())
+        return QStringLiteral("a drive with a medium needs a folder");
+    return QString();
+}
+
+// Whether the new line stands for another device or medium than the drive in the table.
+bool otherDevice(const FakeDrive& a, const FakeDrive& b) {
+    return a.kind != b.kind || a.folder != b.folder || a.serial != b.serial ||
+           a.serialKnown != b.serialKnown || a.mediaPresent != b.mediaPresent;
+}
+
+}  // namespace
+
+FakeHardwareFile parseFakeHardware(const QString& text, const QString& baseFolder) {
+    FakeHardwareFile file;
+    file.crlf = text.contains(QLatin1String("\r\n"));
+    file.lines = text.split(u'\n');
+    for (QString& l : file.lines)
+        if (l.endsWith(u'\r')) l.chop(1);
+    QSet<QChar> seen;
+    for (qsizetype i = 0; i < file.lines.size(); ++i) {
+        const QString trimmed = file.lines[i].trimmed();
+        if (trimmed.isEmpty() || trimmed.startsWith(u'#')) continue;
+        FakeHardwareLine line;
+        line.lineNumber = static_cast<int>(i + 1);
+        QString wrong = parseLine(file.lines[i], baseFolder, line);
+        if (wrong.isEmpty() && seen.contains(line.drive.letter))
+            wrong = QStringLiteral("%1: is given twice").arg(line.drive.letter);
+        if (!wrong.isEmpty()) {
+            file.problems << QStringLiteral("line %1: %2").arg(line.lineNumber).arg(wrong);
+            continue;
+        }
+        seen.insert(line.drive.letter);
+        file.drives << line;
+    }
+    return file;
+}
+
+FileFakeDriveSystem::FileFakeDriveSystem(const QString& path, QObject* parent)
+    : FakeDriveSystem(parent), path_(QFileInfo(path).absoluteFilePath()) {
+    // Editors write in several steps; the file is read once it has settled.
+    settle_.setSingleShot(true);
+    settle_.setInterval(100);
+    connect(&settle_, &QTimer::timeout, this, &FileFakeDriveSystem::reloadIfChanged);
+    connect(&watcher_, &QFileSystemWatcher::fileChanged, &settle_, qOverload<>(&QTimer::start));
+    connect(&watcher_, &QFileSystemWatcher::directoryChanged, &settle_,
+            qOverload<>(&QTimer::start));
+    // A file replaced by rename is no longer watched until watch() runs again; the poll
+    // catches what the watcher misses.
+    poll_.setInterval(1000);
+    connect(&poll_, &QTimer::timeout, this, &FileFakeDriveSystem::reloadIfChanged);
+    poll_.start();
+    // The drives of the first reading were there before the program: no events for them.
+    reloadIfChanged();
+    started_ = true;
+}
+
+void FileFakeDriveSystem::watch() {
+    const QString folder = QFileInfo(path_).absolutePath();
+    if (!watcher_.directories().contains(folder)) watcher_.addPath(folder);
+    if (!watcher_.files().contains(path_) && QFileInfo::exists(path_)) watcher_.addPath(path_);
+}
+
+void FileFakeDriveSystem::read(bool evenIfUnchanged) {
+    watch();
+    QFile f(path_);
+    if (!f.open(QIODevice::ReadOnly)) {
+        // Kept as it was: a file that is missing for a moment is an editor at work.
+        const QString problem = QStringLiteral("cannot read %1").arg(path_);
+        if (problems_ != QStringList{problem}) {
+            problems_ = QStringList{problem};
+            qWarning("Fake hardware: %s", qPrintable(problem));
+        }
+        return;
+    }
+    const QByteArray content = f.readAll();
+    if (everRead_ && content == lastContent_ && !evenIfUnchanged) return;
+    lastContent_ = content;
+    everRead_ = true;
+    FakeHardwareFile file =
+        parseFakeHardware(QString::fromUtf8(content), QFileInfo(path_).absolutePath());
+    problems_ = file.problems;
+    for (const QString& p : problems_)
+        qWarning("Fake hardware %s: %s", qPrintable(path_), qPrintable(p));
+    apply(file, started_);
+    current_ = std::move(file);
+}
+
+void FileFakeDriveSystem::reload() { read(true); }
+
+void FileFakeDriveSystem::reloadIfChanged() { read(false); }
+
+void FileFakeDriveSystem::apply(const FakeHardwareFile& file, bool announce) {
+    QHash<QChar, FakeDrive> wanted;
+    for (const FakeHardwareLine& l : file.drives) wanted.insert(l.drive.letter, l.drive);
+
+    for (const DriveEntry& e : drives())
+        if (e.letter != u'C' && !wanted.contains(e.letter)) unplug(e.letter);
+
+    for (const FakeHardwareLine& l : file.drives) {
+        const FakeDrive& w = l.drive;
+        const auto now = fakeDrive(w.letter);
+        if (now && !otherDevice(*now, w)) {
+            updateQuietly(w);
+            continue;
+        }
+        if (now) unplug(w.letter);
+        if (announce)
+            plug(w);
+        else
+            addDrive(w);
+    }
+}
+
+int FileFakeDriveSystem::setLabel(QChar letter, const QString& label) {
+    const QChar up = letter.toUpper();
+    const FakeHardwareLine* line = nullptr;
+    for (const FakeHardwareLine& l : current_.drives)
+        if (l.drive.letter == up) line = &l;
+    if (!line) return FakeDriveSystem::setLabel(letter, label);
+
+    const auto drive = fakeDrive(up);
+    if (!drive) return ENODEV;
+    if (!drive->mediaPresent) return ENOMEDIUM;
+    if (drive->fileSystem.isEmpty() || !labelAccepted(drive->fileSystem, label) ||
+        label.contains(u'"'))
+        return EINVAL;
+
+    QStringList lines = current_.lines;
+    lines[line->lineNumber - 1].replace(line->labelStart, line->labelLength, u'"' + label + u'"');
+    QSaveFile out(path_);
+    if (!out.open(QIODevice::WriteOnly)) return EACCES;
+    out.write(lines.join(current_.crlf ? QStringLiteral("\r\n") : QStringLiteral("\n")).toUtf8());
+    if (!out.commit()) return EIO;
+    reloadIfChanged();
+    return 0;
+}
+
+std::unique_ptr<DriveSystem> makeFakeDriveSystemFromEnvironment() {
+    const QString path = qEnvironmentVariable("QZN_FAKEHW");
+    if (path.isEmpty()) return nullptr;
+    return std::make_unique<FileFakeDriveSystem>(path);
+}
+
+}  // namespace qzn

@@ -1,0 +1,97 @@
+#pragma once
+
+// Fake hardware from a text file
+// ==============================
+// When the environment variable QZN_FAKEHW names a file, the program takes its drives from
+// that file alone and touches no real device. Each line describes one drive:
+//
+//     <letter>: <kind> <file system> "<label>" <serial> <folder> [nomedia]
+//
+//     # An organ thumbdrive and an empty card-reader slot.
+//     E: removable FAT32 "ORGAN1" 1A2B3C4D /home/me/fake/organ1
+//     F: removable -     ""       -        -                     nomedia
+//     G: fixed     NTFS  "DATA"   0C0FFEE0 "/home/me/fake/data disk"
+//
+// - letter: D to Z, with or without the colon. C: is always "/" as a fixed disk and may not
+//   be given; A: and B: are never used. Each letter at most once.
+// - kind: removable, fixed, remote, cdrom or ramdisk (letter case ignored).
+// - file system: the name as Windows spells it (FAT, FAT32, exFAT, NTFS, ...), or "-" for a
+//   medium without a file system (its volume facts then cannot be read).
+// - label: in double quotes, "" for none; it cannot hold a double quote.
+// - serial: the 32-bit volume serial number in 1 to 8 hexadecimal digits, or "-" for none.
+// - folder: the folder that stands for the drive's root; a relative path counts from the
+//   folder of this file. Quote it when it holds blanks. "-" only together with nomedia.
+// - nomedia: an empty slot: the drive is in the table, has no root and its volume facts
+//   cannot be read.
+// Blank lines and lines whose first non-blank character is "#" are ignored. A line that does
+// not follow this form is reported (with its line number) and skipped.
+//
+// The file is read at start and again whenever it changes (watched, with a poll once a
+// second for editors that replace the file). A letter that appears raises one device
+// arrival, a letter that goes raises one removal; a letter whose kind, folder, serial or
+// nomedia flag changes leaves and arrives again. A change of label or file system alone
+// raises nothing. Relabelling a drive writes the new label into the file.
+
+#include <QByteArray>
+#include <QFileSystemWatcher>
+#include <QHash>
+#include <QStringList>
+#include <QTimer>
+#include <memory>
+
+#include "platform/FakeDriveSystem.h"
+
+namespace qzn {
+
+// One line of a fake hardware file, as read.
+struct FakeHardwareLine {
+    int lineNumber = 0;  // 1-based
+    FakeDrive drive;
+    qsizetype labelStart = 0;  // where the quoted label stands in the line's text
+    qsizetype labelLength = 0;
+};
+
+struct FakeHardwareFile {
+    QStringList lines;  // the file's lines, without line ends
+    QList<FakeHardwareLine> drives;
+    QStringList problems;  // "line N: ..." for each line that was skipped
+    bool crlf = false;     // lines end in CR LF
+};
+
+// Reads the text of a fake hardware file; relative folders count from `baseFolder`.
+FakeHardwareFile parseFakeHardware(const QString& text, const QString& baseFolder);
+
+class FileFakeDriveSystem : public FakeDriveSystem {
+    Q_OBJECT
+public:
+    explicit FileFakeDriveSystem(const QString& path, QObject* parent = nullptr);
+
+    int setLabel(QChar letter, const QString& label) override;
+
+    // Reads the file again at once and raises the events of what changed.
+    void reload();
+    // What was wrong with the file at the last reading (empty when nothing was).
+    QStringList problems() const { return problems_; }
+    QString path() const { return path_; }
+
+private:
+    void reloadIfChanged();
+    void read(bool evenIfUnchanged);
+    void apply(const FakeHardwareFile& file, bool announce);
+    void watch();
+
+    QString path_;
+    QByteArray lastContent_;
+    bool everRead_ = false;
+    bool started_ = false;
+    FakeHardwareFile current_;
+    QStringList problems_;
+    QFileSystemWatcher watcher_;
+    QTimer settle_;
+    QTimer poll_;
+};
+
+// The fake drive system that QZN_FAKEHW asks for, or nullptr when the variable is not set.
+std::unique_ptr<DriveSystem> makeFakeDriveSystemFromEnvironment();
+
+}  // namespace qzn

@@ -1,0 +1,275 @@
+#include "platform/SafeFileOps.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QByteArray>
+#include <QFile>
+#include <QList>
+#include <QRandomGenerator>
+#include <cerrno>
+#include <vector>
+
+#include "platform/RuntimeError.h"
+
+namespace qzn {
+
+namespace {
+
+class Fd {
+public:
+    explicit Fd(int fd = -1) : fd_(fd) {}
+    ~Fd() { reset(); }
+    Fd(Fd&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int get() const { return fd_; }
+    bool valid() const { return fd_ >= 0; }
+    // Closes now and reports the close's own failure (a write-back error shows up here).
+    int close() {
+        const int rc = fd_ >= 0 ? ::close(fd_) : 0;
+        fd_ = -1;
+        return rc == 0 ? 0 : errno;
+    }
+    void reset() {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+    }
+
+private:
+    int fd_;
+};
+
+[[noreturn]] void fail(int e, bool missingIsPath = false) {
+    throw RuntimeError::fromErrno(e, missingIsPath);
+}
+
+Fd openFolder(const QString& folder) {
+    Fd fd(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!fd.valid()) fail(errno, true);
+    return fd;
+}
+
+// Every entry of the folder, hidden ones included, "." and ".." left out.
+QList<QByteArray> entryNames(int folderFd) {
+    const int own = ::dup(folderFd);
+    if (own < 0) fail(errno, true);
+    DIR* dir = ::fdopendir(own);
+    if (!dir) {
+        const int e = errno;
+        ::close(own);
+        fail(e, true);
+    }
+    ::rewinddir(dir);
+    QList<QByteArray> names;
+    errno = 0;
+    while (dirent* e = ::readdir(dir)) {
+        const QByteArray name(e->d_name);
+        if (name != "." && name != "..") names << name;
+        errno = 0;
+    }
+    const int readError = errno;
+    ::closedir(dir);
+    if (readError != 0) fail(readError, true);
+    return names;
+}
+
+bool sameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+QByteArray findEntry(const QList<QByteArray>& names, const QString& name) {
+    const QByteArray exact = QFile::encodeName(name);
+    if (names.contains(exact)) return exact;
+    for (const QByteArray& n : names)
+        if (sameName(QFile::decodeName(n), name)) return n;
+    return QByteArray();
+}
+
+bool takenIn(int folderFd, const QString& name) {
+    return !findEntry(entryNames(folderFd), name).isEmpty();
+}
+
+void requireValidName(const QString& name) {
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") ||
+        name.contains(u'/') || name.contains(QChar(0)))
+        throw RuntimeError(Err::BadFileNameOrNumber);
+}
+
+// A free name for a temporary entry; its leading point keeps it out of the listings.
+QByteArray temporaryName(int folderFd) {
+    for (;;) {
+        const QByteArray name =
+            ".qzn-" + QByteArray::number(QRandomGenerator::global()->generate(), 16) + ".tmp";
+        struct stat st {};
+        if (::fstatat(folderFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (errno == ENOENT) return name;
+            fail(errno, true);
+        }
+    }
+}
+
+class FolderLock {
+public:
+    explicit FolderLock(int fd) : fd_(fd) { ::flock(fd_, LOCK_EX); }
+    ~FolderLock() { ::flock(fd_, LOCK_UN); }
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+
+private:
+    int fd_;
+};
+
+int writeAll(int fd, const char* data, ssize_t size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, static_cast<size_t>(size));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        data += n;
+        size -= n;
+    }
+    return 0;
+}
+
+int copyData(int from, int to) {
+    std::vector<char> buffer(256 * 1024);
+    for (;;) {
+        const ssize_t n = ::read(from, buffer.data(), buffer.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        if (n == 0) return 0;
+        if (const int e = writeAll(to, buffer.data(), n)) return e;
+    }
+}
+
+}  // namespace
+
+namespace detail {
+
+int placeNoReplace(int fromFolder, const QByteArray& from, int toFolder, const QByteArray& to,
+                   Placement first) {
+    int e = 0;
+    if (first == Placement::NoReplaceRename) {
+        if (::renameat2(fromFolder, from.constData(), toFolder, to.constData(), RENAME_NOREPLACE) ==
+            0)
+            return 0;
+        e = errno;
+        if (e != EINVAL && e != ENOSYS && e != EOPNOTSUPP) return e;
+    }
+    if (first != Placement::LockedCheckAndRename) {
+        // No RENAME_NOREPLACE here: a hard link is made only under a free name.
+        if (::linkat(fromFolder, from.constData(), toFolder, to.constData(), 0) == 0) {
+            if (::unlinkat(fromFolder, from.constData(), 0) == 0) return 0;
+            e = errno;
+            ::unlinkat(toFolder, to.constData(), 0);
+            return e;
+        }
+        e = errno;
+        if (e == EEXIST) return e;
+    }
+    // No hard links either (FAT, some FUSE file systems): test and rename under an exclusive
+    // lock that every placement of this program takes.
+    FolderLock lock(toFolder);
+    try {
+        if (takenIn(toFolder, QFile::decodeName(to))) return EEXIST;
+    } catch (const RuntimeError&) {
+        return EIO;
+    }
+    if (::renameat(fromFolder, from.constData(), toFolder, to.constData()) != 0) return errno;
+    return 0;
+}
+
+}  // namespace detail
+
+using detail::placeNoReplace;
+
+bool nameTaken(const QString& folder, const QString& name) {
+    const Fd dir = openFolder(folder);
+    return takenIn(dir.get(), name);
+}
+
+QString realEntryName(const QString& folder, const QString& name) {
+    const Fd dir = openFolder(folder);
+    const QByteArray found = findEntry(entryNames(dir.get()), name);
+    return found.isEmpty() ? QString() : QFile::decodeName(found);
+}
+
+void copyFileNoOverwrite(const QString& source, const QString& targetFolder,
+                         const QString& targetName) {
+    requireValidName(targetName);
+    Fd in(::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC));
+    if (!in.valid()) fail(errno);
+    struct stat sourceStat {};
+    if (::fstat(in.get(), &sourceStat) != 0) fail(errno);
+    if (S_ISDIR(sourceStat.st_mode)) fail(EISDIR);
+
+    const Fd dir = openFolder(targetFolder);
+    if (takenIn(dir.get(), targetName)) fail(EEXIST);
+
+    const QByteArray temporary = temporaryName(dir.get());
+    Fd out(
+        ::openat(dir.get(), temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    if (!out.valid()) fail(errno, true);
+
+    int e = copyData(in.get(), out.get());
+    if (e == 0) {
+        const struct timespec times[2] = {sourceStat.st_atim, sourceStat.st_mtim};
+        ::futimens(out.get(), times);  // a lost time stamp loses no data
+        if (::fsync(out.get()) != 0) e = errno;
+    }
+    if (const int closeError = out.close(); e == 0) e = closeError;
+    if (e == 0) {
+        // Asked again: the name may have been taken while the data was written.
+        try {
+            if (takenIn(dir.get(), targetName)) e = EEXIST;
+        } catch (const RuntimeError&) {
+            e = EIO;
+        }
+    }
+    if (e == 0) e = placeNoReplace(dir.get(), temporary, dir.get(), QFile::encodeName(targetName));
+    if (e != 0) {
+        ::unlinkat(dir.get(), temporary.constData(), 0);
+        fail(e, true);
+    }
+    ::fsync(dir.get());
+}
+
+void renameNoReplace(const QString& folder, const QString& oldName, const QString& newName) {
+    requireValidName(newName);
+    const Fd dir = openFolder(folder);
+    const QList<QByteArray> names = entryNames(dir.get());
+    const QByteArray from = findEntry(names, oldName);
+    if (from.isEmpty()) fail(ENOENT);
+    const QByteArray to = QFile::encodeName(newName);
+    if (from == to) return;
+    for (const QByteArray& n : names)
+        if (n != from && sameName(QFile::decodeName(n), newName)) fail(EEXIST);
+
+    int e = placeNoReplace(dir.get(), from, dir.get(), to);
+    if (e == EEXIST && sameName(QFile::decodeName(from), newName)) {
+        // A case-insensitive file system finds the entry itself under its new spelling;
+        // the change of case then goes through a temporary name.
+        const QByteArray temporary = temporaryName(dir.get());
+        e = placeNoReplace(dir.get(), from, dir.get(), temporary);
+        if (e == 0) {
+            e = placeNoReplace(dir.get(), temporary, dir.get(), to);
+            if (e != 0) placeNoReplace(dir.get(), temporary, dir.get(), from);
+        }
+    }
+    if (e != 0) fail(e, true);
+    ::fsync(dir.get());
+}
+
+void syncVolume(const QString& path) {
+    const Fd fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (!fd.valid()) fail(errno, true);
+    if (::syncfs(fd.get()) != 0) fail(errno);
+}
+
+}  // namespace qzn

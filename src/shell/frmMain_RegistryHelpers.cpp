@@ -1,0 +1,267 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+
+#include "platform/Cp1252.h"
+#include "platform/Environment.h"
+#include "platform/Registry.h"
+#include "platform/WinListing.h"
+#include "shell/Routine.h"
+#include "shell/frmMain.h"
+
+namespace qzn {
+
+namespace {
+
+// Win32 ERROR_MORE_DATA: the value grew past the buffer sized for it.
+constexpr long kMoreData = 234;
+// How long one wait for a started command lasts before window events are pumped again.
+constexpr int kCommandPollMs = 20;
+
+// A text "reads as a number" as a decimal number with optional sign, fraction and
+// exponent, blanks around it allowed; a version text with two points does not.
+bool readsAsNumber(const QString& data, double& number) {
+    static const QRegularExpression numeric(
+        QStringLiteral("^ *[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)? *$"));
+    if (!numeric.match(data).hasMatch()) return false;
+    number = data.trimmed().toDouble();
+    return true;
+}
+
+// The 32-bit conversion of a number: rounded half to even, out of range is an overflow.
+std::int32_t toLong(double number) {
+    const double rounded = std::nearbyint(number);
+    if (!std::isfinite(rounded) || rounded < -2147483648.0 || rounded > 2147483647.0)
+        throw RuntimeError(Err::Overflow);
+    return static_cast<std::int32_t>(rounded);
+}
+
+// Leading and trailing blanks removed; other white space stays.
+QString trimBlanks(const QString& text) {
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text[begin] == u' ') ++begin;
+    while (end > begin && text[end - 1] == u' ') --end;
+    return text.mid(begin, end - begin);
+}
+
+// The path of the plain file a listing finds for `path` under its real entry name, or
+// an empty text when the listing finds none.
+QString listedFile(const QString& path) {
+    const QStringList names = listMatching(path, ListKind::PlainFiles);
+    if (names.isEmpty()) return QString();
+    const QString pattern = path.mid(path.lastIndexOf(u'/') + 1);
+    if (pattern.contains(u'*') || pattern.contains(u'?')) return path;
+    return path.left(path.lastIndexOf(u'/') + 1) + names.first();
+}
+
+QByteArray readWholeFile(const QString& path) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) throw RuntimeError::fromErrno(errno);
+    QByteArray bytes;
+    char chunk[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            const int e = errno;
+            ::close(fd);
+            throw RuntimeError::fromErrno(e);
+        }
+        bytes.append(chunk, n);
+    }
+    ::close(fd);
+    return bytes;
+}
+
+}  // namespace
+
+void frmMain::regCreate_Key_Value(std::uint32_t lngRootKey, const QString& strRegKeyPath,
+                                  const QString& strRegSubKey, const QString& varRegData) {
+    runRoutine(
+        cm_, QStringLiteral("frmMain.regCreate_Key_Value"),
+        [&](Routine& r) {
+            Registry& registry = *cm_.platform().registry;
+            const auto root = static_cast<RegRoot>(lngRootKey);
+            bool isDword = false;
+            double number = 0;
+            bool keyOpen = false;
+            r.step([&] { isDword = readsAsNumber(varRegData, number); });
+            r.step([&] {
+                RegApiResult = static_cast<std::int32_t>(registry.createKey(root, strRegKeyPath));
+                keyOpen = RegApiResult == RegResult::Success;
+            });
+            r.step([&] {
+                if (!keyOpen) {
+                    RegApiResult = RegResult::InvalidHandle;
+                    return;
+                }
+                const RegValue value =
+                    isDword ? RegValue::dword(static_cast<std::uint32_t>(toLong(number)))
+                            : RegValue::text(trimBlanks(varRegData));
+                RegApiResult = static_cast<std::int32_t>(
+                    registry.setValue(root, strRegKeyPath, strRegSubKey, value));
+            });
+            r.step([&] { RegApiResult = keyOpen ? RegResult::Success : RegResult::InvalidHandle; });
+        },
+        Routine::Kind::AlwaysTrappedQuiet);
+}
+
+QString frmMain::regQuery_A_Key(std::uint32_t lngRootKey, const QString& strRegKeyPath,
+                                const QString& strRegSubKey) {
+    QString result;
+    runRoutine(
+        cm_, QStringLiteral("frmMain.regQuery_A_Key"),
+        [&](Routine& r) {
+            Registry& registry = *cm_.platform().registry;
+            const auto root = static_cast<RegRoot>(lngRootKey);
+            bool keyOpen = false;
+            qsizetype size = 0;
+            RegType type = RegType::None;
+            auto task = [&](int n) { r.TaskText = QStringLiteral("Subroutine #%1").arg(n); };
+
+            task(1);
+            r.step([&] {
+                keyOpen = false;
+                size = 0;
+            });
+            task(2);
+            r.step([&] {
+                keyOpen = registry.keyExists(root, strRegKeyPath);
+                RegApiResult = keyOpen ? RegResult::Success : RegResult::NotFound;
+            });
+            if (!keyOpen) {
+                task(3);
+                r.step([&] { result.clear(); });
+                task(4);
+                r.step([&] { RegApiResult = RegResult::InvalidHandle; });
+                return;
+            }
+            task(5);
+            r.step([&] {
+                RegValue probe;
+                RegApiResult = static_cast<std::int32_t>(
+                    registry.queryValue(root, strRegKeyPath, strRegSubKey, probe));
+                if (RegApiResult != RegResult::Success) return;
+                type = probe.type;
+                size = probe.data.size();
+            });
+
+            // The value is read a second time into a buffer sized by the first read.
+            auto readInto = [&](char* buffer, qsizetype capacity) {
+                RegValue stored;
+                long rc = registry.queryValue(root, strRegKeyPath, strRegSubKey, stored);
+                if (rc == RegResult::Success && stored.data.size() > capacity) rc = kMoreData;
+                if (rc == RegResult::Success)
+                    std::memcpy(buffer, stored.data.constData(), stored.data.size());
+                RegApiResult = static_cast<std::int32_t>(rc);
+            };
+
+            if (type == RegType::Sz) {
+                QByteArray buffer;
+                task(8);
+                r.step([&] { buffer = QByteArray(size, ' '); });
+                task(9);
+                r.step([&] { readInto(buffer.data(), buffer.size()); });
+                task(10);
+                if (RegApiResult != RegResult::Success) {
+                    r.step([&] { result.clear(); });
+                } else if (const qsizetype nul = buffer.indexOf('\0'); nul >= 0) {
+                    task(11);
+                    r.step([&] { result = cp1252::decode(buffer.left(nul)); });
+                } else {
+                    task(12);
+                    r.step([&] { result = cp1252::decode(buffer); });
+                }
+            } else if (type == RegType::Dword) {
+                char number[4] = {};
+                task(13);
+                r.step([&] { readInto(number, sizeof number); });
+                if (RegApiResult != RegResult::Success) {
+                    task(14);
+                    r.step([&] { result.clear(); });
+                } else {
+                    task(15);
+                    r.step([&] {
+                        RegValue dword;
+                        dword.data = QByteArray(number, sizeof number);
+                        result = QString::number(static_cast<std::int32_t>(dword.dwordValue()));
+                    });
+                }
+            } else {
+                task(16);
+                r.step([&] { result.clear(); });
+            }
+            task(17);
+            r.step([&] { RegApiResult = RegResult::Success; });
+        },
+        Routine::Kind::AlwaysTrappedQuiet);
+    return result;
+}
+
+void frmMain::ExecCmd(const QString& cmdline) {
+    runRoutine(
+        cm_, QStringLiteral("frmMain.ExecCmd"),
+        [&](Routine& r) {
+            r.step([&] {
+                // The command line comes from outside: it is split into arguments and run
+                // directly, so nothing in it is ever read by a shell.
+                QStringList arguments = QProcess::splitCommand(cmdline);
+                if (arguments.isEmpty()) return;
+                QProcess process;
+                process.setProgram(arguments.takeFirst());
+                process.setArguments(arguments);
+                process.setProcessChannelMode(QProcess::ForwardedChannels);
+                process.setStandardInputFile(QProcess::nullDevice());
+                const QString current = cm_.platform().environment->currentFolder();
+                if (!current.isEmpty()) process.setWorkingDirectory(current);
+                process.start();
+                if (!process.waitForStarted()) return;
+                while (process.state() != QProcess::NotRunning) {
+                    if (process.waitForFinished(kCommandPollMs)) break;
+                    QCoreApplication::processEvents();
+                }
+            });
+        },
+        Routine::Kind::AlwaysTrappedQuiet);
+}
+
+bool frmMain::CompareFiles(const QString& File1, const QString& File2, bool StringentCheck) {
+    bool result = false;
+    runRoutine(cm_, QStringLiteral("frmMain.CompareFiles"), [&](Routine& r) {
+        QString first;
+        QString second;
+        r.step([&] {
+            first = listedFile(File1);
+            second = listedFile(File2);
+        });
+        if (first.isEmpty() || second.isEmpty()) return;
+        if (!StringentCheck) {
+            result = true;
+            return;
+        }
+        QByteArray bytes1;
+        QByteArray bytes2;
+        // A read that was skipped after a failure never counts as equal content.
+        const bool read1 = r.step([&] { bytes1 = readWholeFile(first); });
+        const bool read2 = r.step([&] { bytes2 = readWholeFile(second); });
+        if (!read1 || !read2) return;
+        // Over the length of File1; a File2 that ends early differs where its bytes run out.
+        r.step([&] {
+            result = bytes2.size() >= bytes1.size() &&
+                     std::memcmp(bytes1.constData(), bytes2.constData(), bytes1.size()) == 0;
+        });
+    });
+    return result;
+}
+
+}  // namespace qzn

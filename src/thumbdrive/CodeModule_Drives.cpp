@@ -1,0 +1,45 @@
+#include <dirent.h>
+
+#include <QFile>
+
+#include "platform/DriveSystem.h"
+#include "platform/WinListing.h"
+#include "shell/CodeModule.h"
+#include "shell/Routine.h"
+
+namespace qzn {
+
+namespace {
+
+// A root that is there but cannot be read must not pass for an empty drive: that answer
+// leads to the format question for an empty drive.
+void requireReadable(const QString& folder) {
+    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir) throw RuntimeError::fromErrno(errno, true);
+    ::closedir(dir);
+}
+
+}  // namespace
+
+bool CodeModule::DriveEmpty(const QString& drive) {
+    bool empty = false;
+    runRoutine(*this, QStringLiteral("CodeModule.DriveEmpty"), [&](Routine& r) {
+        r.step([&] {
+            DriveSystem* drives = platform().drives;
+            const QString root =
+                drives && !drive.isEmpty() ? drives->rootOf(drive.at(0)) : QString();
+            // No drive, or a slot without a medium: nothing to list.
+            if (root.isEmpty()) {
+                empty = true;
+                return;
+            }
+            requireReadable(root);
+            const QString all = (root.endsWith(u'/') ? root : root + u'/') + QStringLiteral("*.*");
+            empty = listMatching(all, ListKind::PlainFiles).isEmpty() &&
+                    listMatching(all, ListKind::FilesAndFolders).isEmpty();
+        });
+    });
+    return empty;
+}
+
+}  // namespace qzn

@@ -1,0 +1,107 @@
+#include "thumbdrive/DriveInfo.h"
+
+#include "platform/DriveSystem.h"
+#include "shell/CodeModule.h"
+#include "shell/Routine.h"
+
+namespace qzn {
+
+namespace {
+
+constexpr int kBufferSize = 256;
+
+QString driveTypeName(std::int32_t type) {
+    switch (type) {
+        case 1: return QStringLiteral("No root directory");
+        case 2: return QStringLiteral("Removable");
+        case 3: return QStringLiteral("Fixed");
+        case 4: return QStringLiteral("Remote");
+        case 5: return QStringLiteral("CD ROM");
+        case 6: return QStringLiteral("Ramdisk");
+        default: return QStringLiteral("Unknown");
+    }
+}
+
+QString trueFalse(bool b) { return b ? QStringLiteral("True") : QStringLiteral("False"); }
+
+// What the volume call leaves in a buffer of spaces: the text, its terminating NUL, and
+// the spaces behind; untouched spaces when the call failed.
+QString volumeBuffer(bool filled, const QString& text) {
+    if (!filled) return QString(kBufferSize, u' ');
+    QString buffer = text.left(kBufferSize - 1) + QChar(0);
+    return buffer.leftJustified(kBufferSize, u' ');
+}
+
+}  // namespace
+
+void DriveInfo::Initialize(QString drive_name) {
+    runRoutine(cm_, QStringLiteral("DriveInfo.Initialize"), [&](Routine& r) {
+        r.step([&] {
+            const QChar letter = drive_name.isEmpty() ? QChar() : drive_name.at(0).toUpper();
+            DriveSystem* drives = cm_.platform().drives;
+            const bool isLetter = letter.isLetter() && letter.unicode() < 0x80;
+            DriveType = drives && isLetter ? static_cast<std::int32_t>(drives->kindOf(letter))
+                                           : static_cast<std::int32_t>(DriveKind::NoRootDir);
+
+            VolumeFacts facts;
+            if (drives && isLetter && drives->drive(letter)) facts = drives->volumeFacts(letter);
+            VolumeName = CleanString(volumeBuffer(facts.readable, facts.label));
+            FileSystemName = CleanString(volumeBuffer(facts.readable, facts.fileSystem));
+
+            const bool mediaDrive = DriveType == static_cast<std::int32_t>(DriveKind::Removable) ||
+                                    DriveType == static_cast<std::int32_t>(DriveKind::CdRom);
+            IsEmpty = mediaDrive && !facts.readable;
+        });
+    });
+}
+
+QString DriveInfo::CleanString(const QString& text) {
+    QString result;
+    runRoutine(cm_, QStringLiteral("DriveInfo.CleanString"), [&](Routine& r) {
+        r.step([&] {
+            const qsizetype nul = text.indexOf(QChar(0));
+            QString kept = nul < 0 ? text : text.left(nul);
+            qsizetype begin = 0;
+            qsizetype end = kept.size();
+            while (begin < end && kept.at(begin) == u' ') ++begin;
+            while (end > begin && kept.at(end - 1) == u' ') --end;
+            result = kept.mid(begin, end - begin);
+        });
+    });
+    return result;
+}
+
+QString DriveInfo::ToString() {
+    QString result;
+    runRoutine(cm_, QStringLiteral("DriveInfo.ToString"), [&](Routine& r) {
+        r.step([&] {
+            const QString& cr = cm_.CR;
+            auto line = [&](const char* label, const QString& value) {
+                result += QLatin1String(label) + u'\t' + value + cr;
+            };
+            line("DriveType:", driveTypeName(DriveType));
+            line("VolumeName: ", VolumeName);
+            line("FileSystemName: ", FileSystemName);
+            line("SerialNumber: ", QString::number(SerialNumber));
+            line("MaxComponentLength: ", QString::number(MaxComponentLength));
+            line("SupportsLongFileNames: ", trueFalse(SupportsLongFileNames));
+            line("FileSystemFlags: ",
+                 QString::number(static_cast<std::uint32_t>(FileSystemFlags), 16).toUpper());
+            line("PreservesNames: ", trueFalse(PreservesNames));
+            line("CaseSensitiveSearch: ", trueFalse(CaseSensitiveSearch));
+            line("SupportsUnicodeOnDisk: ", trueFalse(SupportsUnicodeOnDisk));
+            line("SupportsPersistentAcls: ", trueFalse(SupportsPersistentAcls));
+            line("SupportsFileCompression: ", trueFalse(SupportsFileCompression));
+            line("VolumeIsCompressed: ", trueFalse(VolumeIsCompressed));
+            line("SupportsEncryption: ", trueFalse(SupportsEncryption));
+            line("SupportsObjectIds: ", trueFalse(SupportsObjectIds));
+            line("SupportsReparsePoints: ", trueFalse(SupportsReparsePoints));
+            line("SupportsSparseFiles: ", trueFalse(SupportsSparseFiles));
+            line("SupportsVolumeQuotas: ", trueFalse(SupportsVolumeQuotas));
+            line("IsEmpty: ", trueFalse(IsEmpty));
+        });
+    });
+    return result;
+}
+
+}  // namespace qzn

@@ -1,0 +1,305 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QSaveFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include "platform/FakeDriveSystem.h"
+#include "platform/FileFakeDriveSystem.h"
+#include "support/TestPlatform.h"
+
+namespace qzn::test {
+namespace {
+
+// The events a drive system raised, as "+E" for an arrival and "-E" for a removal.
+class EventLog {
+public:
+    explicit EventLog(DriveSystem& drives) {
+        QObject::connect(&drives, &DriveSystem::deviceArrival,
+                         [this](int type, int id) { events << describe(u'+', type, id); });
+        QObject::connect(&drives, &DriveSystem::deviceRemoveComplete,
+                         [this](int type, int id) { events << describe(u'-', type, id); });
+    }
+    QStringList take() { return std::exchange(events, {}); }
+    QStringList events;
+
+private:
+    static QString describe(QChar sign, int type, int id) {
+        if (type != DeviceBroadcast::Volume) return QStringLiteral("type %1").arg(type);
+        for (int bit = 0; bit < 26; ++bit)
+            if (id == (1 << bit)) return QString(sign) + QChar(u'A' + bit);
+        return QStringLiteral("mask %1").arg(id);
+    }
+};
+
+QStringList letters(DriveSystem& drives) {
+    QStringList out;
+    for (const DriveEntry& d : drives.drives()) out << QString(d.letter);
+    return out;
+}
+
+FakeDrive thumbdrive(const QString& folder, const QString& label = QStringLiteral("ORGAN1")) {
+    FakeDrive d;
+    d.folder = folder;
+    d.label = label;
+    d.serial = 0x1A2B3C4D;
+    return d;
+}
+
+TEST(FakeDriveSystem, TableStartsWithTheSystemDiskAloneAsFixedRoot) {
+    FakeDriveSystem fake;
+    EXPECT_EQ(letters(fake), QStringList{QStringLiteral("C")});
+    EXPECT_EQ(fake.rootOf(u'c'), QStringLiteral("/"));
+    EXPECT_EQ(fake.kindOf(u'C'), DriveKind::Fixed);
+    EXPECT_FALSE(fake.unplug(u'C'));
+}
+
+TEST(FakeDriveSystem, PlugAndUnplugAnnounceEachChangeExactlyOnce) {
+    QTemporaryDir tmp;
+    FakeDriveSystem fake;
+    EventLog log(fake);
+
+    EXPECT_EQ(fake.addDrive(thumbdrive(tmp.path())), QChar(u'D'));  // there from the start
+    EXPECT_EQ(fake.plug(thumbdrive(tmp.path())), QChar(u'E'));      // lowest free letter
+    FakeDrive atG = thumbdrive(tmp.path());
+    atG.letter = u'g';
+    EXPECT_EQ(fake.plug(atG), QChar(u'G'));
+    EXPECT_TRUE(fake.plug(atG).isNull());  // the letter is taken
+    EXPECT_EQ(log.take(), (QStringList{QStringLiteral("+E"), QStringLiteral("+G")}));
+
+    EXPECT_TRUE(fake.unplug(u'E'));
+    EXPECT_FALSE(fake.unplug(u'E'));
+    EXPECT_FALSE(fake.unplug(u'Q'));
+    EXPECT_EQ(log.take(), QStringList{QStringLiteral("-E")});
+    EXPECT_EQ(letters(fake),
+              (QStringList{QStringLiteral("C"), QStringLiteral("D"), QStringLiteral("G")}));
+
+    EXPECT_TRUE(fake.replug(u'E'));  // the same device comes back to its letter
+    EXPECT_FALSE(fake.replug(u'E'));
+    EXPECT_EQ(log.take(), QStringList{QStringLiteral("+E")});
+    EXPECT_EQ(fake.volumeFacts(u'E').label, QStringLiteral("ORGAN1"));
+}
+
+TEST(FakeDriveSystem, EmptySlotHasNoRootAndUnreadableFacts) {
+    FakeDriveSystem fake;
+    FakeDrive slot;
+    slot.mediaPresent = false;
+    const QChar letter = fake.addDrive(slot);
+    EXPECT_EQ(fake.kindOf(letter), DriveKind::Removable);
+    EXPECT_TRUE(fake.rootOf(letter).isEmpty());
+    EXPECT_FALSE(fake.volumeFacts(letter).readable);
+    EXPECT_EQ(fake.setLabel(letter, QStringLiteral("X")), ENOMEDIUM);
+}
+
+TEST(FakeDriveSystem, SetLabelKeepsToWhatTheFileSystemAccepts) {
+    QTemporaryDir tmp;
+    FakeDriveSystem fake;
+    const QChar e = fake.addDrive(thumbdrive(tmp.path()));
+    struct Case {
+        const char* label;
+        int result;
+        const char* after;
+    };
+    const Case cases[] = {
+        {"MY ORGAN DR", 0, "MY ORGAN DR"},
+        {"", 0, ""},
+        {"TWELVE CHARS", EINVAL, ""},
+        {"A*B", EINVAL, ""},
+        {"NEW", 0, "NEW"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(fake.setLabel(e, QString::fromUtf8(c.label)), c.result) << c.label;
+        EXPECT_EQ(fake.volumeFacts(e).label, QString::fromUtf8(c.after)) << c.label;
+    }
+    EXPECT_EQ(fake.setLabel(u'Q', QStringLiteral("X")), ENODEV);
+}
+
+TEST(FakeDriveSystem, FailingRootListingLeavesTheDataAndComesBack) {
+    QTemporaryDir tmp;
+    const QString root = tmp.path() + QStringLiteral("/organ1");
+    writeFile(root + QStringLiteral("/QUORIN/a.spg"), "A");
+    {
+        FakeDriveSystem fake;
+        const QChar e = fake.addDrive(thumbdrive(root));
+        ASSERT_TRUE(fake.setRootListingFails(e, true));
+        EXPECT_FALSE(QDir(root).exists());
+        EXPECT_EQ(fake.rootOf(e), root);
+        ASSERT_TRUE(fake.setRootListingFails(e, false));
+        EXPECT_EQ(readFile(root + QStringLiteral("/QUORIN/a.spg")), "A");
+        ASSERT_TRUE(fake.setRootListingFails(e, true));
+    }
+    // The fake's end brings the folder back.
+    EXPECT_EQ(readFile(root + QStringLiteral("/QUORIN/a.spg")), "A");
+}
+
+// ---- The file-backed fake ------------------------------------------------------------
+
+class FileFakeTest : public ::testing::Test {
+protected:
+    QTemporaryDir tmp;
+    QString file() const { return tmp.path() + QStringLiteral("/hardware.txt"); }
+    // Replaces the file whole, as most editors save.
+    void save(const QByteArray& text) {
+        QSaveFile f(file());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+        ASSERT_TRUE(f.commit());
+    }
+};
+
+TEST_F(FileFakeTest, ReadsEveryFormOfLine) {
+    QDir().mkpath(tmp.path() + QStringLiteral("/organ1"));
+    save(
+        "# drives\n"
+        "\n"
+        "E: removable FAT32 \"ORGAN1\" 1A2B3C4D organ1\r\n"
+        "  f REMOVABLE - \"\" - - nomedia\n"
+        "G: fixed NTFS \"BIG DATA\" - \"/srv/data disk\"\n");
+    FileFakeDriveSystem fake(file());
+    EXPECT_TRUE(fake.problems().isEmpty()) << fake.problems().join(u'\n').toStdString();
+    EXPECT_EQ(letters(fake), (QStringList{QStringLiteral("C"), QStringLiteral("E"),
+                                          QStringLiteral("F"), QStringLiteral("G")}));
+
+    EXPECT_EQ(fake.rootOf(u'E'), tmp.path() + QStringLiteral("/organ1"));
+    const VolumeFacts e = fake.volumeFacts(u'E');
+    EXPECT_TRUE(e.readable);
+    EXPECT_EQ(e.fileSystem, QStringLiteral("FAT32"));
+    EXPECT_EQ(e.label, QStringLiteral("ORGAN1"));
+    EXPECT_EQ(e.serial, 0x1A2B3C4Du);
+
+    EXPECT_EQ(fake.kindOf(u'F'), DriveKind::Removable);
+    EXPECT_TRUE(fake.rootOf(u'F').isEmpty());
+    EXPECT_FALSE(fake.volumeFacts(u'F').readable);
+
+    EXPECT_EQ(fake.kindOf(u'G'), DriveKind::Fixed);
+    EXPECT_EQ(fake.rootOf(u'G'), QStringLiteral("/srv/data disk"));
+    EXPECT_EQ(fake.volumeFacts(u'G').label, QStringLiteral("BIG DATA"));
+    EXPECT_FALSE(fake.volumeFacts(u'G').serialKnown);
+}
+
+TEST_F(FileFakeTest, MalformedLinesAreReportedAndSkipped) {
+    save(
+        "C: fixed NTFS \"SYS\" 1 /\n"
+        "E: removable FAT32 \"OK\" 1 /tmp\n"
+        "E: removable FAT32 \"TWICE\" 2 /tmp\n"
+        "F: floppy FAT \"\" 1 /tmp\n"
+        "G: removable FAT ORGAN 1 /tmp\n"
+        "H: removable FAT \"\" XYZ /tmp\n"
+        "I: removable FAT \"open /tmp\n"
+        "J: removable FAT \"\" 1\n"
+        "K: removable FAT \"\" 1 - \n"
+        "L: removable FAT \"\" 1 /tmp eject\n"
+        "1: removable FAT \"\" 1 /tmp\n"
+        "M: removable FAT \"\" 123456789 /tmp\n");
+    FileFakeDriveSystem fake(file());
+    EXPECT_EQ(letters(fake), (QStringList{QStringLiteral("C"), QStringLiteral("E")}));
+    EXPECT_EQ(fake.volumeFacts(u'E').label, QStringLiteral("OK"));
+    EXPECT_EQ(fake.volumeFacts(u'C').label, QString());
+    QStringList lines;
+    for (const QString& p : fake.problems()) lines << p.section(u':', 0, 0);
+    EXPECT_EQ(
+        lines,
+        (QStringList{QStringLiteral("line 1"), QStringLiteral("line 3"), QStringLiteral("line 4"),
+                     QStringLiteral("line 5"), QStringLiteral("line 6"), QStringLiteral("line 7"),
+                     QStringLiteral("line 8"), QStringLiteral("line 9"), QStringLiteral("line 10"),
+                     QStringLiteral("line 11"), QStringLiteral("line 12")}));
+}
+
+TEST_F(FileFakeTest, EditingTheFilePlugsAndUnplugsPerLetter) {
+    save(
+        "E: removable FAT32 \"ORGAN1\" 1 /tmp\n"
+        "F: removable FAT32 \"ORGAN2\" 2 /tmp\n");
+    FileFakeDriveSystem fake(file());
+    EventLog log(fake);
+
+    struct Step {
+        const char* text;
+        QStringList events;
+    };
+    const Step steps[] = {
+        // Unchanged content raises nothing.
+        {"E: removable FAT32 \"ORGAN1\" 1 /tmp\nF: removable FAT32 \"ORGAN2\" 2 /tmp\n", {}},
+        // F leaves, G arrives; a new label on E alone is no event.
+        {"E: removable FAT32 \"RENAMED\" 1 /tmp\nG: removable FAT \"G\" 3 /tmp\n", {"-F", "+G"}},
+        // Another medium in E (new serial): it leaves and arrives again.
+        {"E: removable FAT32 \"RENAMED\" 9 /tmp\nG: removable FAT \"G\" 3 /tmp\n", {"-E", "+E"}},
+        // A broken line for G: G is gone, E stays.
+        {"E: removable FAT32 \"RENAMED\" 9 /tmp\nG: removable FAT \"G /tmp\n", {"-G"}},
+        // Every drive unplugged.
+        {"# nothing plugged in\n", {"-E"}},
+    };
+    for (const Step& s : steps) {
+        save(s.text);
+        fake.reload();
+        EXPECT_EQ(log.take(), s.events) << s.text;
+    }
+    EXPECT_EQ(letters(fake), QStringList{QStringLiteral("C")});
+}
+
+TEST_F(FileFakeTest, AMissingFileKeepsTheDrivesAsTheyAre) {
+    FileFakeDriveSystem fake(file());
+    EventLog log(fake);
+    EXPECT_EQ(fake.problems().size(), 1);
+    EXPECT_EQ(letters(fake), QStringList{QStringLiteral("C")});
+
+    save("E: removable FAT32 \"ORGAN1\" 1 /tmp\n");
+    fake.reload();
+    EXPECT_EQ(log.take(), QStringList{QStringLiteral("+E")});
+
+    // Gone for a moment while an editor saves: nothing leaves.
+    ASSERT_TRUE(QFile::remove(file()));
+    fake.reload();
+    EXPECT_TRUE(log.take().isEmpty());
+    EXPECT_EQ(letters(fake), (QStringList{QStringLiteral("C"), QStringLiteral("E")}));
+}
+
+TEST_F(FileFakeTest, AFileChangedOnDiskIsNoticedWithoutBeingAsked) {
+    save("E: removable FAT32 \"ORGAN1\" 1 /tmp\n");
+    FileFakeDriveSystem fake(file());
+    QSignalSpy arrivals(&fake, &DriveSystem::deviceArrival);
+    QSignalSpy removals(&fake, &DriveSystem::deviceRemoveComplete);
+    save("F: removable FAT32 \"ORGAN2\" 2 /tmp\n");
+    ASSERT_TRUE(arrivals.wait(10000));
+    EXPECT_EQ(arrivals.size(), 1);
+    EXPECT_EQ(removals.size(), 1);
+    EXPECT_EQ(arrivals.at(0).at(1).toInt(), DeviceBroadcast::unitMask(u'F'));
+    EXPECT_EQ(removals.at(0).at(1).toInt(), DeviceBroadcast::unitMask(u'E'));
+}
+
+TEST_F(FileFakeTest, RelabelWritesTheFileAndKeepsEverythingElse) {
+    const QByteArray text =
+        "# organ drives\n"
+        "E:  removable  FAT32  \"ORGAN1\"  1A2B3C4D  /tmp\n"
+        "F: removable FAT32 \"OTHER\" 2 /tmp\n";
+    save(text);
+    FileFakeDriveSystem fake(file());
+    EventLog log(fake);
+    EXPECT_EQ(fake.setLabel(u'E', QStringLiteral("MY ORGAN DR")), 0);
+    EXPECT_EQ(fake.volumeFacts(u'E').label, QStringLiteral("MY ORGAN DR"));
+    QByteArray expected = text;
+    expected.replace("\"ORGAN1\"", "\"MY ORGAN DR\"");
+    EXPECT_EQ(readFile(file()), expected);
+    EXPECT_EQ(fake.setLabel(u'E', QStringLiteral("TOO LONG LABEL")), EINVAL);
+    EXPECT_EQ(readFile(file()), expected);
+    fake.reload();
+    EXPECT_TRUE(log.take().isEmpty());
+}
+
+TEST_F(FileFakeTest, EnvironmentChoosesTheFileFake) {
+    save("E: removable FAT32 \"ORGAN1\" 1 /tmp\n");
+    const QByteArray saved = qgetenv("QZN_FAKEHW");
+    qunsetenv("QZN_FAKEHW");
+    EXPECT_EQ(makeFakeDriveSystemFromEnvironment(), nullptr);
+    qputenv("QZN_FAKEHW", file().toLocal8Bit());
+    const auto drives = makeFakeDriveSystemFromEnvironment();
+    ASSERT_NE(drives, nullptr);
+    EXPECT_EQ(letters(*drives), (QStringList{QStringLiteral("C"), QStringLiteral("E")}));
+    if (saved.isNull())
+        qunsetenv("QZN_FAKEHW");
+    else
+        qputenv("QZN_FAKEHW", saved);
+}
+
+}  // namespace
+}  // namespace qzn::test
