@@ -1,6 +1,24 @@
 #include <QApplication>
+#include <memory>
+
+#include "platform/DriveSystemFactory.h"
+#include "platform/FileRegistry.h"
+#include "platform/LinuxPlatform.h"
+#include "shell/EventGuard.h"
+#include "shell/frmMain.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    return 0;
+    QApplication::setApplicationName(QString::fromLatin1(qzn::kApplicationTitle));
+
+    qzn::FileRegistry registry(qzn::FileRegistry::defaultFolder());
+    qzn::LinuxPlatform services(&registry, QApplication::arguments().mid(1));
+    std::unique_ptr<qzn::DriveSystem> drives = qzn::makeDriveSystem();
+    services.platform.drives = drives.get();
+
+    qzn::CodeModule cm(services.platform);
+    qzn::frmMain window(cm);
+    qzn::guardedHandler(cm, [&] { window.Form_Load(); });
+    window.showMaximized();
+    return QApplication::exec();
 }

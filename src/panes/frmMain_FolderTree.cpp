@@ -14,7 +14,7 @@ void frmMain::dirDocs_Change() {
 
 void frmMain::dlbDocs_Change() {
     runRoutine(cm_, QStringLiteral("frmMain.dlbDocs_Change"), [&](Routine& r) {
-        r.step([&] { dirDocs->setPath(dlbDocs->Drive()); });
+        r.step([&] { dirDocs->setPath(dlbDocs->DriveRoot()); });
     });
 }
 

@@ -5,6 +5,7 @@
 #include <QMenuBar>
 
 #include "panes/frmContext.h"
+#include "platform/DriveSystem.h"
 #include "shell/EventGuard.h"
 #include "widgets/Twips.h"
 
@@ -152,6 +153,12 @@ void frmMain::connectHandlers() {
         return [this, handler] { guardedHandler(cm_, [&] { (this->*handler)(); }); };
     };
     connect(dlbDocs, &DriveListBox::Change, this, on(&frmMain::dlbDocs_Change));
+    if (DriveSystem* drives = cm_.platform().drives) {
+        dlbDocs->setDriveSystem(drives);
+        // The drive box follows the table as volumes come and go.
+        connect(drives, &DriveSystem::deviceArrival, dlbDocs, &DriveListBox::refreshDrives);
+        connect(drives, &DriveSystem::deviceRemoveComplete, dlbDocs, &DriveListBox::refreshDrives);
+    }
     connect(dirDocs, &DirListBox::Change, this, on(&frmMain::dirDocs_Change));
     connect(mnuALL, &QAction::triggered, this, on(&frmMain::mnuALL_Click));
     connect(mnuSU, &QAction::triggered, this, on(&frmMain::mnuSU_Click));

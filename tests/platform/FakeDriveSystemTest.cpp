@@ -8,30 +8,11 @@
 #include "platform/FakeDriveSystem.h"
 #include "platform/FileFakeDriveSystem.h"
 #include "support/TestPlatform.h"
+#include "support/DriveEventLog.h"
 
 namespace qzn::test {
 namespace {
 
-// The events a drive system raised, as "+E" for an arrival and "-E" for a removal.
-class EventLog {
-public:
-    explicit EventLog(DriveSystem& drives) {
-        QObject::connect(&drives, &DriveSystem::deviceArrival,
-                         [this](int type, int id) { events << describe(u'+', type, id); });
-        QObject::connect(&drives, &DriveSystem::deviceRemoveComplete,
-                         [this](int type, int id) { events << describe(u'-', type, id); });
-    }
-    QStringList take() { return std::exchange(events, {}); }
-    QStringList events;
-
-private:
-    static QString describe(QChar sign, int type, int id) {
-        if (type != DeviceBroadcast::Volume) return QStringLiteral("type %1").arg(type);
-        for (int bit = 0; bit < 26; ++bit)
-            if (id == (1 << bit)) return QString(sign) + QChar(u'A' + bit);
-        return QStringLiteral("mask %1").arg(id);
-    }
-};
 
 QStringList letters(DriveSystem& drives) {
     QStringList out;
@@ -58,7 +39,7 @@ TEST(FakeDriveSystem, TableStartsWithTheSystemDiskAloneAsFixedRoot) {
 TEST(FakeDriveSystem, PlugAndUnplugAnnounceEachChangeExactlyOnce) {
     QTemporaryDir tmp;
     FakeDriveSystem fake;
-    EventLog log(fake);
+    DriveEventLog log(fake);
 
     EXPECT_EQ(fake.addDrive(thumbdrive(tmp.path())), QChar(u'D'));  // there from the start
     EXPECT_EQ(fake.plug(thumbdrive(tmp.path())), QChar(u'E'));      // lowest free letter
@@ -211,7 +192,7 @@ TEST_F(FileFakeTest, EditingTheFilePlugsAndUnplugsPerLetter) {
         "E: removable FAT32 \"ORGAN1\" 1 /tmp\n"
         "F: removable FAT32 \"ORGAN2\" 2 /tmp\n");
     FileFakeDriveSystem fake(file());
-    EventLog log(fake);
+    DriveEventLog log(fake);
 
     struct Step {
         const char* text;
@@ -239,7 +220,7 @@ TEST_F(FileFakeTest, EditingTheFilePlugsAndUnplugsPerLetter) {
 
 TEST_F(FileFakeTest, AMissingFileKeepsTheDrivesAsTheyAre) {
     FileFakeDriveSystem fake(file());
-    EventLog log(fake);
+    DriveEventLog log(fake);
     EXPECT_EQ(fake.problems().size(), 1);
     EXPECT_EQ(letters(fake), QStringList{QStringLiteral("C")});
 
@@ -274,7 +255,7 @@ TEST_F(FileFakeTest, RelabelWritesTheFileAndKeepsEverythingElse) {
         "F: removable FAT32 \"OTHER\" 2 /tmp\n";
     save(text);
     FileFakeDriveSystem fake(file());
-    EventLog log(fake);
+    DriveEventLog log(fake);
     EXPECT_EQ(fake.setLabel(u'E', QStringLiteral("MY ORGAN DR")), 0);
     EXPECT_EQ(fake.volumeFacts(u'E').label, QStringLiteral("MY ORGAN DR"));
     QByteArray expected = text;

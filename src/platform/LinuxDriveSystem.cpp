@@ -1,0 +1,609 @@
+#include "platform/LinuxDriveSystem.h"
+
+#include <fcntl.h>
+#include <linux/msdos_fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/statfs.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
+#include <QStandardPaths>
+#include <QStringDecoder>
+#include <cerrno>
+#include <climits>
+
+#include "platform/Cp1252.h"
+#include "platform/DeviceMonitor.h"
+
+namespace qzn {
+
+namespace {
+
+const QString kSlash = QStringLiteral("/");
+
+// sysfs and udev files are small and many; plain reads keep a rescan cheap.
+QByteArray readAllOf(const QString& path) {
+    QByteArray bytes;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return bytes;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n > 0) {
+            bytes.append(buffer, n);
+        } else if (n == 0 || errno != EINTR) {
+            break;
+        }
+    }
+    ::close(fd);
+    return bytes;
+}
+
+QString readLine(const QString& path) { return QString::fromUtf8(readAllOf(path)).trimmed(); }
+
+QHash<QString, QString> readUdevEntry(const QString& path) {
+    QHash<QString, QString> props;
+    for (const QByteArray& line : readAllOf(path).split('\n')) {
+        if (!line.startsWith("E:")) continue;
+        const qsizetype eq = line.indexOf('=');
+        if (eq < 0) continue;
+        props.insert(QString::fromUtf8(line.mid(2, eq - 2)), QString::fromUtf8(line.mid(eq + 1)));
+    }
+    return props;
+}
+
+// The mount table writes blanks, tabs, newlines and backslashes in octal.
+QString unescapeMountField(const QByteArray& field) {
+    QByteArray out;
+    out.reserve(field.size());
+    for (qsizetype i = 0; i < field.size(); ++i) {
+        if (field[i] == '\\' && i + 3 < field.size()) {
+            const QByteArray digits = field.mid(i + 1, 3);
+            bool ok = false;
+            const int value = digits.toInt(&ok, 8);
+            if (ok) {
+                out.append(char(value));
+                i += 3;
+                continue;
+            }
+        }
+        out.append(field[i]);
+    }
+    return QString::fromUtf8(out);
+}
+
+QString chopTrailingBlanks(QString text) {
+    while (!text.isEmpty() && text.back().isSpace()) text.chop(1);
+    return text;
+}
+
+QString decodeLabelBytes(const QByteArray& bytes) {
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8(bytes);
+    return utf8.hasError() ? cp1252::decode(bytes) : text;
+}
+
+quint16 le16(const QByteArray& b, int at) {
+    return quint16(quint8(b[at]) | (quint8(b[at + 1]) << 8));
+}
+quint32 le32(const QByteArray& b, int at) { return le16(b, at) | (quint32(le16(b, at + 2)) << 16); }
+
+bool isFatMountType(const QString& type) {
+    return type == QLatin1String("vfat") || type == QLatin1String("msdos");
+}
+
+// Flash-media flags that udisks' rules set for thumb drives and card readers whose disk
+// does not call itself removable.
+bool hasFlashMediaFlag(const QHash<QString, QString>& udev) {
+    if (udev.value(QStringLiteral("ID_BUS")) != QLatin1String("usb")) return false;
+    for (auto it = udev.cbegin(); it != udev.cend(); ++it) {
+        const bool flag = it.key() == QLatin1String("ID_DRIVE_THUMB") ||
+                          it.key().startsWith(QLatin1String("ID_DRIVE_FLASH"));
+        if (flag && it.value() == QLatin1String("1")) return true;
+    }
+    return false;
+}
+
+// Partitions that only hold other partitions.
+bool isContainerPartition(const QHash<QString, QString>& udev) {
+    static const QSet<QString> types = {QStringLiteral("0x5"), QStringLiteral("0xf"),
+                                        QStringLiteral("0x85")};
+    return types.contains(udev.value(QStringLiteral("ID_PART_ENTRY_TYPE")));
+}
+
+// sysfs reaches each block device's folder through relative links in class/block and
+// dev/block; one readlink finds it. Empty when the link is missing.
+QString followSysLink(const QString& link) {
+    char target[PATH_MAX];
+    const ssize_t n = ::readlink(QFile::encodeName(link).constData(), target, sizeof target);
+    if (n < 0 || n >= ssize_t(sizeof target)) return QString();
+    const QString to = QFile::decodeName(QByteArray(target, n));
+    return QDir::cleanPath(to.startsWith(QLatin1Char('/')) ? to
+                                                           : QFileInfo(link).path() + kSlash + to);
+}
+
+// Where a mount's device stands in sysfs: by its number, else by its node's name.
+QString sysfsDirOfMount(const QString& root, const MountRow& row) {
+    QString dir;
+    if (!row.deviceNumber.startsWith(QLatin1String("0:")))
+        dir = followSysLink(root + QStringLiteral("/sys/dev/block/") + row.deviceNumber);
+    if (dir.isEmpty())
+        dir = followSysLink(root + QStringLiteral("/sys/class/block/") +
+                            QFileInfo(row.source).fileName());
+    return dir;
+}
+
+bool hasPartitions(const QString& diskDir) {
+    const QDir dir(diskDir);
+    for (const QString& sub : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        if (QFileInfo::exists(dir.filePath(sub + QStringLiteral("/partition")))) return true;
+    return false;
+}
+
+// A block device as sysfs and udev describe it.
+struct BlockDevice {
+    QString name;
+    QString number;
+    bool partition = false;
+    bool removable = false;
+    bool cdrom = false;
+    qint64 size = 0;
+    QString identity;
+    QString udevFile;
+    QHash<QString, QString> udev;
+};
+
+BlockDevice describeBlockDevice(const QString& root, const QString& sysDir, const QString& number) {
+    BlockDevice d;
+    d.name = QFileInfo(sysDir).fileName();
+    d.number = number;
+    const QString partition = readLine(sysDir + QStringLiteral("/partition"));
+    d.partition = !partition.isEmpty();
+    d.size = readLine(sysDir + QStringLiteral("/size")).toLongLong();
+    const QString diskDir = d.partition ? QFileInfo(sysDir).path() : sysDir;
+    const QString udevDir = root + QStringLiteral("/run/udev/data/b");
+    d.udevFile = udevDir + d.number;
+    d.udev = readUdevEntry(d.udevFile);
+    const QHash<QString, QString> diskUdev =
+        d.partition ? readUdevEntry(udevDir + readLine(diskDir + QStringLiteral("/dev"))) : d.udev;
+    d.removable = readLine(diskDir + QStringLiteral("/removable")) == QLatin1String("1") ||
+                  hasFlashMediaFlag(diskUdev);
+    d.cdrom = d.udev.value(QStringLiteral("ID_CDROM")) == QLatin1String("1") ||
+              d.name.startsWith(QLatin1String("sr"));
+
+    // The file system's UUID follows the volume to any port; a medium without one is known
+    // by its device's serial number, else by where it sits in the machine.
+    const QString uuid = d.udev.value(QStringLiteral("ID_FS_UUID"));
+    QString serial = d.udev.value(QStringLiteral("ID_SERIAL"));
+    if (serial.isEmpty()) serial = diskUdev.value(QStringLiteral("ID_SERIAL"));
+    if (!uuid.isEmpty()) {
+        d.identity = QStringLiteral("uuid:") + uuid;
+    } else if (!serial.isEmpty()) {
+        d.identity = QStringLiteral("serial:") + serial;
+        if (d.partition) d.identity += QLatin1Char('#') + partition;
+    } else {
+        d.identity = QStringLiteral("sysfs:/") + QDir(root).relativeFilePath(sysDir);
+    }
+    return d;
+}
+
+LinuxDriveSystem::Seen seenFromDevice(const BlockDevice& d) {
+    LinuxDriveSystem::Seen s;
+    s.volume.identity = d.identity;
+    s.volume.removable = d.removable;
+    s.volume.cdrom = d.cdrom;
+    s.volume.size = d.size;
+    s.deviceNode = QStringLiteral("/dev/") + d.name;
+    s.udevFile = d.udevFile;
+    s.udev = d.udev;
+    return s;
+}
+
+// Identifies a version of udev's database entry: udev replaces the file on each update.
+QString fileStamp(const QString& path) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return QString();
+    return QStringLiteral("%1:%2.%3").arg(st.st_ino).arg(st.st_mtim.tv_sec).arg(st.st_mtim.tv_nsec);
+}
+
+std::optional<std::uint32_t> fatVolumeIdOfMount(const QString& mountPoint) {
+    const int fd =
+        ::open(QFile::encodeName(mountPoint).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    __u32 id = 0;
+    const int rc = ::ioctl(fd, FAT_IOCTL_GET_VOLUME_ID, &id);
+    ::close(fd);
+    if (rc != 0) return std::nullopt;
+    return std::uint32_t(id);
+}
+
+// FAT reports its clusters as the blocks of statfs; the count decides FAT32 as Windows does.
+std::optional<QString> fatNameOfMount(const QString& mountPoint) {
+    struct statfs st {};
+    if (::statfs(QFile::encodeName(mountPoint).constData(), &st) != 0) return std::nullopt;
+    return st.f_blocks >= 65525 ? QStringLiteral("FAT32") : QStringLiteral("FAT");
+}
+
+QString findTool(const QString& name) {
+    QString path = QStandardPaths::findExecutable(name);
+    // Debian keeps dosfstools in sbin, which a user's PATH lacks.
+    if (path.isEmpty())
+        path = QStandardPaths::findExecutable(
+            name, {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")});
+    return path;
+}
+
+int runTool(const QString& program, const QStringList& args, int timeoutMs) {
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(program, args);
+    if (!p.waitForStarted()) return ENOENT;
+    if (!p.waitForFinished(timeoutMs)) {
+        p.kill();
+        p.waitForFinished();
+        return ETIMEDOUT;
+    }
+    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0 ? 0 : EIO;
+}
+
+// UDisks2 lets the user at the seat relabel a removable volume without owning its node.
+bool relabelThroughUDisks(const QString& deviceName, const QString& label) {
+    const QString gdbus = QStandardPaths::findExecutable(QStringLiteral("gdbus"));
+    if (gdbus.isEmpty()) return false;
+    QString object = QStringLiteral("/org/freedesktop/UDisks2/block_devices/");
+    for (const char c : deviceName.toUtf8()) {
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))
+            object += QLatin1Char(c);
+        else
+            object += QStringLiteral("_%1").arg(quint8(c), 2, 16, QLatin1Char('0'));
+    }
+    QString literal = label;
+    literal.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
+        .replace(QLatin1Char('\''), QStringLiteral("\\'"));
+    const QStringList args = {
+        QStringLiteral("call"),
+        QStringLiteral("--system"),
+        QStringLiteral("--dest"),
+        QStringLiteral("org.freedesktop.UDisks2"),
+        QStringLiteral("--object-path"),
+        object,
+        QStringLiteral("--method"),
+        QStringLiteral("org.freedesktop.UDisks2.Filesystem.SetLabel"),
+        QLatin1Char('\'') + literal + QLatin1Char('\''),
+        QStringLiteral("{}"),
+    };
+    // The seat's authentication agent may ask for a password meanwhile.
+    return runTool(gdbus, args, 120000) == 0;
+}
+
+// FAT labels are at most 11 bytes and leave out the characters FAT names forbid.
+bool isValidFatLabel(const QString& label) {
+    static const QString forbidden = QStringLiteral("*?.,;:/\\|+=<>[]\"");
+    if (cp1252::encode(label).size() > 11) return false;
+    for (const QChar c : label)
+        if (forbidden.contains(c) || c.unicode() < 0x20) return false;
+    return true;
+}
+
+}  // namespace
+
+// ---- Helpers -------------------------------------------------------------------------
+
+QList<MountRow> parseMountInfo(const QByteArray& text) {
+    QList<MountRow> rows;
+    for (const QByteArray& line : text.split('\n')) {
+        const QList<QByteArray> f = line.split(' ');
+        // id parent major:minor root mount-point options [optional...] - type source super
+        const qsizetype dash = f.indexOf("-");
+        if (f.size() < 6 || dash < 6 || dash + 2 >= f.size()) continue;
+        MountRow row;
+        row.deviceNumber = QString::fromLatin1(f[2]);
+        row.root = unescapeMountField(f[3]);
+        row.mountPoint = unescapeMountField(f[4]);
+        row.fsType = QString::fromUtf8(f[dash + 1]);
+        row.source = unescapeMountField(f[dash + 2]);
+        rows.append(row);
+    }
+    return rows;
+}
+
+QString windowsFileSystemName(const QString& udevType, const QString& udevVersion,
+                              const QString& mountType) {
+    const QString type = udevType.isEmpty() ? mountType : udevType;
+    if (type == QLatin1String("vfat") || type == QLatin1String("msdos"))
+        return udevVersion == QLatin1String("FAT32") ? QStringLiteral("FAT32")
+                                                     : QStringLiteral("FAT");
+    if (type == QLatin1String("exfat")) return QStringLiteral("exFAT");
+    if (type == QLatin1String("ntfs") || type == QLatin1String("ntfs3"))
+        return QStringLiteral("NTFS");
+    if (type == QLatin1String("iso9660")) return QStringLiteral("CDFS");
+    if (type == QLatin1String("udf")) return QStringLiteral("UDF");
+    return type;
+}
+
+std::optional<std::uint32_t> serialFromUuid(const QString& windowsFs, const QString& uuid) {
+    static const QRegularExpression fatForm(QStringLiteral("^[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}$"));
+    static const QRegularExpression ntfsForm(QStringLiteral("^[0-9A-Fa-f]{16}$"));
+    bool ok = false;
+    std::uint32_t serial = 0;
+    if (windowsFs == QLatin1String("FAT") || windowsFs == QLatin1String("FAT32") ||
+        windowsFs == QLatin1String("exFAT")) {
+        if (fatForm.match(uuid).hasMatch())
+            serial = QString(uuid).remove(QLatin1Char('-')).toUInt(&ok, 16);
+    } else if (windowsFs == QLatin1String("NTFS")) {
+        // Windows shows the low half of the 64-bit NTFS serial.
+        if (ntfsForm.match(uuid).hasMatch()) serial = uuid.right(8).toUInt(&ok, 16);
+    }
+    return ok ? std::optional(serial) : std::nullopt;
+}
+
+QString decodeUdevValue(const QString& encoded) {
+    const QByteArray in = encoded.toUtf8();
+    QByteArray out;
+    for (qsizetype i = 0; i < in.size(); ++i) {
+        if (in[i] == '\\' && i + 3 < in.size() && in[i + 1] == 'x') {
+            bool ok = false;
+            const int value = in.mid(i + 2, 2).toInt(&ok, 16);
+            if (ok) {
+                out.append(char(value));
+                i += 3;
+                continue;
+            }
+        }
+        out.append(in[i]);
+    }
+    return decodeLabelBytes(out);
+}
+
+std::optional<FatVolume> readFatVolume(const QString& deviceNode) {
+    QFile f(deviceNode);
+    if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
+    const QByteArray bs = f.read(512);
+    if (bs.size() < 512 || quint8(bs[510]) != 0x55 || quint8(bs[511]) != 0xAA) return std::nullopt;
+    const quint32 bytesPerSector = le16(bs, 11);
+    const quint32 sectorsPerCluster = quint8(bs[13]);
+    const quint32 reserved = le16(bs, 14);
+    const quint32 fats = quint8(bs[16]);
+    const quint32 rootEntries = le16(bs, 17);
+    const quint32 fatSize16 = le16(bs, 22);
+    const bool sizeOk = bytesPerSector >= 512 && bytesPerSector <= 4096 &&
+                        (bytesPerSector & (bytesPerSector - 1)) == 0;
+    const bool clusterOk =
+        sectorsPerCluster != 0 && (sectorsPerCluster & (sectorsPerCluster - 1)) == 0;
+    if (!sizeOk || !clusterOk || reserved == 0 || fats == 0) return std::nullopt;
+
+    // FAT32 keeps its FAT size, and its extended fields, further on.
+    const bool fat32 = fatSize16 == 0;
+    FatVolume v;
+    v.fileSystem = fat32 ? QStringLiteral("FAT32") : QStringLiteral("FAT");
+    const int ext = fat32 ? 64 : 36;
+    if (quint8(bs[ext + 2]) == 0x29) v.serial = le32(bs, ext + 3);
+
+    // Windows shows the label entry of the root folder, not the boot sector's copy.
+    qint64 rootOffset = 0;
+    qint64 rootBytes = 0;
+    if (fat32) {
+        const quint32 rootCluster = le32(bs, 44);
+        if (rootCluster < 2) return v;
+        rootOffset = (qint64(reserved) + qint64(fats) * le32(bs, 36) +
+                      qint64(rootCluster - 2) * sectorsPerCluster) *
+                     bytesPerSector;
+        rootBytes = qint64(sectorsPerCluster) * bytesPerSector;
+    } else {
+        rootOffset = (qint64(reserved) + qint64(fats) * fatSize16) * bytesPerSector;
+        rootBytes = qint64(rootEntries) * 32;
+    }
+    if (!f.seek(rootOffset)) return v;
+    const QByteArray dir = f.read(rootBytes);
+    for (qsizetype at = 0; at + 32 <= dir.size(); at += 32) {
+        const quint8 first = quint8(dir[at]);
+        if (first == 0x00) break;
+        const quint8 attributes = quint8(dir[at + 11]);
+        if (first == 0xE5 || (attributes & 0x0F) == 0x0F || !(attributes & 0x08)) continue;
+        QByteArray name = dir.mid(at, 11);
+        if (first == 0x05) name[0] = char(0xE5);
+        v.label = chopTrailingBlanks(cp1252::decode(name));
+        break;
+    }
+    return v;
+}
+
+// ---- LinuxDriveSystem ----------------------------------------------------------------
+
+LinuxDriveSystem::LinuxDriveSystem(const QString& root, QObject* parent)
+    : DriveSystem(parent),
+      root_(QDir(root).absolutePath()),
+      live_(QDir(root).canonicalPath() == kSlash),
+      monitor_(new DeviceMonitor(root, this)) {
+    current_ = table_.update(volumesOf(readSystem()));
+    for (DriveEntry& e : current_)
+        if (!e.root.isEmpty()) e.root = hostPath(e.root);
+    connect(monitor_, &DeviceMonitor::changed, this, &LinuxDriveSystem::rescan);
+}
+
+LinuxDriveSystem::~LinuxDriveSystem() = default;
+
+QList<DriveEntry> LinuxDriveSystem::drives() { return current_; }
+
+void LinuxDriveSystem::rescan() {
+    const QList<DriveEntry> before = current_;
+    QList<DriveEntry> after = table_.update(volumesOf(readSystem()));
+    for (DriveEntry& e : after)
+        if (!e.root.isEmpty()) e.root = hostPath(e.root);
+    current_ = after;
+
+    auto holds = [](const QList<DriveEntry>& table, const DriveEntry& e) {
+        return std::any_of(table.cbegin(), table.cend(), [&](const DriveEntry& t) {
+            return t.letter == e.letter && t.deviceId == e.deviceId;
+        });
+    };
+    // The root drive never comes or goes.
+    for (const DriveEntry& e : before)
+        if (e.letter != QLatin1Char('C') && !holds(after, e))
+            emit deviceRemoveComplete(DeviceBroadcast::Volume, DeviceBroadcast::unitMask(e.letter));
+    for (const DriveEntry& e : after)
+        if (e.letter != QLatin1Char('C') && !holds(before, e))
+            emit deviceArrival(DeviceBroadcast::Volume, DeviceBroadcast::unitMask(e.letter));
+}
+
+VolumeFacts LinuxDriveSystem::volumeFacts(QChar letter) {
+    const auto entry = drive(letter);
+    if (!entry) return {};
+    const QList<Seen> seen = readSystem();
+    const Seen* s = find(seen, *entry);
+    return s ? factsOf(*s) : VolumeFacts{};
+}
+
+int LinuxDriveSystem::setLabel(QChar letter, const QString& label) {
+    const auto entry = drive(letter);
+    if (!entry) return ENOENT;
+    const QList<Seen> seen = readSystem();
+    const Seen* s = find(seen, *entry);
+    if (!s) return ENOENT;
+    const VolumeFacts facts = factsOf(*s);
+    const bool fat =
+        facts.fileSystem == QLatin1String("FAT") || facts.fileSystem == QLatin1String("FAT32");
+    if (!facts.readable || !fat) return ENOTSUP;
+    if (!isValidFatLabel(label)) return EINVAL;
+    const int rc = relabel(*s, label);
+    if (rc == 0) pendingLabels_.insert(s->volume.identity, {label, fileStamp(s->udevFile)});
+    return rc;
+}
+
+int LinuxDriveSystem::relabel(const Seen& s, const QString& label) const {
+    if (live_ && relabelThroughUDisks(QFileInfo(s.deviceNode).fileName(), label)) return 0;
+    const QString tool = findTool(QStringLiteral("fatlabel"));
+    if (tool.isEmpty()) return ENOENT;
+    const QString node = hostPath(s.deviceNode);
+    if (::access(QFile::encodeName(node).constData(), R_OK | W_OK) != 0) return errno;
+    const QStringList args =
+        label.isEmpty() ? QStringList{QStringLiteral("-r"), node} : QStringList{node, label};
+    return runTool(tool, args, 30000);
+}
+
+QList<ObservedVolume> LinuxDriveSystem::volumesOf(const QList<Seen>& seen) {
+    QList<ObservedVolume> volumes;
+    volumes.reserve(seen.size());
+    for (const Seen& s : seen) volumes.append(s.volume);
+    return volumes;
+}
+
+QList<LinuxDriveSystem::Seen> LinuxDriveSystem::readSystem() const {
+    QList<Seen> seen;
+    const QDir root(root_);
+    const QString classDir = root.filePath(QStringLiteral("sys/class/block"));
+    const bool haveSysfs = QFileInfo::exists(classDir);
+    QSet<QString> mountedDevices;
+
+    const QList<MountRow> mounts =
+        parseMountInfo(readAllOf(root.filePath(QStringLiteral("proc/self/mountinfo"))));
+    for (const MountRow& row : mounts) {
+        Seen s;
+        if (row.source.startsWith(QLatin1String("/dev/"))) {
+            const QString sysDir = sysfsDirOfMount(root_, row);
+            const QString number =
+                sysDir.isEmpty() ? QString() : readLine(sysDir + QStringLiteral("/dev"));
+            if (!number.isEmpty()) {
+                s = seenFromDevice(describeBlockDevice(root_, sysDir, number));
+                mountedDevices.insert(number);
+            } else if (haveSysfs && row.mountPoint != kSlash) {
+                // The device has gone and its file system is about to be unmounted.
+                continue;
+            } else {
+                s.volume.identity = QStringLiteral("device:") + row.source;
+                s.deviceNode = row.source;
+            }
+        } else {
+            s.volume.identity = QStringLiteral("mount:%1 %2").arg(row.source, row.mountPoint);
+        }
+        s.volume.source = row.source;
+        s.volume.deviceNumber = row.deviceNumber;
+        s.volume.mountRoot = row.root;
+        s.volume.mountPoint = row.mountPoint;
+        s.volume.fsType = row.fsType;
+        seen.append(s);
+    }
+
+    // Removable media that are not mounted: those without a file system are drives too.
+    const QDir classes(classDir);
+    for (const QString& name : classes.entryList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
+        const QString sysDir = followSysLink(classes.filePath(name));
+        const QString number =
+            sysDir.isEmpty() ? QString() : readLine(sysDir + QStringLiteral("/dev"));
+        if (number.isEmpty() || mountedDevices.contains(number)) continue;
+        const BlockDevice d = describeBlockDevice(root_, sysDir, number);
+        if (!d.removable && !d.cdrom) continue;
+        if (d.partition ? isContainerPartition(d.udev) : hasPartitions(sysDir)) continue;
+        Seen s = seenFromDevice(d);
+        s.volume.source = s.deviceNode;
+        s.volume.mountableFs =
+            d.udev.value(QStringLiteral("ID_FS_USAGE")) == QLatin1String("filesystem");
+        seen.append(s);
+    }
+    return seen;
+}
+
+const LinuxDriveSystem::Seen* LinuxDriveSystem::find(const QList<Seen>& seen,
+                                                     const DriveEntry& entry) const {
+    // From the end: the mount made last on a folder is the one in view.
+    for (auto it = seen.crbegin(); it != seen.crend(); ++it) {
+        const QString root =
+            it->volume.mountPoint.isEmpty() ? QString() : hostPath(it->volume.mountPoint);
+        if (it->volume.identity == entry.deviceId && root == entry.root) return &*it;
+    }
+    return nullptr;
+}
+
+VolumeFacts LinuxDriveSystem::factsOf(const Seen& s) const {
+    VolumeFacts facts;
+    // A medium that is not mounted holds nothing Windows could read.
+    if (s.volume.mountPoint.isEmpty()) return facts;
+    facts.readable = true;
+
+    const QString udevType = s.udev.value(QStringLiteral("ID_FS_TYPE"));
+    const QString encodedLabel = s.udev.value(QStringLiteral("ID_FS_LABEL_ENC"));
+    facts.label = encodedLabel.isEmpty() ? s.udev.value(QStringLiteral("ID_FS_LABEL"))
+                                         : decodeUdevValue(encodedLabel);
+    facts.fileSystem = windowsFileSystemName(
+        udevType, s.udev.value(QStringLiteral("ID_FS_VERSION")), s.volume.fsType);
+    std::optional<std::uint32_t> serial =
+        serialFromUuid(facts.fileSystem, s.udev.value(QStringLiteral("ID_FS_UUID")));
+
+    const bool fatMount = isFatMountType(s.volume.fsType);
+    if (udevType.isEmpty() && fatMount && !s.deviceNode.isEmpty()) {
+        // Without udev, a readable device tells its FAT facts itself.
+        if (const auto fat = readFatVolume(hostPath(s.deviceNode))) {
+            facts.fileSystem = fat->fileSystem;
+            facts.label = fat->label;
+            serial = fat->serial;
+        } else if (live_) {
+            if (const auto name = fatNameOfMount(s.volume.mountPoint)) facts.fileSystem = *name;
+        }
+    }
+    if (live_ && fatMount) {
+        if (const auto id = fatVolumeIdOfMount(s.volume.mountPoint)) serial = id;
+    }
+
+    const auto pending = pendingLabels_.constFind(s.volume.identity);
+    if (pending != pendingLabels_.constEnd() && !pending->udevStamp.isEmpty() &&
+        pending->udevStamp == fileStamp(s.udevFile))
+        facts.label = pending->label;
+
+    facts.label = chopTrailingBlanks(facts.label);
+    facts.serialKnown = serial.has_value();
+    facts.serial = serial.value_or(0);
+    return facts;
+}
+
+QString LinuxDriveSystem::hostPath(const QString& path) const {
+    if (live_) return path;
+    return QDir::cleanPath(root_ + kSlash + path);
+}
+
+}  // namespace qzn

@@ -1,0 +1,45 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+
+#include "platform/DriveSystem.h"
+#include "platform/DriveSystemFactory.h"
+#include "platform/Registry.h"
+#include "shell/frmMain.h"
+#include "support/TestPlatform.h"
+
+namespace qzn::test {
+namespace {
+
+// What the program does with QZN_FAKEHW set: its drives come from the file alone.
+TEST(FakeHardwareStartup, DrivesOfTheFileAppearInTheDriveBox) {
+    TestPlatform tp;
+    const QString stick = tp.home() + "/stick";
+    QDir().mkpath(stick + "/QUORIN");
+    const QString file = writeFile(tp.home() + "/fake-drives.txt",
+                                   ("E: removable FAT32 \"ORGAN1\" 1A2B3C4D " + stick + "\n").toUtf8());
+    qputenv("QZN_FAKEHW", file.toLocal8Bit());
+    std::unique_ptr<DriveSystem> drives = makeDriveSystem();
+    qunsetenv("QZN_FAKEHW");
+    ASSERT_TRUE(drives);
+    tp.platform.drives = drives.get();
+
+    const QString key = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Quorin File Manager";
+    tp.registry.createKey(RegRoot::LocalMachine, key);
+    tp.registry.setValue(RegRoot::LocalMachine, key, "DisplayVersion", RegValue::text(CodeModule::ProgramVersionText()));
+    auto cm = tp.makeCodeModule();
+    frmMain w(*cm);
+    w.Form_Load();
+
+    EXPECT_EQ(drives->kindOf(QChar(u'E')), DriveKind::Removable);
+    EXPECT_EQ(drives->rootOf(QChar(u'E')), stick);
+    EXPECT_EQ(drives->volumeFacts(QChar(u'E')).fileSystem, "FAT32");
+    QStringList listed;
+    for (int i = 0; i < w.dlbDocs->count(); ++i) listed << w.dlbDocs->itemText(i);
+    EXPECT_TRUE(listed.contains("e: [ORGAN1]")) << listed.join(", ").toStdString();
+    // The Documents folder lies on the computer's own disk.
+    EXPECT_EQ(w.dlbDocs->Drive(), "c:");
+}
+
+}  // namespace
+}  // namespace qzn::test
