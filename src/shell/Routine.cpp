@@ -16,7 +16,8 @@ void Routine::enter() {
     const int depth = cm_.RoutineDepth;
     if (depth > 0 && depth < CodeModule::kRoutineStackSize)
         cm_.RoutineStack[depth] = QString(depth, u'|') + name_;
-    if (kind_ == Kind::Standard)
+    // The line is only built in debug mode: every framed getter passes here.
+    if (kind_ == Kind::Standard && cm_.DebugMode)
         cm_.trace(cm_.traceTime() + QStringLiteral("- ") + cm_.currentEntry() +
                   QStringLiteral(" - ENTER"));
 }
@@ -26,7 +27,7 @@ Routine::~Routine() {
     // Left from the error tail: the handler's answer line stood in for the exit line.
     // Unwound by a failure nobody caught: the program ends with the platform's report.
     const bool normalExit = !leftFromErrorTail_ && std::uncaught_exceptions() == 0;
-    if (normalExit && kind_ == Kind::Standard)
+    if (normalExit && kind_ == Kind::Standard && cm_.DebugMode)
         cm_.trace(cm_.traceTime() + QStringLiteral("- ") + cm_.currentEntry() +
                   QStringLiteral(" - EXIT"));
     --cm_.RoutineDepth;
