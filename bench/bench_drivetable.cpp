@@ -66,7 +66,7 @@ void BM_ReadMountTableAndUdevEntries(benchmark::State& state) {
 BENCHMARK(BM_ReadMountTableAndUdevEntries)->Unit(benchmark::kMicrosecond);
 
 class RatioReporter : public benchmark::ConsoleReporter {
-  public:
+public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs) times[r.benchmark_name()] = r.GetAdjustedRealTime();
         ConsoleReporter::ReportRuns(runs);

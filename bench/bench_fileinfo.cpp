@@ -162,7 +162,7 @@ BENCHMARK(BM_ReadWholeFile)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond)->It
 // Prints the console report and, at the end, the time per file of each size against the
 // smallest size and against the whole-file read.
 class RatioReporter : public benchmark::ConsoleReporter {
-  public:
+public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
@@ -185,7 +185,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
         }
     }
 
-  private:
+private:
     std::map<std::string, std::map<std::string, double>> perFile_;
 };
 

@@ -13,9 +13,8 @@ void frmMain::dirDocs_Change() {
 }
 
 void frmMain::dlbDocs_Change() {
-    runRoutine(cm_, QStringLiteral("frmMain.dlbDocs_Change"), [&](Routine& r) {
-        r.step([&] { dirDocs->setPath(dlbDocs->DriveRoot()); });
-    });
+    runRoutine(cm_, QStringLiteral("frmMain.dlbDocs_Change"),
+               [&](Routine& r) { r.step([&] { dirDocs->setPath(dlbDocs->DriveRoot()); }); });
 }
 
 }  // namespace qzn

@@ -15,17 +15,17 @@ namespace qzn {
 // device and its partitions, then the automount) come out as one signal.
 class DeviceMonitor : public QObject {
     Q_OBJECT
-  public:
+public:
     explicit DeviceMonitor(const QString& root, QObject* parent = nullptr);
     ~DeviceMonitor() override;
 
     // How long a burst must stay quiet before `changed`, and how often to look anyway.
     void setDelays(int settleMs, int periodicMs);
 
-  signals:
+signals:
     void changed();
 
-  private:
+private:
     void noteChange();
     void watchUdev();
 

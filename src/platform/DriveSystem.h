@@ -21,17 +21,18 @@ enum class DriveKind : int {
 
 // One letter of the drive table.
 struct DriveEntry {
-    QChar letter;        // 'C' to 'Z'
-    QString root;        // the mount point ("/" for C:); empty for a medium with no mountable file system
+    QChar letter;  // 'C' to 'Z'
+    QString root;  // the mount point ("/" for C:); empty for a medium with no mountable file system
     DriveKind kind = DriveKind::Unknown;
-    QString deviceId;    // stable identity of the device (kept across unplug and plug)
+    QString deviceId;  // stable identity of the device (kept across unplug and plug)
 };
 
 // What the volume information call gives for a drive.
 struct VolumeFacts {
-    bool readable = false;     // false: no medium, or the volume could not be read
-    QString label;             // volume label, without trailing blanks
-    QString fileSystem;        // Windows spelling: "FAT" (FAT12/16), "FAT32", "exFAT", "NTFS", "CDFS", "UDF", ...
+    bool readable = false;  // false: no medium, or the volume could not be read
+    QString label;          // volume label, without trailing blanks
+    QString fileSystem;     // Windows spelling: "FAT" (FAT12/16), "FAT32", "exFAT", "NTFS", "CDFS",
+                            // "UDF", ...
     std::uint32_t serial = 0;  // 32-bit volume serial number
     bool serialKnown = false;
 };

@@ -28,7 +28,7 @@ struct ObservedVolume {
 // network shares and removable media without a mountable file system. A device seen again
 // during the run gets its old letter back when that letter is free.
 class DriveTable {
-  public:
+public:
     // The table for what is seen now, sorted by letter. Volumes that held a letter in the
     // previous table keep it.
     QList<DriveEntry> update(const QList<ObservedVolume>& seen);
@@ -37,7 +37,7 @@ class DriveTable {
     // sysfs, system RAM folders, squashfs images, ...).
     static DriveKind kindOf(const ObservedVolume& volume);
 
-  private:
+private:
     QList<DriveEntry> previous_;
     QHash<QString, QChar> remembered_;
 };

@@ -168,7 +168,7 @@ QByteArray serialize(const Hive& hive, const QString& root) {
 // ---- Reading ----------------------------------------------------------------------------
 
 class HiveParser {
-  public:
+public:
     HiveParser(const QString& text, const QString& root) : root_(root) {
         lines_ = text.split(u'\n');
         for (QString& l : lines_)
@@ -203,7 +203,7 @@ class HiveParser {
         return true;
     }
 
-  private:
+private:
     bool fail(QString& error, const QString& why) const {
         error = QStringLiteral("line %1: %2").arg(index_ + 1).arg(why);
         return false;
@@ -321,7 +321,8 @@ LoadedHive loadHive(const QString& file, const QString& root) {
         loaded.unreadable = true;
         loaded.error = QDir::toNativeSeparators(file) + QStringLiteral(": ") + why;
         // The hive then reads as empty and refuses writes; say why where the user can see it.
-        qWarning("Registry file cannot be read and is left untouched: %s", qPrintable(loaded.error));
+        qWarning("Registry file cannot be read and is left untouched: %s",
+                 qPrintable(loaded.error));
         return loaded;
     };
     QFile f(file);

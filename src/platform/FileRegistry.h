@@ -18,7 +18,7 @@ namespace qzn {
 // changes; every change happens under a lock file and replaces the file atomically. A
 // file that cannot be read is taken as an empty hive and is never written over.
 class FileRegistry : public Registry {
-  public:
+public:
     // Win32 ERROR_INVALID_PARAMETER: a key or value name that the file cannot hold.
     static constexpr long InvalidParameter = 87;
 
@@ -40,7 +40,7 @@ class FileRegistry : public Registry {
 
     QString lastLoadError() const override { return lastLoadError_; }
 
-  private:
+private:
     QString folder_;
     QString lastLoadError_;
 };

@@ -19,7 +19,7 @@ class DeviceMonitor;
 // which mount points are taken as folders below that root too).
 class LinuxDriveSystem : public DriveSystem {
     Q_OBJECT
-  public:
+public:
     explicit LinuxDriveSystem(const QString& root = QStringLiteral("/"), QObject* parent = nullptr);
     ~LinuxDriveSystem() override;
 
@@ -40,7 +40,7 @@ class LinuxDriveSystem : public DriveSystem {
         QHash<QString, QString> udev;
     };
 
-  private:
+private:
     static QList<ObservedVolume> volumesOf(const QList<Seen>& seen);
     QList<Seen> readSystem() const;
     const Seen* find(const QList<Seen>& seen, const DriveEntry& entry) const;

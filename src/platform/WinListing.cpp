@@ -58,7 +58,8 @@ bool isHiddenEntry(const QString& folder, const QString& name) {
 
 QStringList listMatching(const QString& pathPattern, ListKind kind) {
     const qsizetype slash = pathPattern.lastIndexOf(u'/');
-    const QString folder = slash < 0 ? QStringLiteral(".") : (slash == 0 ? QStringLiteral("/") : pathPattern.left(slash));
+    const QString folder = slash < 0 ? QStringLiteral(".")
+                                     : (slash == 0 ? QStringLiteral("/") : pathPattern.left(slash));
     const QString pattern = pathPattern.mid(slash + 1);
     QStringList out;
     if (pattern.isEmpty()) return out;

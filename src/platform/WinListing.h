@@ -10,8 +10,8 @@ namespace qzn {
 bool windowsPatternMatch(const QString& pattern, const QString& name);
 
 enum class ListKind {
-    PlainFiles,         // files only
-    FilesAndFolders,    // files and folders
+    PlainFiles,       // files only
+    FilesAndFolders,  // files and folders
 };
 
 // Lists the entries that a Windows directory listing of `pathPattern` would give: the

@@ -87,10 +87,11 @@ QString CodeModule::MainErrorHandler(int ErrNumber, const QString& ErrDescriptio
         trace(QStringLiteral("QZN Ver: ") + ShortVersionText());
     }
     MsgTitle = title;
-    MsgStyle = MsgStyleCode::AbortRetryIgnore | MsgStyleCode::Critical | MsgStyleCode::DefaultButton2;
+    MsgStyle =
+        MsgStyleCode::AbortRetryIgnore | MsgStyleCode::Critical | MsgStyleCode::DefaultButton2;
     MsgText = QStringLiteral("Encountered Err#") + number + CR + ErrDescription + CRCR +
-              QStringLiteral("Routine: ") + ErrRoutine + CR + QStringLiteral("    Task: ") + ErrTask +
-              CRCR + QStringLiteral("QZN Ver: ") + ShortVersionText();
+              QStringLiteral("Routine: ") + ErrRoutine + CR + QStringLiteral("    Task: ") +
+              ErrTask + CRCR + QStringLiteral("QZN Ver: ") + ShortVersionText();
     ShowMsg();
 
     auto answerLine = [&](const char* word) {

@@ -33,9 +33,7 @@ Routine::~Routine() {
     --cm_.RoutineDepth;
 }
 
-bool Routine::trapping() const {
-    return kind_ == Kind::AlwaysTrappedQuiet || cm_.ErrorTrapping;
-}
+bool Routine::trapping() const { return kind_ == Kind::AlwaysTrappedQuiet || cm_.ErrorTrapping; }
 
 bool Routine::step(const std::function<void()>& fn) {
     if (!trapping()) {
@@ -49,8 +47,8 @@ bool Routine::step(const std::function<void()>& fn) {
         } catch (const RuntimeError& e) {
             ErrorAction action = onError ? onError(e) : ErrorAction::Report;
             if (action == ErrorAction::Report) {
-                const QString answer = cm_.MainErrorHandler(e.number(), e.description(),
-                                                            cm_.currentEntry(), TaskText, e.source());
+                const QString answer = cm_.MainErrorHandler(
+                    e.number(), e.description(), cm_.currentEntry(), TaskText, e.source());
                 action = answer == QLatin1String("RETRY")    ? ErrorAction::Retry
                          : answer == QLatin1String("IGNORE") ? ErrorAction::Ignore
                                                              : ErrorAction::Leave;
@@ -58,10 +56,13 @@ bool Routine::step(const std::function<void()>& fn) {
             // Leaving from the error tail writes no exit line: the answer line stands in for it.
             if (action == ErrorAction::Leave) leftFromErrorTail_ = true;
             switch (action) {
-                case ErrorAction::Retry: continue;
-                case ErrorAction::Ignore: return false;
+                case ErrorAction::Retry:
+                    continue;
+                case ErrorAction::Ignore:
+                    return false;
                 case ErrorAction::Leave:
-                case ErrorAction::Report: throw LeaveRoutine{};
+                case ErrorAction::Report:
+                    throw LeaveRoutine{};
             }
         }
     }

@@ -28,7 +28,7 @@ QString settingsPath(const CodeModule& cm) { return cm.DocumentsFolder + u'/' + 
 // Holds a file number from the moment its file opens until it is closed, and gives it
 // back on any way out of the routine, so an aborted routine never strands a number.
 class FileNumber {
-  public:
+public:
     explicit FileNumber(CodeModule& cm) : cm_(cm) {}
     ~FileNumber() { close(); }
     FileNumber(const FileNumber&) = delete;
@@ -44,7 +44,7 @@ class FileNumber {
         number_ = 0;
     }
 
-  private:
+private:
     CodeModule& cm_;
     int number_ = 0;
 };

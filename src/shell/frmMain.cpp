@@ -21,8 +21,8 @@ QPushButton* makeButton(QWidget* parent, const char* name, const QString& captio
     return b;
 }
 
-QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, std::uint32_t backColor = 0,
-                  bool hasBack = false) {
+QLabel* makeLabel(QWidget* parent, const char* name, const QString& text,
+                  std::uint32_t backColor = 0, bool hasBack = false) {
     auto* l = new QLabel(text, parent);
     l->setObjectName(QLatin1String(name));
     l->setTextFormat(Qt::PlainText);
@@ -69,8 +69,8 @@ void frmMain::buildControls() {
 
     const char* filterCaptions[5] = {"A&ll Files", "&Presets", "&Music", "MP&3", "Mi&di"};
     for (int i = 0; i < 5; ++i) {
-        btnButtonBar[i] = makeButton(picButtonBar, "btnButtonBar", QString::fromLatin1(filterCaptions[i]),
-                                     1020.0 * i, 1020);
+        btnButtonBar[i] = makeButton(picButtonBar, "btnButtonBar",
+                                     QString::fromLatin1(filterCaptions[i]), 1020.0 * i, 1020);
         btnButtonBar[i]->setProperty("Index", i);
     }
     // The filter in force is the one whose caption is bold; "A&ll Files" as designed.
@@ -78,20 +78,25 @@ void frmMain::buildControls() {
     bold.setBold(true);
     btnButtonBar[0]->setFont(bold);
 
-    struct Design { const char* caption; double left; double width; };
+    struct Design {
+        const char* caption;
+        double left;
+        double width;
+    };
     const Design backupRow[5] = {{"&Update FROM Thumbdrive", 5940, 1575},
                                  {"Restore TO &Thumbdrive", 7680, 1335},
                                  {"&Add ALL to Computer", 10080, 1335},
                                  {"Add &USB Presets to Pool", 11520, 1575},
                                  {"Add &USB Recordings", 13200, 1575}};
     for (int i = 0; i < 5; ++i) {
-        btnUSB_Docs[i] = makeButton(picButtonBar, "btnUSB_Docs", QString::fromLatin1(backupRow[i].caption),
-                                    backupRow[i].left, backupRow[i].width);
+        btnUSB_Docs[i] =
+            makeButton(picButtonBar, "btnUSB_Docs", QString::fromLatin1(backupRow[i].caption),
+                       backupRow[i].left, backupRow[i].width);
         btnUSB_Docs[i]->setProperty("Index", i);
     }
-    btnRenameVol = makeButton(picButtonBar, "btnRenameVol",
-                              QStringLiteral("&Rename USB") + QChar(0x00A0) + QStringLiteral("Drive"), 14880,
-                              1095);
+    btnRenameVol = makeButton(
+        picButtonBar, "btnRenameVol",
+        QStringLiteral("&Rename USB") + QChar(0x00A0) + QStringLiteral("Drive"), 14880, 1095);
     btnSort = makeButton(picButtonBar, "btnSort", QStringLiteral("&Sort"), 16080, 795);
     btnCompare = makeButton(picButtonBar, "btnCompare", QStringLiteral("&Compare"), 16980, 1035);
 
@@ -118,11 +123,11 @@ void frmMain::buildControls() {
     placeInTwips(lblDriveInfo, 10200, 9060, 2175, 255);
     lblFileInfo = makeLabel(client, "lblFileInfo", QStringLiteral("FILE INFO:"));
     placeInTwips(lblFileInfo, 12360, 9060, 855, 255);
-    lblDriveInfoDisplay = makeLabel(client, "lblDriveInfoDisplay", QStringLiteral("DRIVE INFORMATION DISPLAY"),
-                                    0x00E1FFE1, true);
+    lblDriveInfoDisplay = makeLabel(client, "lblDriveInfoDisplay",
+                                    QStringLiteral("DRIVE INFORMATION DISPLAY"), 0x00E1FFE1, true);
     placeInTwips(lblDriveInfoDisplay, 10200, 9240, 2055, 1215);
-    lblFileInfoDisplay = makeLabel(client, "lblFileInfoDisplay", QStringLiteral("FILE INFORMATION DISPLAY"),
-                                   0x00E1E1FF, true);
+    lblFileInfoDisplay = makeLabel(client, "lblFileInfoDisplay",
+                                   QStringLiteral("FILE INFORMATION DISPLAY"), 0x00E1E1FF, true);
     placeInTwips(lblFileInfoDisplay, 12360, 9240, 2775, 1215);
 
     // The media control is completed with playback; until then it is an empty, hidden place.
@@ -174,34 +179,47 @@ void frmMain::buildMenus() {
     QMenuBar* bar = menuBar();
     mnuFile = bar->addMenu(QStringLiteral("&File"));
     mnuFile->setObjectName(QStringLiteral("mnuFile"));
-    mnuFileOpen = makeAction(mnuFile, "mnuFileOpen", QStringLiteral("&Open"), QKeySequence(Qt::CTRL | Qt::Key_O));
-    mnuFileRename = makeAction(mnuFile, "mnuFileRename", QStringLiteral("Re&name"), QKeySequence(Qt::CTRL | Qt::Key_N));
-    mnuFileConvert = makeAction(mnuFile, "mnuFileConvert", QStringLiteral("&Convert"), QKeySequence(Qt::CTRL | Qt::Key_T));
-    mnuFileDelete = makeAction(mnuFile, "mnuFileDelete", QStringLiteral("&Delete"), QKeySequence(Qt::Key_Delete));
+    mnuFileOpen = makeAction(mnuFile, "mnuFileOpen", QStringLiteral("&Open"),
+                             QKeySequence(Qt::CTRL | Qt::Key_O));
+    mnuFileRename = makeAction(mnuFile, "mnuFileRename", QStringLiteral("Re&name"),
+                               QKeySequence(Qt::CTRL | Qt::Key_N));
+    mnuFileConvert = makeAction(mnuFile, "mnuFileConvert", QStringLiteral("&Convert"),
+                                QKeySequence(Qt::CTRL | Qt::Key_T));
+    mnuFileDelete = makeAction(mnuFile, "mnuFileDelete", QStringLiteral("&Delete"),
+                               QKeySequence(Qt::Key_Delete));
     mnuFileNewFldr = makeAction(mnuFile, "mnuFileNewFldr", QStringLiteral("Ne&w Folder"));
     mnuFileEmpty = makeAction(mnuFile, "mnuFileEmpty", QStringLiteral("Empty &Bin"));
     mnuFile->addSeparator()->setObjectName(QStringLiteral("mnuFileSep1"));
-    mnuFilePrint = makeAction(mnuFile, "mnuFilePrint", QStringLiteral("&Print Preset Pool"), QKeySequence(Qt::CTRL | Qt::Key_P));
+    mnuFilePrint = makeAction(mnuFile, "mnuFilePrint", QStringLiteral("&Print Preset Pool"),
+                              QKeySequence(Qt::CTRL | Qt::Key_P));
     mnuFile->addSeparator()->setObjectName(QStringLiteral("mnuFileSep2"));
     mnuFileFormat = makeAction(mnuFile, "mnuFileFormat", QStringLiteral("For&mat"));
     mnuFile->addSeparator()->setObjectName(QStringLiteral("mnuFileSep3"));
-    mnuFileQuit = makeAction(mnuFile, "mnuFileQuit", QStringLiteral("&Quit"), QKeySequence(Qt::CTRL | Qt::Key_Q));
+    mnuFileQuit = makeAction(mnuFile, "mnuFileQuit", QStringLiteral("&Quit"),
+                             QKeySequence(Qt::CTRL | Qt::Key_Q));
 
     mnuEdit = bar->addMenu(QStringLiteral("&Edit"));
     mnuEdit->setObjectName(QStringLiteral("mnuEdit"));
-    mnuEditRefresh = makeAction(mnuEdit, "mnuEditRefresh", QStringLiteral("&Refresh"), QKeySequence(Qt::Key_F5));
-    mnuEditFind = makeAction(mnuEdit, "mnuEditFind", QStringLiteral("&Find"), QKeySequence(Qt::CTRL | Qt::Key_F));
-    mnuEditRename = makeAction(mnuEdit, "mnuEditRename", QStringLiteral("Re&name Presets"), QKeySequence(Qt::CTRL | Qt::Key_R));
+    mnuEditRefresh =
+        makeAction(mnuEdit, "mnuEditRefresh", QStringLiteral("&Refresh"), QKeySequence(Qt::Key_F5));
+    mnuEditFind = makeAction(mnuEdit, "mnuEditFind", QStringLiteral("&Find"),
+                             QKeySequence(Qt::CTRL | Qt::Key_F));
+    mnuEditRename = makeAction(mnuEdit, "mnuEditRename", QStringLiteral("Re&name Presets"),
+                               QKeySequence(Qt::CTRL | Qt::Key_R));
     mnuEdit->addSeparator()->setObjectName(QStringLiteral("mnuEditSep1"));
-    mnuEditCopy = makeAction(mnuEdit, "mnuEditCopy", QStringLiteral("&Copy"), QKeySequence(Qt::CTRL | Qt::Key_C));
-    mnuEditPaste = makeAction(mnuEdit, "mnuEditPaste", QStringLiteral("&Paste"), QKeySequence(Qt::CTRL | Qt::Key_V));
+    mnuEditCopy = makeAction(mnuEdit, "mnuEditCopy", QStringLiteral("&Copy"),
+                             QKeySequence(Qt::CTRL | Qt::Key_C));
+    mnuEditPaste = makeAction(mnuEdit, "mnuEditPaste", QStringLiteral("&Paste"),
+                              QKeySequence(Qt::CTRL | Qt::Key_V));
     mnuEdit->addSeparator()->setObjectName(QStringLiteral("mnuEditSep2"));
-    mnuEditPrefs = makeAction(mnuEdit, "mnuEditPrefs", QStringLiteral("Preferences"), QKeySequence(Qt::Key_F12));
+    mnuEditPrefs = makeAction(mnuEdit, "mnuEditPrefs", QStringLiteral("Preferences"),
+                              QKeySequence(Qt::Key_F12));
 
     mnuHelp = bar->addMenu(QStringLiteral("&Help"));
     mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
     mnuHelpAbout = makeAction(mnuHelp, "mnuHelpAbout", QStringLiteral("&About"));
-    mnuHelpManual = makeAction(mnuHelp, "mnuHelpManual", QStringLiteral("User's Manual"), QKeySequence(Qt::Key_F1));
+    mnuHelpManual = makeAction(mnuHelp, "mnuHelpManual", QStringLiteral("User's Manual"),
+                               QKeySequence(Qt::Key_F1));
 
     auto topLevel = [&](const char* name, const QString& caption) {
         QAction* a = bar->addAction(caption);

@@ -2,9 +2,9 @@
 
 #include <QAction>
 #include <QDir>
-#include <cerrno>
 #include <QGuiApplication>
 #include <QScreen>
+#include <cerrno>
 
 #include "panes/frmContext.h"
 #include "platform/Environment.h"
@@ -52,9 +52,10 @@ void frmMain::Form_Load() {
     if (!env.isAdministrator()) {
         cm_.MsgTitle = QStringLiteral("Quorin File Manager");
         cm_.MsgStyle = MsgStyleCode::Critical;
-        cm_.MsgText = QStringLiteral("This program needs Administrator privilages.") + QStringLiteral("\r\r") +
-                      QStringLiteral("Right-click on the file or shortcut and select ") + QStringLiteral("\r\n") +
-                      QStringLiteral("\"Run as administrator\"");
+        cm_.MsgText = QStringLiteral("This program needs Administrator privilages.") +
+                      QStringLiteral("\r\r") +
+                      QStringLiteral("Right-click on the file or shortcut and select ") +
+                      QStringLiteral("\r\n") + QStringLiteral("\"Run as administrator\"");
         cm_.ShowMsg();
         endProcess(cm_);
         return;
@@ -71,10 +72,12 @@ void frmMain::Form_Load() {
     if (commandLine.contains(QLatin1String("+ERROR"))) cm_.ErrorTrapping = true;
 
     // Trapping starts here; the routine's level is taken only once the trace log exists.
-    Routine r(cm_, QStringLiteral("frmMain.Form_Load"), Routine::Kind::Standard, /*enterNow=*/false);
+    Routine r(cm_, QStringLiteral("frmMain.Form_Load"), Routine::Kind::Standard,
+              /*enterNow=*/false);
     try {
         r.step([&] {
-            cm_.ProgramFolder = regQuery_A_Key(kLocalMachine, kUninstallKey, QStringLiteral("InstallLocation"));
+            cm_.ProgramFolder =
+                regQuery_A_Key(kLocalMachine, kUninstallKey, QStringLiteral("InstallLocation"));
             if (cm_.ProgramFolder.isEmpty()) cm_.ProgramFolder = env.currentFolder();
         });
 
@@ -114,7 +117,8 @@ void frmMain::Form_Load() {
         const QString programVersion = CodeModule::ProgramVersionText();
         QString registryVersion;
         r.step([&] {
-            registryVersion = regQuery_A_Key(kLocalMachine, kUninstallKey, QStringLiteral("DisplayVersion"));
+            registryVersion =
+                regQuery_A_Key(kLocalMachine, kUninstallKey, QStringLiteral("DisplayVersion"));
         });
         if (registryVersion.isEmpty()) {
             cm_.trace(QStringLiteral("NO VERSION IN REGISTRY"));
@@ -131,18 +135,21 @@ void frmMain::Form_Load() {
         if (programVersion > registryVersion) {
             cm_.trace(QStringLiteral("SOFTWARE UPDATE"));
             r.step([&] {
-                regCreate_Key_Value(kLocalMachine, kUninstallKey, QStringLiteral("DisplayVersion"), programVersion);
+                regCreate_Key_Value(kLocalMachine, kUninstallKey, QStringLiteral("DisplayVersion"),
+                                    programVersion);
             });
             // The update is reported only once the registry really holds the new version.
-            const bool stored =
-                regQuery_A_Key(kLocalMachine, kUninstallKey, QStringLiteral("DisplayVersion")) == programVersion;
+            const bool stored = regQuery_A_Key(kLocalMachine, kUninstallKey,
+                                               QStringLiteral("DisplayVersion")) == programVersion;
             if (stored) {
                 cm_.MsgTitle = QStringLiteral("QZN: UPDATE");
                 cm_.MsgStyle = MsgStyleCode::Information;
-                cm_.MsgText = QStringLiteral("Update to ") + programVersion + QStringLiteral(" successful");
+                cm_.MsgText =
+                    QStringLiteral("Update to ") + programVersion + QStringLiteral(" successful");
                 cm_.ShowMsg();
             } else {
-                cm_.trace(QStringLiteral("SOFTWARE UPDATE FAILED: the registry refused the new version"));
+                cm_.trace(
+                    QStringLiteral("SOFTWARE UPDATE FAILED: the registry refused the new version"));
             }
         }
 
@@ -169,7 +176,9 @@ void frmMain::Form_Load() {
             });
         }
 
-        r.step([&] { cm_.DocumentsFolder = env.documentsFolder() + QStringLiteral("/Quorin File Manager"); });
+        r.step([&] {
+            cm_.DocumentsFolder = env.documentsFolder() + QStringLiteral("/Quorin File Manager");
+        });
         const QString nbsp = QString(QChar(0x00A0));
         const QStringList folders = {
             cm_.DocumentsFolder,
@@ -212,7 +221,8 @@ void frmMain::Form_Load() {
                     mnuE->setVisible(true);
                     mnuA_Click();
                     break;
-                default: break;
+                default:
+                    break;
             }
         });
 
@@ -225,8 +235,10 @@ void frmMain::Form_Load() {
                 const QRect screen = QGuiApplication::primaryScreen()->geometry();
                 const float screenW = static_cast<float>(pixelsToTwips(screen.width()));
                 const float screenH = static_cast<float>(pixelsToTwips(screen.height()));
-                const float left = screenW / 2.0f - static_cast<float>(pixelsToTwips(width())) / 2.0f;
-                const float top = screenH / 2.0f - static_cast<float>(pixelsToTwips(height())) / 2.0f;
+                const float left =
+                    screenW / 2.0f - static_cast<float>(pixelsToTwips(width())) / 2.0f;
+                const float top =
+                    screenH / 2.0f - static_cast<float>(pixelsToTwips(height())) / 2.0f;
                 move(twipsToPixels(left), twipsToPixels(top));
             }
         });
@@ -235,8 +247,8 @@ void frmMain::Form_Load() {
         r.step([&] { flbDocs->setColors(cm_.CompFilesForeColor, cm_.CompFilesBackColor); });
         r.step([&] { flbUSB->setColors(cm_.UsbFilesForeColor, cm_.UsbFilesBackColor); });
 
-        for (QAction* item : {mnuFileOpen, mnuFileRename, mnuFileDelete, mnuFileEmpty, mnuEditRename,
-                              mnuEditCopy, mnuEditPaste})
+        for (QAction* item : {mnuFileOpen, mnuFileRename, mnuFileDelete, mnuFileEmpty,
+                              mnuEditRename, mnuEditCopy, mnuEditPaste})
             r.step([&] { item->setEnabled(false); });
 
         r.step([&] { FilePattern = QStringLiteral("*.*"); });

@@ -12,13 +12,20 @@ constexpr int kBufferSize = 256;
 
 QString driveTypeName(std::int32_t type) {
     switch (type) {
-        case 1: return QStringLiteral("No root directory");
-        case 2: return QStringLiteral("Removable");
-        case 3: return QStringLiteral("Fixed");
-        case 4: return QStringLiteral("Remote");
-        case 5: return QStringLiteral("CD ROM");
-        case 6: return QStringLiteral("Ramdisk");
-        default: return QStringLiteral("Unknown");
+        case 1:
+            return QStringLiteral("No root directory");
+        case 2:
+            return QStringLiteral("Removable");
+        case 3:
+            return QStringLiteral("Fixed");
+        case 4:
+            return QStringLiteral("Remote");
+        case 5:
+            return QStringLiteral("CD ROM");
+        case 6:
+            return QStringLiteral("Ramdisk");
+        default:
+            return QStringLiteral("Unknown");
     }
 }
 

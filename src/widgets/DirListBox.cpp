@@ -20,12 +20,13 @@ void DirListBox::Refresh() {
     clear();
     if (path_.isEmpty()) return;
     QStringList ancestors;
-    for (QDir d(path_);; ) {
+    for (QDir d(path_);;) {
         ancestors.prepend(d.absolutePath());
         if (d.isRoot() || !d.cdUp()) break;
     }
     for (const QString& a : ancestors) addItem(a == QLatin1String("/") ? a : QDir(a).dirName());
-    const QStringList entries = listMatching(path_ + QStringLiteral("/*"), ListKind::FilesAndFolders);
+    const QStringList entries =
+        listMatching(path_ + QStringLiteral("/*"), ListKind::FilesAndFolders);
     for (const QString& e : entries)
         if (QFileInfo(path_ + u'/' + e).isDir()) addItem(QStringLiteral("    ") + e);
     setCurrentRow(ancestors.size() - 1);

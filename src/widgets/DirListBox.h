@@ -22,5 +22,4 @@ private:
     QString path_;
 };
 
-
 }  // namespace qzn

@@ -14,14 +14,16 @@ void DriveListBox::setDriveSystem(DriveSystem* drives) {
 void DriveListBox::refreshDrives() {
     QList<DriveEntry> entries;
     if (drives_) entries = drives_->drives();
-    if (entries.isEmpty()) entries.append(DriveEntry{QChar(u'C'), QStringLiteral("/"), DriveKind::Fixed, {}});
+    if (entries.isEmpty())
+        entries.append(DriveEntry{QChar(u'C'), QStringLiteral("/"), DriveKind::Fixed, {}});
     blockSignals(true);
     clear();
     for (const DriveEntry& d : entries) {
         QString text = QString(d.letter.toLower()) + u':';
         if (drives_) {
             const VolumeFacts facts = drives_->volumeFacts(d.letter);
-            if (facts.readable && !facts.label.isEmpty()) text += QStringLiteral(" [") + facts.label + u']';
+            if (facts.readable && !facts.label.isEmpty())
+                text += QStringLiteral(" [") + facts.label + u']';
         }
         addItem(text, QString(d.letter.toLower()) + u':');
     }
@@ -46,7 +48,8 @@ QString DriveListBox::letterForPath(const QString& pathOrDrive) const {
         for (const DriveEntry& d : drives_->drives()) {
             if (d.root.isEmpty()) continue;
             const QString root = d.root.endsWith(u'/') ? d.root : d.root + u'/';
-            const bool inside = pathOrDrive == d.root || pathOrDrive.startsWith(root) || d.root == QLatin1String("/");
+            const bool inside = pathOrDrive == d.root || pathOrDrive.startsWith(root) ||
+                                d.root == QLatin1String("/");
             if (inside && d.root.size() > bestLength) {
                 best = QString(d.letter.toLower()) + u':';
                 bestLength = d.root.size();

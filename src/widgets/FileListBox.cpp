@@ -29,8 +29,9 @@ void FileListBox::Refresh() {
         for (const QString& p : patterns)
             for (const QString& n : listMatching(path_ + u'/' + p.trimmed(), ListKind::PlainFiles))
                 if (!names.contains(n)) names << n;
-        std::sort(names.begin(), names.end(),
-                  [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+        std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
+            return a.compare(b, Qt::CaseInsensitive) < 0;
+        });
     }
     clear();
     addItems(names);
@@ -50,7 +51,9 @@ void FileListBox::setSelected(int index, bool selected) {
     if (QListWidgetItem* it = item(index)) it->setSelected(selected);
 }
 
-void FileListBox::setColors(std::int32_t fore, std::int32_t back) { applyListColors(this, fore, back); }
+void FileListBox::setColors(std::int32_t fore, std::int32_t back) {
+    applyListColors(this, fore, back);
+}
 
 QColor colorFromWin(std::int32_t value) {
     const auto v = static_cast<std::uint32_t>(value);

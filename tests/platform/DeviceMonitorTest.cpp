@@ -5,8 +5,8 @@
 
 #include "platform/DeviceMonitor.h"
 #include "platform/LinuxDriveSystem.h"
-#include "support/FakeSysTree.h"
 #include "support/DriveEventLog.h"
+#include "support/FakeSysTree.h"
 
 namespace qzn::test {
 namespace {
@@ -14,7 +14,7 @@ namespace {
 constexpr int D = 1 << 3;
 
 class DeviceEvents : public ::testing::Test {
-  protected:
+protected:
     FakeSysTree tree;
 };
 

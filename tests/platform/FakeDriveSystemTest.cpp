@@ -7,12 +7,11 @@
 
 #include "platform/FakeDriveSystem.h"
 #include "platform/FileFakeDriveSystem.h"
-#include "support/TestPlatform.h"
 #include "support/DriveEventLog.h"
+#include "support/TestPlatform.h"
 
 namespace qzn::test {
 namespace {
-
 
 QStringList letters(DriveSystem& drives) {
     QStringList out;

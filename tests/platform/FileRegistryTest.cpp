@@ -24,7 +24,7 @@ RegValue raw(RegType type, const QByteArray& data) {
 }
 
 class FileRegistryTest : public ::testing::Test {
-  protected:
+protected:
     QTemporaryDir dir;
     QString folder() const { return dir.path() + QStringLiteral("/registry"); }
     QString hklmFile() const { return folder() + QStringLiteral("/HKLM.reg"); }
@@ -331,7 +331,7 @@ TEST_F(FileRegistryTest, TwoInstancesOnOneFolderSeeEachOthersWrites) {
 // ---- The command-line tool --------------------------------------------------------------
 
 class QznRegTool : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         tool = QCoreApplication::applicationDirPath() + "/qzn-reg";
         if (!QFile::exists(tool)) GTEST_SKIP() << "qzn-reg is not built";

@@ -192,7 +192,7 @@ bool makeFatImage(const QString& path, const QString& fatBits, const QString& la
 }
 
 class FatImage : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         if (mkfsFat().isEmpty()) GTEST_SKIP() << "mkfs.fat is not installed";
     }

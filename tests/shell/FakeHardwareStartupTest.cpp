@@ -16,17 +16,20 @@ TEST(FakeHardwareStartup, DrivesOfTheFileAppearInTheDriveBox) {
     TestPlatform tp;
     const QString stick = tp.home() + "/stick";
     QDir().mkpath(stick + "/QUORIN");
-    const QString file = writeFile(tp.home() + "/fake-drives.txt",
-                                   ("E: removable FAT32 \"ORGAN1\" 1A2B3C4D " + stick + "\n").toUtf8());
+    const QString file =
+        writeFile(tp.home() + "/fake-drives.txt",
+                  ("E: removable FAT32 \"ORGAN1\" 1A2B3C4D " + stick + "\n").toUtf8());
     qputenv("QZN_FAKEHW", file.toLocal8Bit());
     std::unique_ptr<DriveSystem> drives = makeDriveSystem();
     qunsetenv("QZN_FAKEHW");
     ASSERT_TRUE(drives);
     tp.platform.drives = drives.get();
 
-    const QString key = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Quorin File Manager";
+    const QString key =
+        "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Quorin File Manager";
     tp.registry.createKey(RegRoot::LocalMachine, key);
-    tp.registry.setValue(RegRoot::LocalMachine, key, "DisplayVersion", RegValue::text(CodeModule::ProgramVersionText()));
+    tp.registry.setValue(RegRoot::LocalMachine, key, "DisplayVersion",
+                         RegValue::text(CodeModule::ProgramVersionText()));
     auto cm = tp.makeCodeModule();
     frmMain w(*cm);
     w.Form_Load();

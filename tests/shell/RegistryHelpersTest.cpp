@@ -27,7 +27,7 @@ RegValue raw(RegType type, const QByteArray& data) {
 }
 
 class RegistryHelpers : public ::testing::Test {
-  protected:
+protected:
     RegistryHelpers() { rebuild(); }
 
     // A fresh program on the given registry (the test platform's own by default).
@@ -186,7 +186,7 @@ TEST_F(RegistryHelpers, QueryLeavesTheLastCallsCodeInRegApiResult) {
 
 // Fails every read of a value, as a broken store would.
 class FailingReads : public MemoryRegistry {
-  public:
+public:
     long queryValue(RegRoot, const QString&, const QString&, RegValue&) override {
         throw RuntimeError(Err::DeviceIOError);
     }

@@ -33,7 +33,7 @@ QStringList handlerLines(const QString& routineEntry, const QString& answerWord,
 struct FrameCase {
     const char* name;
     bool debug;
-    int failures;              // times the first step fails before it succeeds (-1: always)
+    int failures;  // times the first step fails before it succeeds (-1: always)
     std::vector<A> answers;
     int expectedAttempts;
     bool expectedSecondStepRan;
@@ -96,14 +96,40 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FrameCase{"NoFailureDebug", true, 0, {}, 1, true, false, {kEnter, kExit}},
         FrameCase{"NoFailureQuiet", false, 0, {}, 1, true, false, {}},
-        FrameCase{"RetryRepeatsTheStep", true, 1, {Retry}, 2, true, false,
+        FrameCase{"RetryRepeatsTheStep",
+                  true,
+                  1,
+                  {Retry},
+                  2,
+                  true,
+                  false,
                   concat({{kEnter}, handlerLines("|Test.Outer", "RETRY", 2), {kExit}})},
-        FrameCase{"RetryAgainShowsTheSameBoxAgain", true, 2, {Retry, Retry}, 3, true, false,
-                  concat({{kEnter}, handlerLines("|Test.Outer", "RETRY", 2),
-                          handlerLines("|Test.Outer", "RETRY", 2), {kExit}})},
-        FrameCase{"IgnoreGoesOnWithTheNextStep", true, -1, {Ignore}, 1, true, false,
+        FrameCase{"RetryAgainShowsTheSameBoxAgain",
+                  true,
+                  2,
+                  {Retry, Retry},
+                  3,
+                  true,
+                  false,
+                  concat({{kEnter},
+                          handlerLines("|Test.Outer", "RETRY", 2),
+                          handlerLines("|Test.Outer", "RETRY", 2),
+                          {kExit}})},
+        FrameCase{"IgnoreGoesOnWithTheNextStep",
+                  true,
+                  -1,
+                  {Ignore},
+                  1,
+                  true,
+                  false,
                   concat({{kEnter}, handlerLines("|Test.Outer", "IGNORE", 2), {kExit}})},
-        FrameCase{"AbortInDebugModeLeavesOnlyTheRoutine", true, -1, {Abort}, 1, false, false,
+        FrameCase{"AbortInDebugModeLeavesOnlyTheRoutine",
+                  true,
+                  -1,
+                  {Abort},
+                  1,
+                  false,
+                  false,
                   concat({{kEnter}, handlerLines("|Test.Outer", "ABORT", 2)})},
         FrameCase{"AbortOutsideDebugModeEndsTheProgram", false, -1, {Abort}, 1, false, true, {}},
         FrameCase{"IgnoreWithoutDebugWritesNothing", false, -1, {Ignore}, 1, true, false, {}}),
@@ -113,15 +139,16 @@ TEST(RoutineFrame, ErrorBoxShowsTitleStyleAndText) {
     TestPlatform tp;
     auto cm = tp.makeCodeModule();
     tp.messageBox.answer(Ignore);
-    runRoutine(*cm, "Test.Outer", [&](Routine& r) {
-        r.step([&] { throw RuntimeError(Err::FileNotFound); });
-    });
+    runRoutine(*cm, "Test.Outer",
+               [&](Routine& r) { r.step([&] { throw RuntimeError(Err::FileNotFound); }); });
     ASSERT_EQ(tp.messageBox.shown().size(), 1u);
     const ShownBox& box = tp.messageBox.shown()[0];
     EXPECT_EQ(box.title, "Quorin_File_Manager: RUNTIME ERROR");
     EXPECT_EQ(box.style, 274);
-    EXPECT_EQ(box.text, "Encountered Err#53\rFile not found\r\rRoutine: |Test.Outer\r    Task: \r\rQZN Ver: " +
-                            CodeModule::ShortVersionText());
+    EXPECT_EQ(
+        box.text,
+        "Encountered Err#53\rFile not found\r\rRoutine: |Test.Outer\r    Task: \r\rQZN Ver: " +
+            CodeModule::ShortVersionText());
 }
 
 TEST(RoutineFrame, NestedRoutineReportsItsOwnLevelAndCallerGoesOn) {
@@ -188,7 +215,8 @@ TEST(RoutineFrame, OwnAnswerToAnExpectedErrorShowsNoBox) {
     bool after = false;
     runRoutine(*cm, "Test.Outer", [&](Routine& r) {
         r.onError = [](const RuntimeError& e) {
-            return e.number() == Err::InvalidProcedureCall ? ErrorAction::Leave : ErrorAction::Report;
+            return e.number() == Err::InvalidProcedureCall ? ErrorAction::Leave
+                                                           : ErrorAction::Report;
         };
         r.step([] { throw RuntimeError(Err::InvalidProcedureCall); });
         after = true;

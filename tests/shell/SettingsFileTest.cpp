@@ -73,7 +73,7 @@ ShownBox runtimeBox(int number, const QString& description, const QString& routi
 }
 
 class SettingsFileTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         cm = tp.makeCodeModule();
         cm->DocumentsFolder = tp.environment.documents;
@@ -489,7 +489,7 @@ TEST_F(SettingsFileTest, FileSavedWithOtherLetterCaseIsRead) {
 
 // Lowers the file size limit so that the next write past `bytes` fails as on a full disk.
 class FileSizeLimit {
-  public:
+public:
     explicit FileSizeLimit(rlim_t bytes) {
         getrlimit(RLIMIT_FSIZE, &saved_);
         previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
@@ -502,7 +502,7 @@ class FileSizeLimit {
         std::signal(SIGXFSZ, previousHandler_);
     }
 
-  private:
+private:
     rlimit saved_{};
     void (*previousHandler_)(int) = nullptr;
 };

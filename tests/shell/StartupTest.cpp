@@ -33,8 +33,10 @@ protected:
 
     void installEntry(const QString& version) {
         tp.registry.createKey(RegRoot::LocalMachine, kUninstall);
-        tp.registry.setValue(RegRoot::LocalMachine, kUninstall, "InstallLocation", RegValue::text(programFolder));
-        tp.registry.setValue(RegRoot::LocalMachine, kUninstall, "DisplayVersion", RegValue::text(version));
+        tp.registry.setValue(RegRoot::LocalMachine, kUninstall, "InstallLocation",
+                             RegValue::text(programFolder));
+        tp.registry.setValue(RegRoot::LocalMachine, kUninstall, "DisplayVersion",
+                             RegValue::text(version));
     }
 
     QString registryVersion() {
@@ -62,8 +64,8 @@ protected:
         return QString::fromLocal8Bit(readFile(folder + "/QZN_ErrorLog.txt"));
     }
     static QString header() {
-        return "Quorin File Manager - Debugging Log\r\nVersion: " + CodeModule::ProgramVersionText() + "\r\n" +
-               QString(42, u'-') + "\r\n";
+        return "Quorin File Manager - Debugging Log\r\nVersion: " +
+               CodeModule::ProgramVersionText() + "\r\n" + QString(42, u'-') + "\r\n";
     }
 };
 
@@ -77,7 +79,8 @@ TEST_F(Startup, WithoutAdministratorRightsItRefusesBeforeAnythingElse) {
     EXPECT_EQ(box.title, "Quorin File Manager");
     EXPECT_EQ(box.style, 16);
     EXPECT_EQ(box.text,
-              "This program needs Administrator privilages.\r\rRight-click on the file or shortcut and select "
+              "This program needs Administrator privilages.\r\rRight-click on the file or shortcut "
+              "and select "
               "\r\n\"Run as administrator\"");
     EXPECT_FALSE(QFileInfo::exists(programFolder + "/QZN_ErrorLog.txt"));
     EXPECT_FALSE(QFileInfo::exists(docs()));
@@ -102,7 +105,8 @@ TEST_F(Startup, NoVersionInTheRegistryEndsItWithTheTraceLogInTheCurrentFolder) {
         tp.registry.deleteKey(RegRoot::LocalMachine, kUninstall);
         if (!keyMissing) {
             tp.registry.createKey(RegRoot::LocalMachine, kUninstall);
-            tp.registry.setValue(RegRoot::LocalMachine, kUninstall, "DisplayVersion", RegValue::text(""));
+            tp.registry.setValue(RegRoot::LocalMachine, kUninstall, "DisplayVersion",
+                                 RegValue::text(""));
         }
         tp.messageBox.clear();
         tp.messageBox.answer(MsgAnswerCode::Ok);
@@ -111,11 +115,14 @@ TEST_F(Startup, NoVersionInTheRegistryEndsItWithTheTraceLogInTheCurrentFolder) {
         ASSERT_EQ(tp.messageBox.shown().size(), 1u);
         EXPECT_EQ(tp.messageBox.shown()[0].title, "NO REGISTRY ENTRY");
         EXPECT_EQ(tp.messageBox.shown()[0].style, 16);
-        EXPECT_EQ(tp.messageBox.shown()[0].text,
-                  "Can't get VERSION of Quorin File Manager.\r\rIt doesn't appear in the Registry.\r\r"
-                  "This program will terminate.");
-        EXPECT_EQ(log(tp.environment.current),
-                  header() + T + "- |frmMain.Form_Load - ENTER\r\nNO VERSION IN REGISTRY\r\n* Terminating *\r\n");
+        EXPECT_EQ(
+            tp.messageBox.shown()[0].text,
+            "Can't get VERSION of Quorin File Manager.\r\rIt doesn't appear in the Registry.\r\r"
+            "This program will terminate.");
+        EXPECT_EQ(
+            log(tp.environment.current),
+            header() + T +
+                "- |frmMain.Form_Load - ENTER\r\nNO VERSION IN REGISTRY\r\n* Terminating *\r\n");
         EXPECT_FALSE(QFileInfo::exists(docs()));
     }
 }
@@ -144,14 +151,15 @@ TEST_P(StartupVersion, ComparesAsTextAndRewritesOnlyWhenOlder) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, StartupVersion,
-                         ::testing::Values(VersionCase{"2020.0001.0001", false, true, "2021.0922.1101"},
-                                           VersionCase{"2021.0922.1101", false, false, "2021.0922.1101"},
-                                           VersionCase{"2099.0001.0001", false, false, "2099.0001.0001"},
-                                           // Without leading zeros the sixth characters decide.
-                                           VersionCase{"2021.922.1101", false, false, "2021.922.1101"},
-                                           // A refused write is never reported as a success.
-                                           VersionCase{"2020.0001.0001", true, false, "2020.0001.0001"}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StartupVersion,
+    ::testing::Values(VersionCase{"2020.0001.0001", false, true, "2021.0922.1101"},
+                      VersionCase{"2021.0922.1101", false, false, "2021.0922.1101"},
+                      VersionCase{"2099.0001.0001", false, false, "2099.0001.0001"},
+                      // Without leading zeros the sixth characters decide.
+                      VersionCase{"2021.922.1101", false, false, "2021.922.1101"},
+                      // A refused write is never reported as a success.
+                      VersionCase{"2020.0001.0001", true, false, "2020.0001.0001"}));
 
 TEST_F(Startup, FreshStartMakesTheFoldersAndADefaultSettingsFile) {
     ASSERT_TRUE(load());
@@ -171,14 +179,15 @@ TEST_F(Startup, FreshStartMakesTheFoldersAndADefaultSettingsFile) {
     EXPECT_FALSE(w->btnRenameVol->isEnabled());
     EXPECT_FALSE(w->btnCompare->isEnabled());
     EXPECT_FALSE(w->mnuMakeFiles->isVisible());
-    for (QAction* a : {w->mnuFileOpen, w->mnuFileRename, w->mnuFileDelete, w->mnuFileEmpty, w->mnuEditRename,
-                       w->mnuEditCopy, w->mnuEditPaste})
+    for (QAction* a : {w->mnuFileOpen, w->mnuFileRename, w->mnuFileDelete, w->mnuFileEmpty,
+                       w->mnuEditRename, w->mnuEditCopy, w->mnuEditPaste})
         EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
     EXPECT_TRUE(w->mnuFileConvert->isEnabled());
     EXPECT_EQ(w->FilePattern, "*.*");
     EXPECT_EQ(w->OrganSeries, 0);
     EXPECT_TRUE(w->mnuALL->isVisible());
-    EXPECT_EQ(w->LocalDataFolder, tp.home() + "/.local/share/Kestovan Services/Quorin File Manager");
+    EXPECT_EQ(w->LocalDataFolder,
+              tp.home() + "/.local/share/Kestovan Services/Quorin File Manager");
     ASSERT_TRUE(w->contextWindow);
     EXPECT_FALSE(w->contextWindow->isVisible());
     EXPECT_EQ(w->dirDocs->Path(), docs());
@@ -202,7 +211,8 @@ TEST_F(Startup, ExistingSettingsFileIsReadAndItsSeriesBrought) {
     EXPECT_EQ(w->FilePattern, "*.*");
     EXPECT_EQ(w->flbUSB->palette().color(QPalette::Base), QColor(0x56, 0x34, 0x12));
     // Start-up reads the file and leaves it as it found it.
-    EXPECT_EQ(readFile(docs() + "/QZN.ini"), "Organ Series=2\r\n[LIST COLORS]\r\nUSB Files BC=&H123456\r\nEOF\r\n");
+    EXPECT_EQ(readFile(docs() + "/QZN.ini"),
+              "Organ Series=2\r\n[LIST COLORS]\r\nUSB Files BC=&H123456\r\nEOF\r\n");
 }
 
 TEST_F(Startup, MalformedSettingsFileIsReplacedByDefaults) {
@@ -232,7 +242,8 @@ TEST_P(StartupSwitches, LaterTestsWin) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, StartupSwitches,
-                         ::testing::Values(SwitchCase{"", false, true}, SwitchCase{"+DEBUG -DEBUG", true, true},
+                         ::testing::Values(SwitchCase{"", false, true},
+                                           SwitchCase{"+DEBUG -DEBUG", true, true},
                                            SwitchCase{"-debug +Debug", true, true},
                                            SwitchCase{"/tmp/my+debugfolder/x", true, true},
                                            SwitchCase{"-ERROR", false, false},
@@ -242,8 +253,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, StartupSwitches,
 TEST_F(Startup, NormalStartInDebugModeWritesHeaderEntryAndExit) {
     ASSERT_TRUE(load("+DEBUG"));
     const QString text = log(programFolder);
-    EXPECT_TRUE(text.startsWith(header() + T + "- |frmMain.Form_Load - ENTER\r\n")) << text.toStdString();
-    EXPECT_TRUE(text.contains("- ||CodeModule.FolderExists - ENTER\r\nChecking \"" + docs() + "\"\r\nResult = FALSE\r\n"));
+    EXPECT_TRUE(text.startsWith(header() + T + "- |frmMain.Form_Load - ENTER\r\n"))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains("- ||CodeModule.FolderExists - ENTER\r\nChecking \"" + docs() +
+                              "\"\r\nResult = FALSE\r\n"));
     EXPECT_TRUE(text.endsWith(T + "- |frmMain.Form_Load - EXIT\r\n")) << text.toStdString();
 }
 
@@ -263,7 +276,8 @@ TEST_F(StartupErrorBox, AbortOutsideDebugModeEndsTheProgramWithoutSettings) {
     EXPECT_EQ(tp.messageBox.shown()[0].title, "Quorin_File_Manager: RUNTIME ERROR");
     EXPECT_EQ(tp.messageBox.shown()[0].style, 274);
     EXPECT_EQ(tp.messageBox.shown()[0].text,
-              "Encountered Err#76\rPath not found\r\rRoutine: |frmMain.Form_Load\r    Task: \r\rQZN Ver: 2021.922.1101");
+              "Encountered Err#76\rPath not found\r\rRoutine: |frmMain.Form_Load\r    Task: "
+              "\r\rQZN Ver: 2021.922.1101");
 }
 
 TEST_F(StartupErrorBox, AbortInDebugModeEndsOnlyStartUpWithTheExactTraceLog) {
@@ -274,18 +288,18 @@ TEST_F(StartupErrorBox, AbortInDebugModeEndsOnlyStartUpWithTheExactTraceLog) {
     const QString task = "Open " + programFolder + "/QZN_ErrorLog.txt For Output As 256";
     const QString folder = tp.environment.documents + "/Quorin File Manager";
     EXPECT_EQ(tp.messageBox.shown().at(0).text,
-              "Encountered Err#76\rPath not found\r\rRoutine: |frmMain.Form_Load\r    Task: " + task +
-                  "\r\rQZN Ver: 2021.922.1101");
-    const QString expected = header() + T + "- |frmMain.Form_Load - ENTER\r\n" +          //
-                             T + "- ||CodeModule.FolderExists - ENTER\r\n" +               //
-                             "Checking \"" + folder + "\"\r\nResult = FALSE\r\n" +         //
-                             T + "- ||CodeModule.FolderExists - EXIT\r\n" +                //
-                             T + "- ||CodeModule.MainErrorHandler - ENTER\r\n" +           //
-                             "Quorin_File_Manager: RUNTIME ERROR\r\n\r\n" +                //
-                             "Encountered Err#76\r\r\nPath not found\r\r\r\n" +            //
-                             "Routine: |frmMain.Form_Load\r\r\n" +                         //
-                             "    Task: " + task + "\r\r\r\n" +                            //
-                             "QZN Ver: 2021.922.1101\r\n" +                                //
+              "Encountered Err#76\rPath not found\r\rRoutine: |frmMain.Form_Load\r    Task: " +
+                  task + "\r\rQZN Ver: 2021.922.1101");
+    const QString expected = header() + T + "- |frmMain.Form_Load - ENTER\r\n" +    //
+                             T + "- ||CodeModule.FolderExists - ENTER\r\n" +        //
+                             "Checking \"" + folder + "\"\r\nResult = FALSE\r\n" +  //
+                             T + "- ||CodeModule.FolderExists - EXIT\r\n" +         //
+                             T + "- ||CodeModule.MainErrorHandler - ENTER\r\n" +    //
+                             "Quorin_File_Manager: RUNTIME ERROR\r\n\r\n" +         //
+                             "Encountered Err#76\r\r\nPath not found\r\r\r\n" +     //
+                             "Routine: |frmMain.Form_Load\r\r\n" +                  //
+                             "    Task: " + task + "\r\r\r\n" +                     //
+                             "QZN Ver: 2021.922.1101\r\n" +                         //
                              T + "- ABORT - ||CodeModule.MainErrorHandler - EXIT\r\n";
     EXPECT_EQ(log(programFolder), expected);
 }
@@ -306,7 +320,8 @@ TEST_F(StartupErrorBox, IgnoreGoesOnStepByStepAndStartUpStillCompletes) {
     for (int i = 0; i < 12; ++i) tp.messageBox.answer(MsgAnswerCode::Ignore);
     ASSERT_TRUE(load());
     ASSERT_GE(tp.messageBox.shown().size(), 5u);
-    for (int i = 0; i < 5; ++i) EXPECT_TRUE(tp.messageBox.shown()[i].text.startsWith("Encountered Err#76")) << i;
+    for (int i = 0; i < 5; ++i)
+        EXPECT_TRUE(tp.messageBox.shown()[i].text.startsWith("Encountered Err#76")) << i;
     EXPECT_TRUE(w->contextWindow);
     EXPECT_EQ(cm->RoutineDepth, 0);
 }
@@ -322,17 +337,28 @@ TEST_F(Startup, MainWindowOwnsEveryControlAndMenuItem) {
     w = std::make_unique<frmMain>(*cm);
     EXPECT_EQ(w->windowTitle(), "Quorin File Manager");
     const ControlCase items[] = {
-        {"mnuFileOpen", "&Open", "Ctrl+O"},          {"mnuFileRename", "Re&name", "Ctrl+N"},
-        {"mnuFileConvert", "&Convert", "Ctrl+T"},    {"mnuFileDelete", "&Delete", "Del"},
-        {"mnuFileNewFldr", "Ne&w Folder", ""},       {"mnuFileEmpty", "Empty &Bin", ""},
-        {"mnuFilePrint", "&Print Preset Pool", "Ctrl+P"}, {"mnuFileFormat", "For&mat", ""},
-        {"mnuFileQuit", "&Quit", "Ctrl+Q"},          {"mnuEditRefresh", "&Refresh", "F5"},
-        {"mnuEditFind", "&Find", "Ctrl+F"},          {"mnuEditRename", "Re&name Presets", "Ctrl+R"},
-        {"mnuEditCopy", "&Copy", "Ctrl+C"},          {"mnuEditPaste", "&Paste", "Ctrl+V"},
-        {"mnuEditPrefs", "Preferences", "F12"},      {"mnuHelpAbout", "&About", ""},
-        {"mnuHelpManual", "User's Manual", "F1"},    {"mnuSU", "\"SU\"", ""},
-        {"mnuA", "\"A\"", ""},                       {"mnuE", "\"E\"", ""},
-        {"mnuALL", "\"ALL\"", ""},                   {"mnuMakeFiles", "Make Files", ""},
+        {"mnuFileOpen", "&Open", "Ctrl+O"},
+        {"mnuFileRename", "Re&name", "Ctrl+N"},
+        {"mnuFileConvert", "&Convert", "Ctrl+T"},
+        {"mnuFileDelete", "&Delete", "Del"},
+        {"mnuFileNewFldr", "Ne&w Folder", ""},
+        {"mnuFileEmpty", "Empty &Bin", ""},
+        {"mnuFilePrint", "&Print Preset Pool", "Ctrl+P"},
+        {"mnuFileFormat", "For&mat", ""},
+        {"mnuFileQuit", "&Quit", "Ctrl+Q"},
+        {"mnuEditRefresh", "&Refresh", "F5"},
+        {"mnuEditFind", "&Find", "Ctrl+F"},
+        {"mnuEditRename", "Re&name Presets", "Ctrl+R"},
+        {"mnuEditCopy", "&Copy", "Ctrl+C"},
+        {"mnuEditPaste", "&Paste", "Ctrl+V"},
+        {"mnuEditPrefs", "Preferences", "F12"},
+        {"mnuHelpAbout", "&About", ""},
+        {"mnuHelpManual", "User's Manual", "F1"},
+        {"mnuSU", "\"SU\"", ""},
+        {"mnuA", "\"A\"", ""},
+        {"mnuE", "\"E\"", ""},
+        {"mnuALL", "\"ALL\"", ""},
+        {"mnuMakeFiles", "Make Files", ""},
     };
     for (const ControlCase& c : items) {
         auto* a = w->findChild<QAction*>(c.name);
@@ -356,9 +382,10 @@ TEST_F(Startup, MainWindowOwnsEveryControlAndMenuItem) {
     for (auto* b : w->picButtonBar->findChildren<QPushButton*>()) captions << b->text();
     for (const auto& b : buttons) EXPECT_TRUE(captions.contains(b[0])) << b[0];
     EXPECT_EQ(w->btnRenameVol->text(), "&Rename USB" + kNbsp + "Drive");
-    for (const char* name : {"dlbDocs", "txtDocPath", "txtUSBPath", "dirDocs", "flbDocs", "flbUSB", "lblDriveInfo",
-                             "lblFileInfo", "lblDriveInfoDisplay", "lblFileInfoDisplay", "mmcMain", "pbarMain",
-                             "sbarMain", "bzrMain", "picButtonBar"})
+    for (const char* name :
+         {"dlbDocs", "txtDocPath", "txtUSBPath", "dirDocs", "flbDocs", "flbUSB", "lblDriveInfo",
+          "lblFileInfo", "lblDriveInfoDisplay", "lblFileInfoDisplay", "mmcMain", "pbarMain",
+          "sbarMain", "bzrMain", "picButtonBar"})
         EXPECT_NE(w->findChild<QWidget*>(name), nullptr) << name;
     EXPECT_EQ(w->lblDriveInfo->text(), "DRIVE INFO:");
     EXPECT_EQ(w->lblFileInfo->text(), "FILE INFO:");
@@ -368,7 +395,8 @@ TEST_F(Startup, MainWindowOwnsEveryControlAndMenuItem) {
 TEST_F(Startup, RememberedWindowRectangleIsTakenAsStored) {
     QDir().mkpath(docs());
     writeFile(docs() + "/QZN.ini",
-              "Rem Win Posit=True\r\n[WINDOW POSITIONS]\r\nWin Index=1\r\nWin Left=1500\r\nWin Top=3000\r\n"
+              "Rem Win Posit=True\r\n[WINDOW POSITIONS]\r\nWin Index=1\r\nWin Left=1500\r\nWin "
+              "Top=3000\r\n"
               "Win Width=30000\r\nWin Height=15000\r\nEOF\r\n");
     ASSERT_TRUE(load());
     EXPECT_EQ(w->pos(), QPoint(100, 200));

@@ -12,10 +12,13 @@ int ScriptedMessageBox::present(const QString& text, int style, const QString& t
         ADD_FAILURE() << "Unscripted message box: title \"" << title.toStdString() << "\", text \""
                       << text.toStdString() << "\", style " << style;
         switch (style & 0xF) {
-            case MsgStyleCode::AbortRetryIgnore: return MsgAnswerCode::Ignore;
+            case MsgStyleCode::AbortRetryIgnore:
+                return MsgAnswerCode::Ignore;
             case MsgStyleCode::YesNo:
-            case MsgStyleCode::YesNoCancel: return MsgAnswerCode::No;
-            default: return MsgAnswerCode::Ok;
+            case MsgStyleCode::YesNoCancel:
+                return MsgAnswerCode::No;
+            default:
+                return MsgAnswerCode::Ok;
         }
     }
     auto next = std::move(script_.front());
@@ -23,7 +26,8 @@ int ScriptedMessageBox::present(const QString& text, int style, const QString& t
     return next();
 }
 
-QString ScriptedInputBox::ask(const QString& prompt, const QString& title, const QString& defaultText) {
+QString ScriptedInputBox::ask(const QString& prompt, const QString& title,
+                              const QString& defaultText) {
     Q_UNUSED(title);
     Q_UNUSED(defaultText);
     prompts.push_back(prompt);

@@ -66,7 +66,9 @@ public:
     bool administrator = true;
     QString current;
 
-    QString variable(const QString& windowsName) const override { return variables.value(windowsName); }
+    QString variable(const QString& windowsName) const override {
+        return variables.value(windowsName);
+    }
     QString documentsFolder() override { return documents; }
     QString commandLine() const override { return arguments; }
     bool isAdministrator() const override { return administrator; }

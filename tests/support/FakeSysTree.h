@@ -13,7 +13,7 @@ namespace qzn::test {
 // plugged, mounted and pulled with the calls below. Every file is replaced whole, as the
 // kernel and udev do, so a reader never sees half a change.
 class FakeSysTree {
-  public:
+public:
     FakeSysTree();
 
     QString root() const { return dir_.path(); }
@@ -54,7 +54,7 @@ class FakeSysTree {
     // The node of a device in the tree ("<root>/dev/sdb1"), e.g. for a file-system image.
     QString nodePath(const QString& dev) const;
 
-  private:
+private:
     struct Mount {
         int id;
         QString deviceNumber;

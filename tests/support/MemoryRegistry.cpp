@@ -24,7 +24,8 @@ bool MemoryRegistry::keyExists(RegRoot root, const QString& path) {
     return keys_.contains(keyId(root, path));
 }
 
-long MemoryRegistry::queryValue(RegRoot root, const QString& path, const QString& name, RegValue& out) {
+long MemoryRegistry::queryValue(RegRoot root, const QString& path, const QString& name,
+                                RegValue& out) {
     auto key = keys_.constFind(keyId(root, path));
     if (key == keys_.constEnd()) return RegResult::NotFound;
     auto value = key->constFind(name.toCaseFolded());
@@ -33,7 +34,8 @@ long MemoryRegistry::queryValue(RegRoot root, const QString& path, const QString
     return RegResult::Success;
 }
 
-long MemoryRegistry::setValue(RegRoot root, const QString& path, const QString& name, const RegValue& value) {
+long MemoryRegistry::setValue(RegRoot root, const QString& path, const QString& name,
+                              const RegValue& value) {
     if (refuseWrites) return RegResult::AccessDenied;
     auto key = keys_.find(keyId(root, path));
     if (key == keys_.end()) return RegResult::NotFound;

@@ -14,7 +14,8 @@ public:
     long createKey(RegRoot root, const QString& path) override;
     bool keyExists(RegRoot root, const QString& path) override;
     long queryValue(RegRoot root, const QString& path, const QString& name, RegValue& out) override;
-    long setValue(RegRoot root, const QString& path, const QString& name, const RegValue& value) override;
+    long setValue(RegRoot root, const QString& path, const QString& name,
+                  const RegValue& value) override;
     long deleteValue(RegRoot root, const QString& path, const QString& name) override;
     long deleteKey(RegRoot root, const QString& path) override;
 

@@ -15,13 +15,13 @@ namespace {
 
 // The user's locale for the length of one test.
 class LocaleScope {
-  public:
+public:
     explicit LocaleScope(const QLocale& locale) : previous_(QLocale()) {
         QLocale::setDefault(locale);
     }
     ~LocaleScope() { QLocale::setDefault(previous_); }
 
-  private:
+private:
     QLocale previous_;
 };
 
@@ -37,7 +37,7 @@ QByteArray organFile(char series, const QByteArray& name, int size) {
 QByteArray mp3File(int size) { return QByteArray("\xFF\xFB\x90\x64", 4).leftJustified(size, '\0'); }
 
 class DisplayFileInfoTest : public ::testing::Test {
-  protected:
+protected:
     QString file(const QString& name, const QByteArray& bytes, qint64 sparseSize = 0) {
         const QString path = writeFile(tp.home() + "/" + name, bytes);
         QFile f(path);

@@ -238,7 +238,7 @@ TEST(FirstLine, VersionThatIsNoNumberIsATypeMismatch) {
 }
 
 class FirstLineFile : public ::testing::Test {
-  protected:
+protected:
     QString path(const QString& name) const { return tp.home() + "/" + name; }
     TestPlatform tp;
 };
@@ -287,7 +287,7 @@ TEST_F(FirstLineFile, FailuresCarryTheRunTimeNumbers) {
 // ---- The main window's readers in their routine frames --------------------------------
 
 class OrganReaders : public ::testing::Test {
-  protected:
+protected:
     QString file(const QString& name, const QByteArray& bytes) {
         return writeFile(tp.home() + "/" + name, bytes);
     }
