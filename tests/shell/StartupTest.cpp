@@ -405,3 +405,29 @@ TEST_F(Startup, RememberedWindowRectangleIsTakenAsStored) {
 
 }  // namespace
 }  // namespace qzn::test
+
+namespace qzn::test {
+namespace {
+
+// This build configures no developer; empty login values must not count as a match.
+TEST_F(Startup, DeveloperModeStaysOffWhileNoDeveloperIsConfigured) {
+    tp.environment.variables["USERNAME"] = "";
+    tp.environment.variables["USERDOMAIN"] = "";
+    const QString before = tp.environment.current;
+    ASSERT_TRUE(load());
+    EXPECT_FALSE(w->DeveloperMode);
+    EXPECT_FALSE(w->mnuMakeFiles->isVisible());
+    EXPECT_EQ(tp.environment.current, before);
+}
+
+TEST_F(Startup, RefusedVersionUpdateIsTracedNotReportedAsSuccess) {
+    installEntry("2020.0001.0001");
+    tp.registry.refuseWrites = true;
+    ASSERT_TRUE(load("+DEBUG"));
+    EXPECT_TRUE(tp.messageBox.shown().empty());
+    const QString text = log(programFolder);
+    EXPECT_TRUE(text.contains("SOFTWARE UPDATE\r\nSOFTWARE UPDATE FAILED")) << text.toStdString();
+}
+
+}  // namespace
+}  // namespace qzn::test

@@ -1,0 +1,51 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include "platform/WinListing.h"
+#include "support/TestPlatform.h"
+
+namespace qzn::test {
+namespace {
+
+TEST(WindowsPattern, MatchesAsAWindowsListingDoes) {
+    struct Case {
+        const char* pattern;
+        const char* name;
+        bool match;
+    } cases[] = {
+        {"*.*", "README", true},          {"*.*", "a.b.c", true},
+        {"*.LPG", "supset01.lpg", true},  {"*.?pg", "APSET001.LPG", true},
+        {"*.?pg", "APSET001.LMR", false}, {"SUPSET??.LPG", "SUPSET1.LPG", false},
+        {"SUPSET??.LPG", "SUPSET01.LPG", true}, {"QZN.ini", "qzn.INI", true},
+        {"QZN.ini", "QZN.ini.bak", false}, {"*", "", true},
+        {"a*b*c", "aXXbYYc", true},       {"a*b*c", "aXXbYY", false},
+        {"\u00A0Recycle Bin", "\u00A0recycle bin", true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(windowsPatternMatch(QString::fromUtf8(c.pattern), QString::fromUtf8(c.name)), c.match)
+            << c.pattern << " ~ " << c.name;
+}
+
+TEST(WindowsListing, CountsPlainEntriesOnlyAndGivesRealNames) {
+    QTemporaryDir dir;
+    const QString root = dir.path();
+    writeFile(root + "/SUPSET01.LPG", "x");
+    writeFile(root + "/esong001.emr", "x");
+    writeFile(root + "/.hidden.lpg", "x");
+    QDir().mkpath(root + "/Sub.lpg");
+    QDir().mkpath(root + "/.hiddenfolder");
+
+    EXPECT_EQ(listMatching(root + "/*.lpg", ListKind::PlainFiles), QStringList{"SUPSET01.LPG"});
+    EXPECT_EQ(listMatching(root + "/*.lpg", ListKind::FilesAndFolders),
+              (QStringList{"Sub.lpg", "SUPSET01.LPG"}));
+    EXPECT_EQ(listMatching(root + "/ESONG001.EMR", ListKind::PlainFiles), QStringList{"esong001.emr"});
+    EXPECT_TRUE(listMatching(root + "/.hidden.lpg", ListKind::PlainFiles).isEmpty());
+    EXPECT_TRUE(listMatching(root + "/.hiddenfolder", ListKind::FilesAndFolders).isEmpty());
+    EXPECT_TRUE(listMatching(root + "/missing/*.*", ListKind::FilesAndFolders).isEmpty());
+    EXPECT_TRUE(listMatching(root + "/", ListKind::FilesAndFolders).isEmpty());
+}
+
+}  // namespace
+}  // namespace qzn::test
