@@ -61,9 +61,13 @@ QStringList listMatching(const QString& pathPattern, ListKind kind) {
     const QString folder = slash < 0 ? QStringLiteral(".")
                                      : (slash == 0 ? QStringLiteral("/") : pathPattern.left(slash));
     const QString pattern = pathPattern.mid(slash + 1);
-    QStringList out;
-    if (pattern.isEmpty()) return out;
+    if (pattern.isEmpty()) return {};
+    return listMatchingAny(folder, {pattern}, kind);
+}
 
+QStringList listMatchingAny(const QString& folder, const QStringList& patterns, ListKind kind) {
+    QStringList out;
+    if (patterns.isEmpty()) return out;
     const QByteArray nativeFolder = QFile::encodeName(folder);
     DIR* dir = ::opendir(nativeFolder.constData());
     if (!dir) return out;
@@ -71,14 +75,19 @@ QStringList listMatching(const QString& pathPattern, ListKind kind) {
     while (dirent* e = ::readdir(dir)) {
         const QString name = QFile::decodeName(e->d_name);
         if (name == QLatin1String(".") || name == QLatin1String("..")) continue;
-        if (!windowsPatternMatch(pattern, name)) continue;
+        const bool matches = std::any_of(patterns.cbegin(), patterns.cend(), [&](const QString& p) {
+            return windowsPatternMatch(p, name);
+        });
+        if (!matches) continue;
         if (hiddenIn(::dirfd(dir), onFat, name, QByteArray(e->d_name))) continue;
         struct stat st {};
-        const QByteArray full = nativeFolder + '/' + e->d_name;
-        if (::stat(full.constData(), &st) != 0) continue;
+        if (::fstatat(::dirfd(dir), e->d_name, &st, 0) != 0) continue;
         const bool isDir = S_ISDIR(st.st_mode);
         const bool isFile = S_ISREG(st.st_mode);
-        if (isFile || (isDir && kind == ListKind::FilesAndFolders)) out << name;
+        const bool wanted = kind == ListKind::PlainFiles        ? isFile
+                            : kind == ListKind::Folders         ? isDir
+                                                                : isFile || isDir;
+        if (wanted) out << name;
     }
     ::closedir(dir);
     std::sort(out.begin(), out.end(), [](const QString& a, const QString& b) {

@@ -12,6 +12,7 @@ bool windowsPatternMatch(const QString& pattern, const QString& name);
 enum class ListKind {
     PlainFiles,       // files only
     FilesAndFolders,  // files and folders
+    Folders,          // folders only
 };
 
 // Lists the entries that a Windows directory listing of `pathPattern` would give: the
@@ -19,6 +20,9 @@ enum class ListKind {
 // rest names the folder. Hidden entries (a leading point, or the FAT hidden or system
 // attribute) and "." and ".." never count. Returns the real entry names, sorted.
 QStringList listMatching(const QString& pathPattern, ListKind kind);
+
+// The same listing of `folder` for entries that match any of `patterns`, read in one pass.
+QStringList listMatchingAny(const QString& folder, const QStringList& patterns, ListKind kind);
 
 // True when the entry is hidden to a Windows listing.
 bool isHiddenEntry(const QString& folder, const QString& name);

@@ -1,7 +1,6 @@
 #include "widgets/DirListBox.h"
 
 #include <QDir>
-#include <QFileInfo>
 
 #include "platform/WinListing.h"
 
@@ -25,10 +24,8 @@ void DirListBox::Refresh() {
         if (d.isRoot() || !d.cdUp()) break;
     }
     for (const QString& a : ancestors) addItem(a == QLatin1String("/") ? a : QDir(a).dirName());
-    const QStringList entries =
-        listMatching(path_ + QStringLiteral("/*"), ListKind::FilesAndFolders);
-    for (const QString& e : entries)
-        if (QFileInfo(path_ + u'/' + e).isDir()) addItem(QStringLiteral("    ") + e);
+    for (const QString& folder : listMatching(path_ + QStringLiteral("/*"), ListKind::Folders))
+        addItem(QStringLiteral("    ") + folder);
     setCurrentRow(ancestors.size() - 1);
 }
 

@@ -25,13 +25,9 @@ void FileListBox::setPattern(const QString& pattern) {
 void FileListBox::Refresh() {
     QStringList names;
     if (!path_.isEmpty()) {
-        const QStringList patterns = pattern_.split(u';', Qt::SkipEmptyParts);
-        for (const QString& p : patterns)
-            for (const QString& n : listMatching(path_ + u'/' + p.trimmed(), ListKind::PlainFiles))
-                if (!names.contains(n)) names << n;
-        std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
-            return a.compare(b, Qt::CaseInsensitive) < 0;
-        });
+        QStringList patterns = pattern_.split(u';', Qt::SkipEmptyParts);
+        for (QString& p : patterns) p = p.trimmed();
+        names = listMatchingAny(path_, patterns, ListKind::PlainFiles);
     }
     clear();
     addItems(names);

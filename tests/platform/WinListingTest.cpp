@@ -45,6 +45,10 @@ TEST(WindowsListing, CountsPlainEntriesOnlyAndGivesRealNames) {
     EXPECT_TRUE(listMatching(root + "/.hiddenfolder", ListKind::FilesAndFolders).isEmpty());
     EXPECT_TRUE(listMatching(root + "/missing/*.*", ListKind::FilesAndFolders).isEmpty());
     EXPECT_TRUE(listMatching(root + "/", ListKind::FilesAndFolders).isEmpty());
+    EXPECT_EQ(listMatching(root + "/*", ListKind::Folders), QStringList{"Sub.lpg"});
+    // Several patterns in one pass: an entry that two patterns match is listed once.
+    EXPECT_EQ(listMatchingAny(root, {"*.lpg", "SUPSET*", "*.EMR"}, ListKind::PlainFiles),
+              (QStringList{"esong001.emr", "SUPSET01.LPG"}));
 }
 
 }  // namespace
