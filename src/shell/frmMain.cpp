@@ -13,6 +13,16 @@ namespace qzn {
 
 namespace {
 
+// A control of the client area, named and placed at its design rectangle.
+template <class Control>
+Control* makeControl(QWidget* parent, const char* name, double left, double top, double width,
+                     double height) {
+    auto* c = new Control(parent);
+    c->setObjectName(QLatin1String(name));
+    placeInTwips(c, left, top, width, height);
+    return c;
+}
+
 QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption, double left,
                         double width) {
     auto* b = new QPushButton(caption, parent);
@@ -100,24 +110,12 @@ void frmMain::buildControls() {
     btnSort = makeButton(picButtonBar, "btnSort", QStringLiteral("&Sort"), 16080, 795);
     btnCompare = makeButton(picButtonBar, "btnCompare", QStringLiteral("&Compare"), 16980, 1035);
 
-    dlbDocs = new DriveListBox(client);
-    dlbDocs->setObjectName(QStringLiteral("dlbDocs"));
-    placeInTwips(dlbDocs, 120, 720, 2880, 360);
-    txtDocPath = new QLineEdit(client);
-    txtDocPath->setObjectName(QStringLiteral("txtDocPath"));
-    placeInTwips(txtDocPath, 3000, 720, 7125, 360);
-    txtUSBPath = new QLineEdit(client);
-    txtUSBPath->setObjectName(QStringLiteral("txtUSBPath"));
-    placeInTwips(txtUSBPath, 10140, 720, 4995, 360);
-    dirDocs = new DirListBox(client);
-    dirDocs->setObjectName(QStringLiteral("dirDocs"));
-    placeInTwips(dirDocs, 120, 1200, 4995, 9270);
-    flbDocs = new FileListBox(client);
-    flbDocs->setObjectName(QStringLiteral("flbDocs"));
-    placeInTwips(flbDocs, 5130, 1080, 4995, 9390);
-    flbUSB = new FileListBox(client);
-    flbUSB->setObjectName(QStringLiteral("flbUSB"));
-    placeInTwips(flbUSB, 10140, 1080, 4995, 7950);
+    dlbDocs = makeControl<DriveListBox>(client, "dlbDocs", 120, 720, 2880, 360);
+    txtDocPath = makeControl<QLineEdit>(client, "txtDocPath", 3000, 720, 7125, 360);
+    txtUSBPath = makeControl<QLineEdit>(client, "txtUSBPath", 10140, 720, 4995, 360);
+    dirDocs = makeControl<DirListBox>(client, "dirDocs", 120, 1200, 4995, 9270);
+    flbDocs = makeControl<FileListBox>(client, "flbDocs", 5130, 1080, 4995, 9390);
+    flbUSB = makeControl<FileListBox>(client, "flbUSB", 10140, 1080, 4995, 7950);
 
     lblDriveInfo = makeLabel(client, "lblDriveInfo", QStringLiteral("DRIVE INFO:"));
     placeInTwips(lblDriveInfo, 10200, 9060, 2175, 255);
@@ -131,13 +129,9 @@ void frmMain::buildControls() {
     placeInTwips(lblFileInfoDisplay, 12360, 9240, 2775, 1215);
 
     // The media control is completed with playback; until then it is an empty, hidden place.
-    mmcMain = new QWidget(client);
-    mmcMain->setObjectName(QStringLiteral("mmcMain"));
-    placeInTwips(mmcMain, 3900, 10530, 1200, 375);
+    mmcMain = makeControl<QWidget>(client, "mmcMain", 3900, 10530, 1200, 375);
     mmcMain->hide();
-    pbarMain = new QProgressBar(client);
-    pbarMain->setObjectName(QStringLiteral("pbarMain"));
-    placeInTwips(pbarMain, 5145, 10515, 4980, 405);
+    pbarMain = makeControl<QProgressBar>(client, "pbarMain", 5145, 10515, 4980, 405);
     pbarMain->hide();
     // The version page's browser shows the fetched page's title in its small place.
     bzrMain = makeLabel(client, "bzrMain", QString());
