@@ -32,10 +32,16 @@ struct StoredKey {
     QStringList path;  // components, spelling as first created
     QList<StoredValue> values;
 
+    // Value names compare without regard to case; -1 when there is no such value.
+    qsizetype indexOf(const QString& name) const {
+        for (qsizetype i = 0; i < values.size(); ++i)
+            if (values[i].name.compare(name, Qt::CaseInsensitive) == 0) return i;
+        return -1;
+    }
+
     StoredValue* find(const QString& name) {
-        for (StoredValue& v : values)
-            if (v.name.compare(name, Qt::CaseInsensitive) == 0) return &v;
-        return nullptr;
+        const qsizetype i = indexOf(name);
+        return i < 0 ? nullptr : &values[i];
     }
 };
 
@@ -111,13 +117,13 @@ QString escaped(const QString& text) {
 }
 
 // A text value is written in quotes only when the quotes give back the very same bytes:
-// one terminating NUL and nothing that would break or blur the line.
+// one terminating NUL and nothing that would break or blur the line. The code page's
+// undefined bytes decode to control characters, so the control check catches them too.
 bool fitsInQuotes(const QByteArray& data) {
     if (data.isEmpty() || data.back() != '\0') return false;
     for (qsizetype i = 0; i + 1 < data.size(); ++i) {
-        const auto b = static_cast<unsigned char>(data[i]);
-        if (b < 0x20 || b == 0x7F || b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D)
-            return false;
+        const char16_t c = cp1252::decodeByte(static_cast<unsigned char>(data[i])).unicode();
+        if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) return false;
     }
     return true;
 }
@@ -255,23 +261,25 @@ private:
             return true;
         }
         if (data.startsWith(QLatin1String("dword:"), Qt::CaseInsensitive)) {
-            const QString digits = data.mid(6);
-            bool ok = false;
-            const std::uint32_t n = digits.toUInt(&ok, 16);
-            if (!ok || digits.isEmpty() || digits.size() > 8 || !isHexDigits(digits)) return false;
+            std::uint32_t n = 0;
+            if (!parseHex(data.mid(6), 8, n)) return false;
             v.value = RegValue::dword(n);
             return true;
         }
         return parseHexValue(data, v.value);
     }
 
-    static bool isHexDigits(const QString& s) {
-        for (QChar c : s) {
+    // Plain hex digits only: toUInt alone would also take blanks, a sign or "0x".
+    static bool parseHex(const QString& text, qsizetype maxDigits, std::uint32_t& out) {
+        if (text.isEmpty() || text.size() > maxDigits) return false;
+        for (QChar c : text) {
             const char16_t u = c.unicode();
             if (!((u >= '0' && u <= '9') || (u >= 'a' && u <= 'f') || (u >= 'A' && u <= 'F')))
                 return false;
         }
-        return true;
+        bool ok = false;
+        out = text.toUInt(&ok, 16);
+        return ok;
     }
 
     bool parseHexValue(const QString& data, RegValue& value) {
@@ -282,9 +290,9 @@ private:
             value.type = RegType::Binary;
         } else if (kind.startsWith(QLatin1String("hex(")) && kind.endsWith(u')')) {
             const QString number = kind.mid(4, kind.size() - 5);
-            bool ok = false;
-            const std::uint32_t type = number.toUInt(&ok, 16);
-            if (!ok || number.isEmpty() || !isHexDigits(number)) return false;
+            // Leading zeros are harmless here; toUInt refuses a number too large.
+            std::uint32_t type = 0;
+            if (!parseHex(number, number.size(), type)) return false;
             value.type = static_cast<RegType>(type);
         } else {
             return false;
@@ -298,10 +306,8 @@ private:
         value.data.clear();
         if (bytes.trimmed().isEmpty()) return true;
         for (const QString& token : bytes.split(u',')) {
-            const QString t = token.trimmed();
-            bool ok = false;
-            const uint b = t.toUInt(&ok, 16);
-            if (!ok || t.isEmpty() || t.size() > 2 || !isHexDigits(t)) return false;
+            std::uint32_t b = 0;
+            if (!parseHex(token.trimmed(), 2, b)) return false;
             value.data.append(static_cast<char>(b));
         }
         return true;
@@ -363,10 +369,9 @@ namespace {
 // change reports that it altered something. The lock keeps two writers from losing each
 // other's changes; the save file keeps a reader from ever seeing half a file.
 template <class Change>
-long modifyHive(const QString& folder, const QString& file, const QString& root,
-                QString& lastLoadError, Change change) {
+long modifyHive(const QString& file, const QString& root, QString& lastLoadError, Change change) {
     if (root.isEmpty()) return RegResult::InvalidHandle;
-    if (!QDir().mkpath(folder)) return RegResult::AccessDenied;
+    if (!QDir().mkpath(QFileInfo(file).path())) return RegResult::AccessDenied;
     QLockFile lock(file + QStringLiteral(".lock"));
     if (!lock.tryLock(kLockWaitMs)) return RegResult::AccessDenied;
     LoadedHive loaded = loadHive(file, root);
@@ -387,7 +392,7 @@ long modifyHive(const QString& folder, const QString& file, const QString& root,
 long FileRegistry::createKey(RegRoot root, const QString& path) {
     QStringList components;
     if (!splitKeyPath(path, components)) return InvalidParameter;
-    return modifyHive(folder_, hiveFile(root), rootName(root), lastLoadError_,
+    return modifyHive(hiveFile(root), rootName(root), lastLoadError_,
                       [&](Hive& hive, bool& changed) {
                           ensureKey(hive, components, changed);
                           return RegResult::Success;
@@ -422,7 +427,7 @@ long FileRegistry::setValue(RegRoot root, const QString& path, const QString& na
     QStringList components;
     if (!splitKeyPath(path, components) || !isValidName(name)) return InvalidParameter;
     return modifyHive(
-        folder_, hiveFile(root), rootName(root), lastLoadError_, [&](Hive& hive, bool& changed) {
+        hiveFile(root), rootName(root), lastLoadError_, [&](Hive& hive, bool& changed) {
             StoredKey* key = components.isEmpty() ? &ensureKey(hive, components, changed)
                                                   : findKey(hive, components);
             if (!key) return RegResult::NotFound;
@@ -438,18 +443,15 @@ long FileRegistry::setValue(RegRoot root, const QString& path, const QString& na
 long FileRegistry::deleteValue(RegRoot root, const QString& path, const QString& name) {
     QStringList components;
     if (!splitKeyPath(path, components)) return RegResult::NotFound;
-    return modifyHive(folder_, hiveFile(root), rootName(root), lastLoadError_,
+    return modifyHive(hiveFile(root), rootName(root), lastLoadError_,
                       [&](Hive& hive, bool& changed) {
                           StoredKey* key = findKey(hive, components);
                           if (!key) return RegResult::NotFound;
-                          for (qsizetype i = 0; i < key->values.size(); ++i) {
-                              if (key->values[i].name.compare(name, Qt::CaseInsensitive) == 0) {
-                                  key->values.removeAt(i);
-                                  changed = true;
-                                  return RegResult::Success;
-                              }
-                          }
-                          return RegResult::NotFound;
+                          const qsizetype i = key->indexOf(name);
+                          if (i < 0) return RegResult::NotFound;
+                          key->values.removeAt(i);
+                          changed = true;
+                          return RegResult::Success;
                       });
 }
 
@@ -458,7 +460,7 @@ long FileRegistry::deleteKey(RegRoot root, const QString& path) {
     if (!splitKeyPath(path, components)) return RegResult::NotFound;
     if (components.isEmpty()) return RegResult::AccessDenied;  // the hive's root stays
     const QStringList id = folded(components);
-    return modifyHive(folder_, hiveFile(root), rootName(root), lastLoadError_,
+    return modifyHive(hiveFile(root), rootName(root), lastLoadError_,
                       [&](Hive& hive, bool& changed) {
                           auto it = hive.find(id);
                           if (it == hive.end()) return RegResult::NotFound;
