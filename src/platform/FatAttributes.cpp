@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <QFile>
+#include <optional>
 
 namespace qzn {
 
@@ -21,11 +22,18 @@ bool isOnFatFileSystem(int fd) {
 }
 
 bool isOnFatFileSystem(const QString& path) {
-    struct statfs fs {};
-    if (::statfs(QFile::encodeName(path).constData(), &fs) != 0) return false;
-    return fs.f_type == MSDOS_SUPER_MAGIC;
+    // O_PATH: reaching the file system must not need read rights or open a device.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_PATH | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool onFat = isOnFatFileSystem(fd);
+    ::close(fd);
+    return onFat;
 }
 
+namespace {
+
+// The FAT attribute bits of the entry `name` in the open folder `folderFd`; nothing when the
+// entry cannot be opened or its file system keeps no such bits.
 std::optional<std::uint32_t> fatAttributes(int folderFd, const QByteArray& name) {
     // O_NONBLOCK: opening for the ioctl alone must never wait on a device or pipe.
     const int fd = ::openat(folderFd, name.constData(),
@@ -37,6 +45,8 @@ std::optional<std::uint32_t> fatAttributes(int folderFd, const QByteArray& name)
     if (!ok) return std::nullopt;
     return attributes;
 }
+
+}  // namespace
 
 bool hasFatHiddenOrSystemAttribute(int folderFd, const QByteArray& name) {
     const auto attributes = fatAttributes(folderFd, name);

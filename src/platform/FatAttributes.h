@@ -3,7 +3,6 @@
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
-#include <optional>
 
 namespace qzn {
 
@@ -17,11 +16,8 @@ constexpr std::uint32_t System = 0x04;
 
 // True when the open folder or file `fd` lies on a FAT file system (vfat or msdos).
 bool isOnFatFileSystem(int fd);
+// The same for a folder or file named by its path; false when it cannot be reached.
 bool isOnFatFileSystem(const QString& path);
-
-// The FAT attribute bits of the entry `name` in the open folder `folderFd`; nothing when the
-// entry cannot be opened or its file system keeps no such bits.
-std::optional<std::uint32_t> fatAttributes(int folderFd, const QByteArray& name);
 
 // True when the entry carries the FAT hidden or system attribute. Only worth asking when
 // isOnFatFileSystem(folderFd) is true; elsewhere it always answers false.

@@ -3,7 +3,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -44,16 +43,6 @@ bool hiddenIn(int folderFd, bool onFat, const QString& name, const QByteArray& n
 bool windowsPatternMatch(const QString& pattern, const QString& name) {
     if (pattern == QLatin1String("*.*")) return true;
     return matchFrom(pattern, 0, name, 0);
-}
-
-bool isHiddenEntry(const QString& folder, const QString& name) {
-    if (name.startsWith(u'.')) return true;
-    const int fd =
-        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return false;
-    const bool hidden = hiddenIn(fd, isOnFatFileSystem(fd), name, QFile::encodeName(name));
-    ::close(fd);
-    return hidden;
 }
 
 QStringList listMatching(const QString& pathPattern, ListKind kind) {

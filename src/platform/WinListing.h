@@ -24,7 +24,4 @@ QStringList listMatching(const QString& pathPattern, ListKind kind);
 // The same listing of `folder` for entries that match any of `patterns`, read in one pass.
 QStringList listMatchingAny(const QString& folder, const QStringList& patterns, ListKind kind);
 
-// True when the entry is hidden to a Windows listing.
-bool isHiddenEntry(const QString& folder, const QString& name);
-
 }  // namespace qzn

@@ -331,8 +331,9 @@ TEST(FatVolume, ListingsHideHiddenAndSystemEntriesAndNamesKeepWindowsRules) {
 
     EXPECT_EQ(listMatching(root + QStringLiteral("/*.*"), ListKind::FilesAndFolders),
               QStringList{QStringLiteral("plain.spg")});
-    EXPECT_TRUE(isHiddenEntry(root, QStringLiteral("hidden.spg")));
-    EXPECT_FALSE(isHiddenEntry(root, QStringLiteral("plain.spg")));
+    EXPECT_TRUE(listMatching(root + QStringLiteral("/hidden.spg"), ListKind::PlainFiles).isEmpty());
+    EXPECT_EQ(listMatching(root + QStringLiteral("/plain.spg"), ListKind::PlainFiles),
+              QStringList{QStringLiteral("plain.spg")});
     EXPECT_TRUE(nameTaken(root, QStringLiteral("HIDDEN.SPG")));
 
     // FAT finds an entry under any case: a change of case goes through a temporary name.
