@@ -46,9 +46,13 @@ protected:
 class InputBox {
 public:
     virtual ~InputBox() = default;
-    // Returns the typed text, or an empty text when the user cancels.
-    virtual QString ask(const QString& prompt, const QString& title,
-                        const QString& defaultText) = 0;
+    // Returns the typed text, or an empty text when the user cancels. An empty title shows
+    // the application title.
+    QString ask(const QString& prompt, const QString& title, const QString& defaultText);
+
+protected:
+    virtual QString present(const QString& prompt, const QString& title,
+                            const QString& defaultText) = 0;
 };
 
 }  // namespace qzn

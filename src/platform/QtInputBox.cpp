@@ -4,14 +4,14 @@
 #include <QLabel>
 
 #include "platform/QtMessageBox.h"
-#include "platform/RuntimeError.h"
 
 namespace qzn {
 
-QString QtInputBox::ask(const QString& prompt, const QString& title, const QString& defaultText) {
+QString QtInputBox::present(const QString& prompt, const QString& title,
+                            const QString& defaultText) {
     QInputDialog dialog;
     dialog.setWindowModality(Qt::ApplicationModal);
-    dialog.setWindowTitle(title.isEmpty() ? QString::fromLatin1(kApplicationTitle) : title);
+    dialog.setWindowTitle(title);
     dialog.setInputMode(QInputDialog::TextInput);
     dialog.setLabelText(withQtLineBreaks(prompt));
     // Prompts hold file names, which may look like markup; show them as they are.

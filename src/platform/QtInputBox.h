@@ -5,8 +5,9 @@
 namespace qzn {
 
 class QtInputBox : public InputBox {
-public:
-    QString ask(const QString& prompt, const QString& title, const QString& defaultText) override;
+protected:
+    QString present(const QString& prompt, const QString& title,
+                    const QString& defaultText) override;
 };
 
 }  // namespace qzn

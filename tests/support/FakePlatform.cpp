@@ -26,8 +26,8 @@ int ScriptedMessageBox::present(const QString& text, int style, const QString& t
     return next();
 }
 
-QString ScriptedInputBox::ask(const QString& prompt, const QString& title,
-                              const QString& defaultText) {
+QString ScriptedInputBox::present(const QString& prompt, const QString& title,
+                                  const QString& defaultText) {
     Q_UNUSED(title);
     Q_UNUSED(defaultText);
     prompts.push_back(prompt);

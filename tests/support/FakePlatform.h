@@ -52,7 +52,10 @@ class ScriptedInputBox : public InputBox {
 public:
     void answer(const QString& text) { script_.push_back(text); }
     std::vector<QString> prompts;
-    QString ask(const QString& prompt, const QString& title, const QString& defaultText) override;
+
+protected:
+    QString present(const QString& prompt, const QString& title,
+                    const QString& defaultText) override;
 
 private:
     std::deque<QString> script_;
