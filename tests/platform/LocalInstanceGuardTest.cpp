@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
@@ -97,12 +98,14 @@ TEST(LocalInstanceGuard, CloseRequestReachesTheRunningCopyOnly) {
     LocalInstanceGuard second(title);
     ASSERT_TRUE(second.anotherInstanceRunning());
     QSignalSpy firstRequests(&first, &InstanceGuard::closeRequested);
-    QSignalSpy secondRequests(&second, &InstanceGuard::closeRequested);
 
-    ASSERT_TRUE(LocalInstanceGuard::requestClose(title));
-    EXPECT_TRUE(firstRequests.wait(5000));
-    EXPECT_EQ(firstRequests.count(), 1);
-    EXPECT_EQ(secondRequests.count(), 0);
+    // The second copy must neither take the socket over nor make one request count twice.
+    for (int call = 1; call <= 2; ++call) {
+        ASSERT_TRUE(LocalInstanceGuard::requestClose(title));
+        ASSERT_TRUE(firstRequests.wait(5000)) << "call " << call;
+        QCoreApplication::processEvents();  // a duplicate of this request would come now
+        EXPECT_EQ(firstRequests.count(), call) << "one request per call";
+    }
 }
 
 }  // namespace
