@@ -6,6 +6,7 @@
 #include <QSaveFile>
 #include <QSet>
 #include <QtGlobal>
+#include <algorithm>
 #include <cerrno>
 
 namespace qzn {
@@ -172,7 +173,7 @@ void FileFakeDriveSystem::watch() {
     if (!watcher_.files().contains(path_) && QFileInfo::exists(path_)) watcher_.addPath(path_);
 }
 
-void FileFakeDriveSystem::read(bool evenIfUnchanged) {
+bool FileFakeDriveSystem::read(bool evenIfUnchanged) {
     watch();
     QFile f(path_);
     if (!f.open(QIODevice::ReadOnly)) {
@@ -182,10 +183,10 @@ void FileFakeDriveSystem::read(bool evenIfUnchanged) {
             problems_ = QStringList{problem};
             qWarning("Fake hardware: %s", qPrintable(problem));
         }
-        return;
+        return false;
     }
     const QByteArray content = f.readAll();
-    if (everRead_ && content == lastContent_ && !evenIfUnchanged) return;
+    if (everRead_ && content == lastContent_ && !evenIfUnchanged) return true;
     lastContent_ = content;
     everRead_ = true;
     FakeHardwareFile file =
@@ -195,6 +196,7 @@ void FileFakeDriveSystem::read(bool evenIfUnchanged) {
         qWarning("Fake hardware %s: %s", qPrintable(path_), qPrintable(p));
     apply(file, started_);
     current_ = std::move(file);
+    return true;
 }
 
 void FileFakeDriveSystem::reload() { read(true); }
@@ -224,6 +226,10 @@ void FileFakeDriveSystem::apply(const FakeHardwareFile& file, bool announce) {
 }
 
 int FileFakeDriveSystem::setLabel(QChar letter, const QString& label) {
+    // The line is rewritten from the file as it stands now: an edit saved since the last
+    // reading must not be overwritten with the older copy. A file missing for a moment
+    // belongs to an editor at work and is not written from that copy either.
+    if (!read(false)) return EIO;
     const QChar up = letter.toUpper();
     const FakeHardwareLine* line = nullptr;
     for (const FakeHardwareLine& l : current_.drives)
@@ -233,8 +239,10 @@ int FileFakeDriveSystem::setLabel(QChar letter, const QString& label) {
     const auto drive = fakeDrive(up);
     if (!drive) return ENODEV;
     if (!drive->mediaPresent) return ENOMEDIUM;
-    if (drive->fileSystem.isEmpty() || !labelAccepted(drive->fileSystem, label) ||
-        label.contains(u'"'))
+    // A quote would end the label early, a line break would split the line.
+    const bool fitsTheLine = std::none_of(label.cbegin(), label.cend(),
+                                          [](QChar c) { return c == u'"' || c.unicode() < 0x20; });
+    if (drive->fileSystem.isEmpty() || !labelAccepted(drive->fileSystem, label) || !fitsTheLine)
         return EINVAL;
 
     QStringList lines = current_.lines;

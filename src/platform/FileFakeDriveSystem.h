@@ -76,7 +76,8 @@ public:
 
 private:
     void reloadIfChanged();
-    void read(bool evenIfUnchanged);
+    // False when the file could not be read; the drives then stay as they were.
+    bool read(bool evenIfUnchanged);
     void apply(const FakeHardwareFile& file, bool announce);
     void watch();
 
