@@ -1,6 +1,23 @@
 #include "platform/DriveSystem.h"
 
+#include "platform/Cp1252.h"
+
 namespace qzn {
+
+bool isFatFileSystem(const QString& windowsName) {
+    return windowsName == QLatin1String("FAT") || windowsName == QLatin1String("FAT32");
+}
+
+bool isValidFatLabel(const QString& label) {
+    // Every character of the code page is one byte on the volume.
+    if (label.size() > 11) return false;
+    static const QString forbidden = QStringLiteral("\"*+,./:;<=>?[\\]|");
+    for (const QChar c : label)
+        if (cp1252::encodeChar(c) < 0 || c.category() == QChar::Other_Control ||
+            forbidden.contains(c))
+            return false;
+    return true;
+}
 
 std::optional<DriveEntry> DriveSystem::drive(QChar letter) {
     const QChar up = letter.toUpper();

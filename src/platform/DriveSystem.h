@@ -37,6 +37,12 @@ struct VolumeFacts {
     bool serialKnown = false;
 };
 
+// Whether a file-system name as Windows spells it is FAT12/16 ("FAT") or FAT32.
+bool isFatFileSystem(const QString& windowsName);
+// A label FAT takes: at most 11 bytes in Windows-1252, no character the code page lacks,
+// no control character and none of the characters FAT names forbid.
+bool isValidFatLabel(const QString& label);
+
 // Device broadcast numbers the device events carry.
 namespace DeviceBroadcast {
 constexpr int Volume = 2;

@@ -11,10 +11,6 @@ namespace qzn {
 
 namespace {
 
-bool isFat(const QString& fileSystem) {
-    return fileSystem == QLatin1String("FAT") || fileSystem == QLatin1String("FAT32");
-}
-
 // Where a folder waits while its drive's root must not be listable.
 QString asideName(const QString& folder) {
     const QFileInfo info(folder);
@@ -29,13 +25,7 @@ bool moveFolder(const QString& from, const QString& to) {
 }  // namespace
 
 bool labelAccepted(const QString& fileSystem, const QString& label) {
-    if (isFat(fileSystem)) {
-        if (label.size() > 11) return false;
-        static const QString forbidden = QStringLiteral("\"*+,./:;<=>?[\\]|");
-        for (QChar c : label)
-            if (c.unicode() < 0x20 || c.unicode() > 0xFF || forbidden.contains(c)) return false;
-        return true;
-    }
+    if (isFatFileSystem(fileSystem)) return isValidFatLabel(label);
     if (fileSystem == QLatin1String("exFAT")) return label.size() <= 11;
     return label.size() <= 32;
 }

@@ -71,8 +71,8 @@ private:
     QList<Slot> entries_;
 };
 
-// A label a FAT file system accepts: at most 11 characters of one byte each, none of the
-// characters FAT forbids. Other file systems take any label of up to 32 characters.
+// A label the file system accepts: FAT keeps to isValidFatLabel, exFAT takes up to 11
+// characters and other file systems up to 32.
 bool labelAccepted(const QString& fileSystem, const QString& label);
 
 // The volume facts of a fake drive.

@@ -282,15 +282,6 @@ bool relabelThroughUDisks(const QString& deviceName, const QString& label) {
     return runTool(gdbus, args, 120000) == 0;
 }
 
-// FAT labels are at most 11 bytes and leave out the characters FAT names forbid.
-bool isValidFatLabel(const QString& label) {
-    static const QString forbidden = QStringLiteral("*?.,;:/\\|+=<>[]\"");
-    if (cp1252::encode(label).size() > 11) return false;
-    for (const QChar c : label)
-        if (forbidden.contains(c) || c.unicode() < 0x20) return false;
-    return true;
-}
-
 }  // namespace
 
 // ---- Helpers -------------------------------------------------------------------------
@@ -316,7 +307,7 @@ QList<MountRow> parseMountInfo(const QByteArray& text) {
 QString windowsFileSystemName(const QString& udevType, const QString& udevVersion,
                               const QString& mountType) {
     const QString type = udevType.isEmpty() ? mountType : udevType;
-    if (type == QLatin1String("vfat") || type == QLatin1String("msdos"))
+    if (isFatMountType(type))
         return udevVersion == QLatin1String("FAT32") ? QStringLiteral("FAT32")
                                                      : QStringLiteral("FAT");
     if (type == QLatin1String("exfat")) return QStringLiteral("exFAT");
@@ -332,8 +323,7 @@ std::optional<std::uint32_t> serialFromUuid(const QString& windowsFs, const QStr
     static const QRegularExpression ntfsForm(QStringLiteral("^[0-9A-Fa-f]{16}$"));
     bool ok = false;
     std::uint32_t serial = 0;
-    if (windowsFs == QLatin1String("FAT") || windowsFs == QLatin1String("FAT32") ||
-        windowsFs == QLatin1String("exFAT")) {
+    if (isFatFileSystem(windowsFs) || windowsFs == QLatin1String("exFAT")) {
         if (fatForm.match(uuid).hasMatch())
             serial = QString(uuid).remove(QLatin1Char('-')).toUInt(&ok, 16);
     } else if (windowsFs == QLatin1String("NTFS")) {
@@ -467,9 +457,7 @@ int LinuxDriveSystem::setLabel(QChar letter, const QString& label) {
     const Seen* s = find(seen, *entry);
     if (!s) return ENOENT;
     const VolumeFacts facts = factsOf(*s);
-    const bool fat =
-        facts.fileSystem == QLatin1String("FAT") || facts.fileSystem == QLatin1String("FAT32");
-    if (!facts.readable || !fat) return ENOTSUP;
+    if (!facts.readable || !isFatFileSystem(facts.fileSystem)) return ENOTSUP;
     if (!isValidFatLabel(label)) return EINVAL;
     const int rc = relabel(*s, label);
     if (rc == 0) pendingLabels_.insert(s->volume.identity, {label, fileStamp(s->udevFile)});
