@@ -19,15 +19,22 @@ bool isValidFatLabel(const QString& label) {
     return true;
 }
 
+QChar DriveSystem::driveLetter(QChar letter) {
+    // Only A to Z name drives: other letters, such as the dotless i, must not reach
+    // toUpper, which would turn them into one.
+    if (letter.unicode() >= 0x80 || !letter.isLetter()) return QChar();
+    return letter.toUpper();
+}
+
 std::optional<DriveEntry> DriveSystem::drive(QChar letter) {
-    const QChar up = letter.toUpper();
+    const QChar up = driveLetter(letter);
+    if (up.isNull()) return std::nullopt;
     for (const DriveEntry& d : drives())
         if (d.letter == up) return d;
     return std::nullopt;
 }
 
 DriveKind DriveSystem::kindOf(QChar letter) {
-    if (!letter.isLetter()) return DriveKind::NoRootDir;
     const auto d = drive(letter);
     return d ? d->kind : DriveKind::NoRootDir;
 }

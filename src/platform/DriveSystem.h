@@ -61,6 +61,7 @@ public:
 
     // The current table, sorted by letter.
     virtual QList<DriveEntry> drives() = 0;
+    // The entry of a letter A to Z in either case; none for any other character.
     std::optional<DriveEntry> drive(QChar letter);
     // The Windows drive type of a letter; NoRootDir for a letter that is not in the table
     // or is not a letter.
@@ -71,6 +72,10 @@ public:
     virtual VolumeFacts volumeFacts(QChar letter) = 0;
     // Sets the volume label; 0 on success, else an errno value.
     virtual int setLabel(QChar letter, const QString& label) = 0;
+
+protected:
+    // The upper-case drive letter a character names, A to Z; null for any other character.
+    static QChar driveLetter(QChar letter);
 
 signals:
     // A volume arrived or left: type DeviceBroadcast::Volume, identifier the unit mask.

@@ -70,7 +70,8 @@ FakeDriveSystem::~FakeDriveSystem() {
 }
 
 FakeDriveSystem::Slot* FakeDriveSystem::slotOf(QChar letter) {
-    const QChar up = letter.toUpper();
+    const QChar up = driveLetter(letter);
+    if (up.isNull()) return nullptr;
     for (Slot& s : entries_)
         if (s.plugged && s.drive.letter == up) return &s;
     return nullptr;
@@ -111,7 +112,7 @@ int FakeDriveSystem::setLabel(QChar letter, const QString& label) {
 }
 
 QChar FakeDriveSystem::insert(FakeDrive drive) {
-    drive.letter = drive.letter.isNull() ? freeLetter() : drive.letter.toUpper();
+    drive.letter = drive.letter.isNull() ? freeLetter() : driveLetter(drive.letter);
     if (drive.letter < u'D' || drive.letter > u'Z' || slotOf(drive.letter)) return QChar();
     // An unplugged drive that waited for this letter gives it up.
     entries_.removeIf([&](const Slot& s) { return !s.plugged && s.drive.letter == drive.letter; });
@@ -137,7 +138,7 @@ QChar FakeDriveSystem::plug(const FakeDrive& drive) {
 }
 
 bool FakeDriveSystem::replug(QChar letter) {
-    const QChar up = letter.toUpper();
+    const QChar up = driveLetter(letter);
     if (slotOf(up)) return false;
     for (Slot& s : entries_) {
         if (!s.plugged && s.drive.letter == up) {

@@ -230,7 +230,7 @@ int FileFakeDriveSystem::setLabel(QChar letter, const QString& label) {
     // reading must not be overwritten with the older copy. A file missing for a moment
     // belongs to an editor at work and is not written from that copy either.
     if (!read(false)) return EIO;
-    const QChar up = letter.toUpper();
+    const QChar up = driveLetter(letter);
     const FakeHardwareLine* line = nullptr;
     for (const FakeHardwareLine& l : current_.drives)
         if (l.drive.letter == up) line = &l;
