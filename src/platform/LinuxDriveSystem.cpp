@@ -445,7 +445,8 @@ void LinuxDriveSystem::rescan() {
 VolumeFacts LinuxDriveSystem::volumeFacts(QChar letter) {
     const auto entry = drive(letter);
     if (!entry) return {};
-    const QList<Seen> seen = readSystem();
+    // A drive with a root is a mount: the media that are not mounted need no look.
+    const QList<Seen> seen = readSystem(entry->root.isEmpty());
     const Seen* s = find(seen, *entry);
     return s ? factsOf(*s) : VolumeFacts{};
 }
@@ -453,7 +454,7 @@ VolumeFacts LinuxDriveSystem::volumeFacts(QChar letter) {
 int LinuxDriveSystem::setLabel(QChar letter, const QString& label) {
     const auto entry = drive(letter);
     if (!entry) return ENOENT;
-    const QList<Seen> seen = readSystem();
+    const QList<Seen> seen = readSystem(entry->root.isEmpty());
     const Seen* s = find(seen, *entry);
     if (!s) return ENOENT;
     const VolumeFacts facts = factsOf(*s);
@@ -482,8 +483,16 @@ QList<ObservedVolume> LinuxDriveSystem::volumesOf(const QList<Seen>& seen) {
     return volumes;
 }
 
-QList<LinuxDriveSystem::Seen> LinuxDriveSystem::readSystem() const {
+QList<LinuxDriveSystem::Seen> LinuxDriveSystem::readSystem(bool withUnmountedMedia) const {
     QList<Seen> seen;
+    // Bind mounts show one device several times; its sysfs and udev entries are read once.
+    QHash<QString, BlockDevice> described;
+    auto describe = [&](const QString& sysDir, const QString& number) -> const BlockDevice& {
+        auto it = described.constFind(number);
+        if (it == described.constEnd())
+            it = described.insert(number, describeBlockDevice(root_, sysDir, number));
+        return *it;
+    };
     const QDir root(root_);
     const QString classDir = root.filePath(QStringLiteral("sys/class/block"));
     const bool haveSysfs = QFileInfo::exists(classDir);
@@ -498,7 +507,7 @@ QList<LinuxDriveSystem::Seen> LinuxDriveSystem::readSystem() const {
             const QString number =
                 sysDir.isEmpty() ? QString() : readLine(sysDir + QStringLiteral("/dev"));
             if (!number.isEmpty()) {
-                s = seenFromDevice(describeBlockDevice(root_, sysDir, number));
+                s = seenFromDevice(describe(sysDir, number));
                 mountedDevices.insert(number);
             } else if (haveSysfs && row.mountPoint != kSlash) {
                 // The device has gone and its file system is about to be unmounted.
@@ -517,6 +526,7 @@ QList<LinuxDriveSystem::Seen> LinuxDriveSystem::readSystem() const {
         s.volume.fsType = row.fsType;
         seen.append(s);
     }
+    if (!withUnmountedMedia) return seen;
 
     // Removable media that are not mounted: those without a file system are drives too.
     const QDir classes(classDir);
@@ -525,7 +535,7 @@ QList<LinuxDriveSystem::Seen> LinuxDriveSystem::readSystem() const {
         const QString number =
             sysDir.isEmpty() ? QString() : readLine(sysDir + QStringLiteral("/dev"));
         if (number.isEmpty() || mountedDevices.contains(number)) continue;
-        const BlockDevice d = describeBlockDevice(root_, sysDir, number);
+        const BlockDevice& d = describe(sysDir, number);
         if (!d.removable && !d.cdrom) continue;
         if (d.partition ? isContainerPartition(d.udev) : hasPartitions(sysDir)) continue;
         Seen s = seenFromDevice(d);
