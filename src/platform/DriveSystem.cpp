@@ -1,5 +1,7 @@
 #include "platform/DriveSystem.h"
 
+#include <algorithm>
+
 #include "platform/Cp1252.h"
 
 namespace qzn {
@@ -42,6 +44,20 @@ DriveKind DriveSystem::kindOf(QChar letter) {
 QString DriveSystem::rootOf(QChar letter) {
     const auto d = drive(letter);
     return d ? d->root : QString();
+}
+
+void DriveSystem::announceChanges(const QList<DriveEntry>& before, const QList<DriveEntry>& after) {
+    auto holds = [](const QList<DriveEntry>& table, const DriveEntry& e) {
+        return std::any_of(table.cbegin(), table.cend(), [&](const DriveEntry& t) {
+            return t.letter == e.letter && t.deviceId == e.deviceId;
+        });
+    };
+    for (const DriveEntry& e : before)
+        if (e.letter != u'C' && !holds(after, e))
+            emit deviceRemoveComplete(DeviceBroadcast::Volume, DeviceBroadcast::unitMask(e.letter));
+    for (const DriveEntry& e : after)
+        if (e.letter != u'C' && !holds(before, e))
+            emit deviceArrival(DeviceBroadcast::Volume, DeviceBroadcast::unitMask(e.letter));
 }
 
 }  // namespace qzn

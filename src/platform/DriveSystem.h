@@ -74,6 +74,10 @@ public:
     virtual int setLabel(QChar letter, const QString& label) = 0;
 
 protected:
+    // Raises a removal for every drive of `before` that `after` lacks, then an arrival for
+    // every drive of `after` that `before` lacked. A letter that now holds another device
+    // leaves and arrives again. C: never comes or goes.
+    void announceChanges(const QList<DriveEntry>& before, const QList<DriveEntry>& after);
     // The upper-case drive letter a character names, A to Z; null for any other character.
     static QChar driveLetter(QChar letter);
 

@@ -46,7 +46,13 @@ DriveEntry fakeDriveEntry(const FakeDrive& drive) {
     entry.letter = drive.letter;
     entry.root = drive.mediaPresent ? drive.folder : QString();
     entry.kind = drive.kind;
-    entry.deviceId = QStringLiteral("fake:") + drive.letter;
+    // Another folder, medium or kind in the same letter counts as another device.
+    entry.deviceId =
+        QStringLiteral("fake:%1 %2 %3 %4 %5")
+            .arg(QString(drive.letter), QString::number(int(drive.kind)),
+                 drive.serialKnown ? QString::number(drive.serial, 16) : QStringLiteral("-"),
+                 drive.mediaPresent ? QStringLiteral("medium") : QStringLiteral("empty"),
+                 drive.folder);
     return entry;
 }
 
@@ -123,6 +129,10 @@ QChar FakeDriveSystem::insert(FakeDrive drive) {
 bool FakeDriveSystem::updateQuietly(const FakeDrive& drive) {
     Slot* s = slotOf(drive.letter);
     if (!s) return false;
+    // A folder moved aside comes back before the drive stands for another folder.
+    if (s->rootHidden && s->drive.folder != drive.folder &&
+        moveFolder(asideName(s->drive.folder), s->drive.folder))
+        s->rootHidden = false;
     s->drive = drive;
     s->drive.letter = drive.letter.toUpper();
     return true;
@@ -150,11 +160,17 @@ bool FakeDriveSystem::replug(QChar letter) {
     return false;
 }
 
-bool FakeDriveSystem::unplug(QChar letter) {
+bool FakeDriveSystem::unplugQuietly(QChar letter) {
     Slot* s = slotOf(letter);
     if (!s || s->drive.letter == u'C') return false;
     s->plugged = false;
-    emit deviceRemoveComplete(DeviceBroadcast::Volume, DeviceBroadcast::unitMask(s->drive.letter));
+    return true;
+}
+
+bool FakeDriveSystem::unplug(QChar letter) {
+    if (!unplugQuietly(letter)) return false;
+    emit deviceRemoveComplete(DeviceBroadcast::Volume,
+                              DeviceBroadcast::unitMask(driveLetter(letter)));
     return true;
 }
 

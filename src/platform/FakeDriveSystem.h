@@ -56,6 +56,8 @@ public:
 protected:
     // Changes the facts of a drive in the table without any event.
     bool updateQuietly(const FakeDrive& drive);
+    // Takes a drive out of the table without any event.
+    bool unplugQuietly(QChar letter);
 
 private:
     struct Slot {

@@ -115,12 +115,6 @@ QString parseLine(const QString& line, const QString& baseFolder, FakeHardwareLi
     return QString();
 }
 
-// Whether the new line stands for another device or medium than the drive in the table.
-bool otherDevice(const FakeDrive& a, const FakeDrive& b) {
-    return a.kind != b.kind || a.folder != b.folder || a.serial != b.serial ||
-           a.serialKnown != b.serialKnown || a.mediaPresent != b.mediaPresent;
-}
-
 }  // namespace
 
 FakeHardwareFile parseFakeHardware(const QString& text, const QString& baseFolder) {
@@ -204,25 +198,15 @@ void FileFakeDriveSystem::reload() { read(true); }
 void FileFakeDriveSystem::reloadIfChanged() { read(false); }
 
 void FileFakeDriveSystem::apply(const FakeHardwareFile& file, bool announce) {
-    QHash<QChar, FakeDrive> wanted;
-    for (const FakeHardwareLine& l : file.drives) wanted.insert(l.drive.letter, l.drive);
+    QSet<QChar> wanted;
+    for (const FakeHardwareLine& l : file.drives) wanted.insert(l.drive.letter);
 
-    for (const DriveEntry& e : drives())
-        if (e.letter != u'C' && !wanted.contains(e.letter)) unplug(e.letter);
-
-    for (const FakeHardwareLine& l : file.drives) {
-        const FakeDrive& w = l.drive;
-        const auto now = fakeDrive(w.letter);
-        if (now && !otherDevice(*now, w)) {
-            updateQuietly(w);
-            continue;
-        }
-        if (now) unplug(w.letter);
-        if (announce)
-            plug(w);
-        else
-            addDrive(w);
-    }
+    const QList<DriveEntry> before = drives();
+    for (const DriveEntry& e : before)
+        if (!wanted.contains(e.letter)) unplugQuietly(e.letter);
+    for (const FakeHardwareLine& l : file.drives)
+        if (!updateQuietly(l.drive)) addDrive(l.drive);
+    if (announce) announceChanges(before, drives());
 }
 
 int FileFakeDriveSystem::setLabel(QChar letter, const QString& label) {

@@ -17,6 +17,7 @@
 #include <QStringDecoder>
 #include <cerrno>
 #include <climits>
+#include <utility>
 
 #include "platform/Cp1252.h"
 #include "platform/DeviceMonitor.h"
@@ -411,9 +412,7 @@ LinuxDriveSystem::LinuxDriveSystem(const QString& root, QObject* parent)
       root_(QDir(root).absolutePath()),
       live_(QDir(root).canonicalPath() == kSlash),
       monitor_(new DeviceMonitor(root, this)) {
-    current_ = table_.update(volumesOf(readSystem()));
-    for (DriveEntry& e : current_)
-        if (!e.root.isEmpty()) e.root = hostPath(e.root);
+    current_ = readTable();
     connect(monitor_, &DeviceMonitor::changed, this, &LinuxDriveSystem::rescan);
 }
 
@@ -421,25 +420,16 @@ LinuxDriveSystem::~LinuxDriveSystem() = default;
 
 QList<DriveEntry> LinuxDriveSystem::drives() { return current_; }
 
-void LinuxDriveSystem::rescan() {
-    const QList<DriveEntry> before = current_;
-    QList<DriveEntry> after = table_.update(volumesOf(readSystem()));
-    for (DriveEntry& e : after)
+QList<DriveEntry> LinuxDriveSystem::readTable() {
+    QList<DriveEntry> table = table_.update(volumesOf(readSystem()));
+    for (DriveEntry& e : table)
         if (!e.root.isEmpty()) e.root = hostPath(e.root);
-    current_ = after;
+    return table;
+}
 
-    auto holds = [](const QList<DriveEntry>& table, const DriveEntry& e) {
-        return std::any_of(table.cbegin(), table.cend(), [&](const DriveEntry& t) {
-            return t.letter == e.letter && t.deviceId == e.deviceId;
-        });
-    };
-    // The root drive never comes or goes.
-    for (const DriveEntry& e : before)
-        if (e.letter != QLatin1Char('C') && !holds(after, e))
-            emit deviceRemoveComplete(DeviceBroadcast::Volume, DeviceBroadcast::unitMask(e.letter));
-    for (const DriveEntry& e : after)
-        if (e.letter != QLatin1Char('C') && !holds(before, e))
-            emit deviceArrival(DeviceBroadcast::Volume, DeviceBroadcast::unitMask(e.letter));
+void LinuxDriveSystem::rescan() {
+    const QList<DriveEntry> before = std::exchange(current_, readTable());
+    announceChanges(before, current_);
 }
 
 VolumeFacts LinuxDriveSystem::volumeFacts(QChar letter) {

@@ -206,6 +206,15 @@ TEST_F(FileFakeTest, EditingTheFilePlugsAndUnplugsPerLetter) {
         {"E: removable FAT32 \"RENAMED\" 9 /tmp\nG: removable FAT \"G\" 3 /tmp\n", {"-E", "+E"}},
         // A broken line for G: G is gone, E stays.
         {"E: removable FAT32 \"RENAMED\" 9 /tmp\nG: removable FAT \"G /tmp\n", {"-G"}},
+        // Another kind, folder or an empty slot is another device; a file system alone is not.
+        {"E: fixed FAT32 \"RENAMED\" 9 /tmp\n", {"-E", "+E"}},
+        {"E: fixed FAT32 \"RENAMED\" 9 /var/tmp\n", {"-E", "+E"}},
+        {"E: fixed exFAT \"RENAMED\" 9 /var/tmp\n", {}},
+        {"E: fixed exFAT \"RENAMED\" 9 /var/tmp nomedia\n", {"-E", "+E"}},
+        // Removals come before arrivals.
+        {"D: fixed exFAT \"\" 1 /tmp\nE: fixed exFAT \"RENAMED\" - /var/tmp nomedia\n",
+         {"-E", "+D", "+E"}},
+        {"E: fixed exFAT \"RENAMED\" - /var/tmp nomedia\n", {"-D"}},
         // Every drive unplugged.
         {"# nothing plugged in\n", {"-E"}},
     };
