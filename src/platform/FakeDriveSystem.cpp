@@ -22,14 +22,6 @@ bool moveFolder(const QString& from, const QString& to) {
     return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
 }
 
-}  // namespace
-
-bool labelAccepted(const QString& fileSystem, const QString& label) {
-    if (isFatFileSystem(fileSystem)) return isValidFatLabel(label);
-    if (fileSystem == QLatin1String("exFAT")) return label.size() <= 11;
-    return label.size() <= 32;
-}
-
 VolumeFacts fakeVolumeFacts(const FakeDrive& drive) {
     VolumeFacts facts;
     if (!drive.mediaPresent || drive.fileSystem.isEmpty()) return facts;
@@ -64,6 +56,14 @@ FakeDrive fakeSystemDrive() {
     c.fileSystem = QStringLiteral("ext4");
     c.serialKnown = false;
     return c;
+}
+
+}  // namespace
+
+bool labelAccepted(const QString& fileSystem, const QString& label) {
+    if (isFatFileSystem(fileSystem)) return isValidFatLabel(label);
+    if (fileSystem == QLatin1String("exFAT")) return label.size() <= 11;
+    return label.size() <= 32;
 }
 
 FakeDriveSystem::FakeDriveSystem(QObject* parent) : DriveSystem(parent) {
@@ -117,7 +117,7 @@ int FakeDriveSystem::setLabel(QChar letter, const QString& label) {
     return 0;
 }
 
-QChar FakeDriveSystem::insert(FakeDrive drive) {
+QChar FakeDriveSystem::addDrive(FakeDrive drive) {
     drive.letter = drive.letter.isNull() ? freeLetter() : driveLetter(drive.letter);
     if (drive.letter < u'D' || drive.letter > u'Z' || slotOf(drive.letter)) return QChar();
     // An unplugged drive that waited for this letter gives it up.
@@ -138,10 +138,8 @@ bool FakeDriveSystem::updateQuietly(const FakeDrive& drive) {
     return true;
 }
 
-QChar FakeDriveSystem::addDrive(const FakeDrive& drive) { return insert(drive); }
-
 QChar FakeDriveSystem::plug(const FakeDrive& drive) {
-    const QChar letter = insert(drive);
+    const QChar letter = addDrive(drive);
     if (!letter.isNull())
         emit deviceArrival(DeviceBroadcast::Volume, DeviceBroadcast::unitMask(letter));
     return letter;
@@ -172,10 +170,6 @@ bool FakeDriveSystem::unplug(QChar letter) {
     emit deviceRemoveComplete(DeviceBroadcast::Volume,
                               DeviceBroadcast::unitMask(driveLetter(letter)));
     return true;
-}
-
-void FakeDriveSystem::setMediaPresent(QChar letter, bool present) {
-    if (Slot* s = slotOf(letter)) s->drive.mediaPresent = present;
 }
 
 bool FakeDriveSystem::setRootListingFails(QChar letter, bool fails) {

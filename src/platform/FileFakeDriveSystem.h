@@ -72,7 +72,6 @@ public:
     void reload();
     // What was wrong with the file at the last reading (empty when nothing was).
     QStringList problems() const { return problems_; }
-    QString path() const { return path_; }
 
 private:
     void reloadIfChanged();

@@ -50,7 +50,7 @@ void DriveInfo::Initialize(QString drive_name) {
                                : static_cast<std::int32_t>(DriveKind::NoRootDir);
 
             VolumeFacts facts;
-            if (drives && drives->drive(letter)) facts = drives->volumeFacts(letter);
+            if (drives) facts = drives->volumeFacts(letter);
             VolumeName = CleanString(volumeBuffer(facts.readable, facts.label));
             FileSystemName = CleanString(volumeBuffer(facts.readable, facts.fileSystem));
 
