@@ -37,6 +37,12 @@ struct VolumeFacts {
     bool serialKnown = false;
 };
 
+// Whether a file-system name as Windows spells it is FAT12/16 ("FAT") or FAT32.
+bool isFatFileSystem(const QString& windowsName);
+// A label FAT takes: at most 11 bytes in Windows-1252, no character the code page lacks,
+// no control character and none of the characters FAT names forbid.
+bool isValidFatLabel(const QString& label);
+
 // Device broadcast numbers the device events carry.
 namespace DeviceBroadcast {
 constexpr int Volume = 2;
@@ -55,6 +61,7 @@ public:
 
     // The current table, sorted by letter.
     virtual QList<DriveEntry> drives() = 0;
+    // The entry of a letter A to Z in either case; none for any other character.
     std::optional<DriveEntry> drive(QChar letter);
     // The Windows drive type of a letter; NoRootDir for a letter that is not in the table
     // or is not a letter.
@@ -65,6 +72,14 @@ public:
     virtual VolumeFacts volumeFacts(QChar letter) = 0;
     // Sets the volume label; 0 on success, else an errno value.
     virtual int setLabel(QChar letter, const QString& label) = 0;
+
+protected:
+    // Raises a removal for every drive of `before` that `after` lacks, then an arrival for
+    // every drive of `after` that `before` lacked. A letter that now holds another device
+    // leaves and arrives again. C: never comes or goes.
+    void announceChanges(const QList<DriveEntry>& before, const QList<DriveEntry>& after);
+    // The upper-case drive letter a character names, A to Z; null for any other character.
+    static QChar driveLetter(QChar letter);
 
 signals:
     // A volume arrived or left: type DeviceBroadcast::Volume, identifier the unit mask.

@@ -62,12 +62,17 @@ QList<DriveEntry> DriveTable::update(const QList<ObservedVolume>& seen) {
     // One drive per file system, at its first mount that shows all of it: further mounts
     // of the same device (bind mounts, the root device's files in a container) are folders
     // of that drive. Btrfs volumes show only subvolumes, so any of their mounts counts.
-    QList<const ObservedVolume*> candidates;
+    struct Candidate {
+        const ObservedVolume* volume;
+        DriveKind kind;
+    };
+    QList<Candidate> candidates;
     QSet<QString> devicesSeen;
     if (rootVolume && !rootVolume->deviceNumber.isEmpty())
         devicesSeen.insert(rootVolume->deviceNumber);
     for (const ObservedVolume& v : seen) {
-        if (v.mountPoint == kSlash || kindOf(v) == DriveKind::Unknown) continue;
+        const DriveKind kind = v.mountPoint == kSlash ? DriveKind::Unknown : kindOf(v);
+        if (kind == DriveKind::Unknown) continue;
         if (!v.mountPoint.isEmpty()) {
             if (v.mountRoot != kSlash && v.fsType != QLatin1String("btrfs")) continue;
             if (!v.deviceNumber.isEmpty()) {
@@ -75,7 +80,7 @@ QList<DriveEntry> DriveTable::update(const QList<ObservedVolume>& seen) {
                 devicesSeen.insert(v.deviceNumber);
             }
         }
-        candidates.append(&v);
+        candidates.append({&v, kind});
     }
 
     QList<QChar> letters(candidates.size());
@@ -89,7 +94,8 @@ QList<DriveEntry> DriveTable::update(const QList<ObservedVolume>& seen) {
     QList<DriveEntry> unclaimed = previous_;
     for (qsizetype i = 0; i < candidates.size(); ++i) {
         for (auto it = unclaimed.begin(); it != unclaimed.end(); ++it) {
-            if (it->deviceId != candidates[i]->identity || taken.contains(it->letter)) continue;
+            if (it->deviceId != candidates[i].volume->identity || taken.contains(it->letter))
+                continue;
             give(i, it->letter);
             unclaimed.erase(it);
             break;
@@ -98,7 +104,7 @@ QList<DriveEntry> DriveTable::update(const QList<ObservedVolume>& seen) {
     // A device seen earlier in the run gets its old letter back when nobody holds it.
     for (qsizetype i = 0; i < candidates.size(); ++i) {
         if (!letters[i].isNull()) continue;
-        const auto it = remembered_.constFind(candidates[i]->identity);
+        const auto it = remembered_.constFind(candidates[i].volume->identity);
         if (it != remembered_.constEnd() && !taken.contains(*it)) give(i, *it);
     }
     // Everything else takes the lowest free letter; past Z a volume gets none.
@@ -116,8 +122,8 @@ QList<DriveEntry> DriveTable::update(const QList<ObservedVolume>& seen) {
         {QLatin1Char('C'), kSlash, DriveKind::Fixed, rootVolume ? rootVolume->identity : kSlash});
     for (qsizetype i = 0; i < candidates.size(); ++i) {
         if (letters[i].isNull()) continue;
-        const ObservedVolume& v = *candidates[i];
-        table.append({letters[i], v.mountPoint, kindOf(v), v.identity});
+        const ObservedVolume& v = *candidates[i].volume;
+        table.append({letters[i], v.mountPoint, candidates[i].kind, v.identity});
         remembered_.insert(v.identity, letters[i]);
     }
     std::sort(table.begin(), table.end(),

@@ -11,10 +11,6 @@ namespace qzn {
 
 namespace {
 
-bool isFat(const QString& fileSystem) {
-    return fileSystem == QLatin1String("FAT") || fileSystem == QLatin1String("FAT32");
-}
-
 // Where a folder waits while its drive's root must not be listable.
 QString asideName(const QString& folder) {
     const QFileInfo info(folder);
@@ -24,20 +20,6 @@ QString asideName(const QString& folder) {
 
 bool moveFolder(const QString& from, const QString& to) {
     return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
-}
-
-}  // namespace
-
-bool labelAccepted(const QString& fileSystem, const QString& label) {
-    if (isFat(fileSystem)) {
-        if (label.size() > 11) return false;
-        static const QString forbidden = QStringLiteral("\"*+,./:;<=>?[\\]|");
-        for (QChar c : label)
-            if (c.unicode() < 0x20 || c.unicode() > 0xFF || forbidden.contains(c)) return false;
-        return true;
-    }
-    if (fileSystem == QLatin1String("exFAT")) return label.size() <= 11;
-    return label.size() <= 32;
 }
 
 VolumeFacts fakeVolumeFacts(const FakeDrive& drive) {
@@ -56,7 +38,13 @@ DriveEntry fakeDriveEntry(const FakeDrive& drive) {
     entry.letter = drive.letter;
     entry.root = drive.mediaPresent ? drive.folder : QString();
     entry.kind = drive.kind;
-    entry.deviceId = QStringLiteral("fake:") + drive.letter;
+    // Another folder, medium or kind in the same letter counts as another device.
+    entry.deviceId =
+        QStringLiteral("fake:%1 %2 %3 %4 %5")
+            .arg(QString(drive.letter), QString::number(int(drive.kind)),
+                 drive.serialKnown ? QString::number(drive.serial, 16) : QStringLiteral("-"),
+                 drive.mediaPresent ? QStringLiteral("medium") : QStringLiteral("empty"),
+                 drive.folder);
     return entry;
 }
 
@@ -70,6 +58,14 @@ FakeDrive fakeSystemDrive() {
     return c;
 }
 
+}  // namespace
+
+bool labelAccepted(const QString& fileSystem, const QString& label) {
+    if (isFatFileSystem(fileSystem)) return isValidFatLabel(label);
+    if (fileSystem == QLatin1String("exFAT")) return label.size() <= 11;
+    return label.size() <= 32;
+}
+
 FakeDriveSystem::FakeDriveSystem(QObject* parent) : DriveSystem(parent) {
     entries_.append(Slot{fakeSystemDrive()});
 }
@@ -80,7 +76,8 @@ FakeDriveSystem::~FakeDriveSystem() {
 }
 
 FakeDriveSystem::Slot* FakeDriveSystem::slotOf(QChar letter) {
-    const QChar up = letter.toUpper();
+    const QChar up = driveLetter(letter);
+    if (up.isNull()) return nullptr;
     for (Slot& s : entries_)
         if (s.plugged && s.drive.letter == up) return &s;
     return nullptr;
@@ -120,8 +117,8 @@ int FakeDriveSystem::setLabel(QChar letter, const QString& label) {
     return 0;
 }
 
-QChar FakeDriveSystem::insert(FakeDrive drive) {
-    drive.letter = drive.letter.isNull() ? freeLetter() : drive.letter.toUpper();
+QChar FakeDriveSystem::addDrive(FakeDrive drive) {
+    drive.letter = drive.letter.isNull() ? freeLetter() : driveLetter(drive.letter);
     if (drive.letter < u'D' || drive.letter > u'Z' || slotOf(drive.letter)) return QChar();
     // An unplugged drive that waited for this letter gives it up.
     entries_.removeIf([&](const Slot& s) { return !s.plugged && s.drive.letter == drive.letter; });
@@ -132,22 +129,24 @@ QChar FakeDriveSystem::insert(FakeDrive drive) {
 bool FakeDriveSystem::updateQuietly(const FakeDrive& drive) {
     Slot* s = slotOf(drive.letter);
     if (!s) return false;
+    // A folder moved aside comes back before the drive stands for another folder.
+    if (s->rootHidden && s->drive.folder != drive.folder &&
+        moveFolder(asideName(s->drive.folder), s->drive.folder))
+        s->rootHidden = false;
     s->drive = drive;
     s->drive.letter = drive.letter.toUpper();
     return true;
 }
 
-QChar FakeDriveSystem::addDrive(const FakeDrive& drive) { return insert(drive); }
-
 QChar FakeDriveSystem::plug(const FakeDrive& drive) {
-    const QChar letter = insert(drive);
+    const QChar letter = addDrive(drive);
     if (!letter.isNull())
         emit deviceArrival(DeviceBroadcast::Volume, DeviceBroadcast::unitMask(letter));
     return letter;
 }
 
 bool FakeDriveSystem::replug(QChar letter) {
-    const QChar up = letter.toUpper();
+    const QChar up = driveLetter(letter);
     if (slotOf(up)) return false;
     for (Slot& s : entries_) {
         if (!s.plugged && s.drive.letter == up) {
@@ -159,16 +158,18 @@ bool FakeDriveSystem::replug(QChar letter) {
     return false;
 }
 
-bool FakeDriveSystem::unplug(QChar letter) {
+bool FakeDriveSystem::unplugQuietly(QChar letter) {
     Slot* s = slotOf(letter);
     if (!s || s->drive.letter == u'C') return false;
     s->plugged = false;
-    emit deviceRemoveComplete(DeviceBroadcast::Volume, DeviceBroadcast::unitMask(s->drive.letter));
     return true;
 }
 
-void FakeDriveSystem::setMediaPresent(QChar letter, bool present) {
-    if (Slot* s = slotOf(letter)) s->drive.mediaPresent = present;
+bool FakeDriveSystem::unplug(QChar letter) {
+    if (!unplugQuietly(letter)) return false;
+    emit deviceRemoveComplete(DeviceBroadcast::Volume,
+                              DeviceBroadcast::unitMask(driveLetter(letter)));
+    return true;
 }
 
 bool FakeDriveSystem::setRootListingFails(QChar letter, bool fails) {

@@ -36,7 +36,7 @@ public:
 
     // A drive that is there from the start, without an event. Returns its letter, or a
     // null character when the letter is taken or none is free.
-    QChar addDrive(const FakeDrive& drive);
+    QChar addDrive(FakeDrive drive);
     // A drive plugged in: added and announced with one arrival.
     QChar plug(const FakeDrive& drive);
     // The drive unplugged earlier from `letter` comes back there, with one arrival.
@@ -44,8 +44,6 @@ public:
     // The drive leaves, with one removal; false (and no event) when the letter holds none.
     bool unplug(QChar letter);
 
-    // A medium put into or taken out of a slot; raises no event.
-    void setMediaPresent(QChar letter, bool present);
     // While set, the drive's root folder cannot be listed (nor anything below it): the
     // folder is moved aside and comes back when cleared or when the fake ends. The data
     // stays untouched. Returns false when the folder could not be moved.
@@ -56,6 +54,8 @@ public:
 protected:
     // Changes the facts of a drive in the table without any event.
     bool updateQuietly(const FakeDrive& drive);
+    // Takes a drive out of the table without any event.
+    bool unplugQuietly(QChar letter);
 
 private:
     struct Slot {
@@ -66,22 +66,12 @@ private:
     Slot* slotOf(QChar letter);
     const Slot* slotOf(QChar letter) const;
     QChar freeLetter() const;
-    QChar insert(FakeDrive drive);
 
     QList<Slot> entries_;
 };
 
-// A label a FAT file system accepts: at most 11 characters of one byte each, none of the
-// characters FAT forbids. Other file systems take any label of up to 32 characters.
+// A label the file system accepts: FAT keeps to isValidFatLabel, exFAT takes up to 11
+// characters and other file systems up to 32.
 bool labelAccepted(const QString& fileSystem, const QString& label);
-
-// The volume facts of a fake drive.
-VolumeFacts fakeVolumeFacts(const FakeDrive& drive);
-
-// A fake table's entry for a drive.
-DriveEntry fakeDriveEntry(const FakeDrive& drive);
-
-// The system drive of every fake table.
-FakeDrive fakeSystemDrive();
 
 }  // namespace qzn

@@ -6,6 +6,7 @@
 #include <QSaveFile>
 #include <QSet>
 #include <QtGlobal>
+#include <algorithm>
 #include <cerrno>
 
 namespace qzn {
@@ -114,12 +115,6 @@ QString parseLine(const QString& line, const QString& baseFolder, FakeHardwareLi
     return QString();
 }
 
-// Whether the new line stands for another device or medium than the drive in the table.
-bool otherDevice(const FakeDrive& a, const FakeDrive& b) {
-    return a.kind != b.kind || a.folder != b.folder || a.serial != b.serial ||
-           a.serialKnown != b.serialKnown || a.mediaPresent != b.mediaPresent;
-}
-
 }  // namespace
 
 FakeHardwareFile parseFakeHardware(const QString& text, const QString& baseFolder) {
@@ -172,7 +167,7 @@ void FileFakeDriveSystem::watch() {
     if (!watcher_.files().contains(path_) && QFileInfo::exists(path_)) watcher_.addPath(path_);
 }
 
-void FileFakeDriveSystem::read(bool evenIfUnchanged) {
+bool FileFakeDriveSystem::read(bool evenIfUnchanged) {
     watch();
     QFile f(path_);
     if (!f.open(QIODevice::ReadOnly)) {
@@ -182,10 +177,10 @@ void FileFakeDriveSystem::read(bool evenIfUnchanged) {
             problems_ = QStringList{problem};
             qWarning("Fake hardware: %s", qPrintable(problem));
         }
-        return;
+        return false;
     }
     const QByteArray content = f.readAll();
-    if (everRead_ && content == lastContent_ && !evenIfUnchanged) return;
+    if (everRead_ && content == lastContent_ && !evenIfUnchanged) return true;
     lastContent_ = content;
     everRead_ = true;
     FakeHardwareFile file =
@@ -195,6 +190,7 @@ void FileFakeDriveSystem::read(bool evenIfUnchanged) {
         qWarning("Fake hardware %s: %s", qPrintable(path_), qPrintable(p));
     apply(file, started_);
     current_ = std::move(file);
+    return true;
 }
 
 void FileFakeDriveSystem::reload() { read(true); }
@@ -202,29 +198,23 @@ void FileFakeDriveSystem::reload() { read(true); }
 void FileFakeDriveSystem::reloadIfChanged() { read(false); }
 
 void FileFakeDriveSystem::apply(const FakeHardwareFile& file, bool announce) {
-    QHash<QChar, FakeDrive> wanted;
-    for (const FakeHardwareLine& l : file.drives) wanted.insert(l.drive.letter, l.drive);
+    QSet<QChar> wanted;
+    for (const FakeHardwareLine& l : file.drives) wanted.insert(l.drive.letter);
 
-    for (const DriveEntry& e : drives())
-        if (e.letter != u'C' && !wanted.contains(e.letter)) unplug(e.letter);
-
-    for (const FakeHardwareLine& l : file.drives) {
-        const FakeDrive& w = l.drive;
-        const auto now = fakeDrive(w.letter);
-        if (now && !otherDevice(*now, w)) {
-            updateQuietly(w);
-            continue;
-        }
-        if (now) unplug(w.letter);
-        if (announce)
-            plug(w);
-        else
-            addDrive(w);
-    }
+    const QList<DriveEntry> before = drives();
+    for (const DriveEntry& e : before)
+        if (!wanted.contains(e.letter)) unplugQuietly(e.letter);
+    for (const FakeHardwareLine& l : file.drives)
+        if (!updateQuietly(l.drive)) addDrive(l.drive);
+    if (announce) announceChanges(before, drives());
 }
 
 int FileFakeDriveSystem::setLabel(QChar letter, const QString& label) {
-    const QChar up = letter.toUpper();
+    // The line is rewritten from the file as it stands now: an edit saved since the last
+    // reading must not be overwritten with the older copy. A file missing for a moment
+    // belongs to an editor at work and is not written from that copy either.
+    if (!read(false)) return EIO;
+    const QChar up = driveLetter(letter);
     const FakeHardwareLine* line = nullptr;
     for (const FakeHardwareLine& l : current_.drives)
         if (l.drive.letter == up) line = &l;
@@ -233,8 +223,10 @@ int FileFakeDriveSystem::setLabel(QChar letter, const QString& label) {
     const auto drive = fakeDrive(up);
     if (!drive) return ENODEV;
     if (!drive->mediaPresent) return ENOMEDIUM;
-    if (drive->fileSystem.isEmpty() || !labelAccepted(drive->fileSystem, label) ||
-        label.contains(u'"'))
+    // A quote would end the label early, a line break would split the line.
+    const bool fitsTheLine = std::none_of(label.cbegin(), label.cend(),
+                                          [](QChar c) { return c == u'"' || c.unicode() < 0x20; });
+    if (drive->fileSystem.isEmpty() || !labelAccepted(drive->fileSystem, label) || !fitsTheLine)
         return EINVAL;
 
     QStringList lines = current_.lines;

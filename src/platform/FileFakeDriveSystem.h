@@ -72,11 +72,11 @@ public:
     void reload();
     // What was wrong with the file at the last reading (empty when nothing was).
     QStringList problems() const { return problems_; }
-    QString path() const { return path_; }
 
 private:
     void reloadIfChanged();
-    void read(bool evenIfUnchanged);
+    // False when the file could not be read; the drives then stay as they were.
+    bool read(bool evenIfUnchanged);
     void apply(const FakeHardwareFile& file, bool announce);
     void watch();
 

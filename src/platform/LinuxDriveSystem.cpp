@@ -17,6 +17,7 @@
 #include <QStringDecoder>
 #include <cerrno>
 #include <climits>
+#include <utility>
 
 #include "platform/Cp1252.h"
 #include "platform/DeviceMonitor.h"
@@ -282,15 +283,6 @@ bool relabelThroughUDisks(const QString& deviceName, const QString& label) {
     return runTool(gdbus, args, 120000) == 0;
 }
 
-// FAT labels are at most 11 bytes and leave out the characters FAT names forbid.
-bool isValidFatLabel(const QString& label) {
-    static const QString forbidden = QStringLiteral("*?.,;:/\\|+=<>[]\"");
-    if (cp1252::encode(label).size() > 11) return false;
-    for (const QChar c : label)
-        if (forbidden.contains(c) || c.unicode() < 0x20) return false;
-    return true;
-}
-
 }  // namespace
 
 // ---- Helpers -------------------------------------------------------------------------
@@ -316,7 +308,7 @@ QList<MountRow> parseMountInfo(const QByteArray& text) {
 QString windowsFileSystemName(const QString& udevType, const QString& udevVersion,
                               const QString& mountType) {
     const QString type = udevType.isEmpty() ? mountType : udevType;
-    if (type == QLatin1String("vfat") || type == QLatin1String("msdos"))
+    if (isFatMountType(type))
         return udevVersion == QLatin1String("FAT32") ? QStringLiteral("FAT32")
                                                      : QStringLiteral("FAT");
     if (type == QLatin1String("exfat")) return QStringLiteral("exFAT");
@@ -332,8 +324,7 @@ std::optional<std::uint32_t> serialFromUuid(const QString& windowsFs, const QStr
     static const QRegularExpression ntfsForm(QStringLiteral("^[0-9A-Fa-f]{16}$"));
     bool ok = false;
     std::uint32_t serial = 0;
-    if (windowsFs == QLatin1String("FAT") || windowsFs == QLatin1String("FAT32") ||
-        windowsFs == QLatin1String("exFAT")) {
+    if (isFatFileSystem(windowsFs) || windowsFs == QLatin1String("exFAT")) {
         if (fatForm.match(uuid).hasMatch())
             serial = QString(uuid).remove(QLatin1Char('-')).toUInt(&ok, 16);
     } else if (windowsFs == QLatin1String("NTFS")) {
@@ -421,9 +412,7 @@ LinuxDriveSystem::LinuxDriveSystem(const QString& root, QObject* parent)
       root_(QDir(root).absolutePath()),
       live_(QDir(root).canonicalPath() == kSlash),
       monitor_(new DeviceMonitor(root, this)) {
-    current_ = table_.update(volumesOf(readSystem()));
-    for (DriveEntry& e : current_)
-        if (!e.root.isEmpty()) e.root = hostPath(e.root);
+    current_ = readTable();
     connect(monitor_, &DeviceMonitor::changed, this, &LinuxDriveSystem::rescan);
 }
 
@@ -431,31 +420,23 @@ LinuxDriveSystem::~LinuxDriveSystem() = default;
 
 QList<DriveEntry> LinuxDriveSystem::drives() { return current_; }
 
-void LinuxDriveSystem::rescan() {
-    const QList<DriveEntry> before = current_;
-    QList<DriveEntry> after = table_.update(volumesOf(readSystem()));
-    for (DriveEntry& e : after)
+QList<DriveEntry> LinuxDriveSystem::readTable() {
+    QList<DriveEntry> table = table_.update(volumesOf(readSystem()));
+    for (DriveEntry& e : table)
         if (!e.root.isEmpty()) e.root = hostPath(e.root);
-    current_ = after;
+    return table;
+}
 
-    auto holds = [](const QList<DriveEntry>& table, const DriveEntry& e) {
-        return std::any_of(table.cbegin(), table.cend(), [&](const DriveEntry& t) {
-            return t.letter == e.letter && t.deviceId == e.deviceId;
-        });
-    };
-    // The root drive never comes or goes.
-    for (const DriveEntry& e : before)
-        if (e.letter != QLatin1Char('C') && !holds(after, e))
-            emit deviceRemoveComplete(DeviceBroadcast::Volume, DeviceBroadcast::unitMask(e.letter));
-    for (const DriveEntry& e : after)
-        if (e.letter != QLatin1Char('C') && !holds(before, e))
-            emit deviceArrival(DeviceBroadcast::Volume, DeviceBroadcast::unitMask(e.letter));
+void LinuxDriveSystem::rescan() {
+    const QList<DriveEntry> before = std::exchange(current_, readTable());
+    announceChanges(before, current_);
 }
 
 VolumeFacts LinuxDriveSystem::volumeFacts(QChar letter) {
     const auto entry = drive(letter);
     if (!entry) return {};
-    const QList<Seen> seen = readSystem();
+    // A drive with a root is a mount: the media that are not mounted need no look.
+    const QList<Seen> seen = readSystem(entry->root.isEmpty());
     const Seen* s = find(seen, *entry);
     return s ? factsOf(*s) : VolumeFacts{};
 }
@@ -463,13 +444,11 @@ VolumeFacts LinuxDriveSystem::volumeFacts(QChar letter) {
 int LinuxDriveSystem::setLabel(QChar letter, const QString& label) {
     const auto entry = drive(letter);
     if (!entry) return ENOENT;
-    const QList<Seen> seen = readSystem();
+    const QList<Seen> seen = readSystem(entry->root.isEmpty());
     const Seen* s = find(seen, *entry);
     if (!s) return ENOENT;
     const VolumeFacts facts = factsOf(*s);
-    const bool fat =
-        facts.fileSystem == QLatin1String("FAT") || facts.fileSystem == QLatin1String("FAT32");
-    if (!facts.readable || !fat) return ENOTSUP;
+    if (!facts.readable || !isFatFileSystem(facts.fileSystem)) return ENOTSUP;
     if (!isValidFatLabel(label)) return EINVAL;
     const int rc = relabel(*s, label);
     if (rc == 0) pendingLabels_.insert(s->volume.identity, {label, fileStamp(s->udevFile)});
@@ -494,8 +473,16 @@ QList<ObservedVolume> LinuxDriveSystem::volumesOf(const QList<Seen>& seen) {
     return volumes;
 }
 
-QList<LinuxDriveSystem::Seen> LinuxDriveSystem::readSystem() const {
+QList<LinuxDriveSystem::Seen> LinuxDriveSystem::readSystem(bool withUnmountedMedia) const {
     QList<Seen> seen;
+    // Bind mounts show one device several times; its sysfs and udev entries are read once.
+    QHash<QString, BlockDevice> described;
+    auto describe = [&](const QString& sysDir, const QString& number) -> const BlockDevice& {
+        auto it = described.constFind(number);
+        if (it == described.constEnd())
+            it = described.insert(number, describeBlockDevice(root_, sysDir, number));
+        return *it;
+    };
     const QDir root(root_);
     const QString classDir = root.filePath(QStringLiteral("sys/class/block"));
     const bool haveSysfs = QFileInfo::exists(classDir);
@@ -510,7 +497,7 @@ QList<LinuxDriveSystem::Seen> LinuxDriveSystem::readSystem() const {
             const QString number =
                 sysDir.isEmpty() ? QString() : readLine(sysDir + QStringLiteral("/dev"));
             if (!number.isEmpty()) {
-                s = seenFromDevice(describeBlockDevice(root_, sysDir, number));
+                s = seenFromDevice(describe(sysDir, number));
                 mountedDevices.insert(number);
             } else if (haveSysfs && row.mountPoint != kSlash) {
                 // The device has gone and its file system is about to be unmounted.
@@ -529,6 +516,7 @@ QList<LinuxDriveSystem::Seen> LinuxDriveSystem::readSystem() const {
         s.volume.fsType = row.fsType;
         seen.append(s);
     }
+    if (!withUnmountedMedia) return seen;
 
     // Removable media that are not mounted: those without a file system are drives too.
     const QDir classes(classDir);
@@ -537,7 +525,7 @@ QList<LinuxDriveSystem::Seen> LinuxDriveSystem::readSystem() const {
         const QString number =
             sysDir.isEmpty() ? QString() : readLine(sysDir + QStringLiteral("/dev"));
         if (number.isEmpty() || mountedDevices.contains(number)) continue;
-        const BlockDevice d = describeBlockDevice(root_, sysDir, number);
+        const BlockDevice& d = describe(sysDir, number);
         if (!d.removable && !d.cdrom) continue;
         if (d.partition ? isContainerPartition(d.udev) : hasPartitions(sysDir)) continue;
         Seen s = seenFromDevice(d);

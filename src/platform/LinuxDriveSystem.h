@@ -42,7 +42,10 @@ public:
 
 private:
     static QList<ObservedVolume> volumesOf(const QList<Seen>& seen);
-    QList<Seen> readSystem() const;
+    // The drive table for the system as it is now, with roots as this process sees them.
+    QList<DriveEntry> readTable();
+    // The mounted volumes, and unless left out the removable media that are not mounted.
+    QList<Seen> readSystem(bool withUnmountedMedia = true) const;
     const Seen* find(const QList<Seen>& seen, const DriveEntry& entry) const;
     VolumeFacts factsOf(const Seen& seen) const;
     QString hostPath(const QString& path) const;

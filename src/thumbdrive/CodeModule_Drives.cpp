@@ -35,8 +35,7 @@ bool CodeModule::DriveEmpty(const QString& drive) {
             }
             requireReadable(root);
             const QString all = (root.endsWith(u'/') ? root : root + u'/') + QStringLiteral("*.*");
-            empty = listMatching(all, ListKind::PlainFiles).isEmpty() &&
-                    listMatching(all, ListKind::FilesAndFolders).isEmpty();
+            empty = listMatching(all, ListKind::FilesAndFolders).isEmpty();
         });
     });
     return empty;

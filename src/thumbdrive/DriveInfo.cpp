@@ -44,14 +44,13 @@ QString volumeBuffer(bool filled, const QString& text) {
 void DriveInfo::Initialize(QString drive_name) {
     runRoutine(cm_, QStringLiteral("DriveInfo.Initialize"), [&](Routine& r) {
         r.step([&] {
-            const QChar letter = drive_name.isEmpty() ? QChar() : drive_name.at(0).toUpper();
+            const QChar letter = drive_name.isEmpty() ? QChar() : drive_name.at(0);
             DriveSystem* drives = cm_.platform().drives;
-            const bool isLetter = letter.isLetter() && letter.unicode() < 0x80;
-            DriveType = drives && isLetter ? static_cast<std::int32_t>(drives->kindOf(letter))
-                                           : static_cast<std::int32_t>(DriveKind::NoRootDir);
+            DriveType = drives ? static_cast<std::int32_t>(drives->kindOf(letter))
+                               : static_cast<std::int32_t>(DriveKind::NoRootDir);
 
             VolumeFacts facts;
-            if (drives && isLetter && drives->drive(letter)) facts = drives->volumeFacts(letter);
+            if (drives) facts = drives->volumeFacts(letter);
             VolumeName = CleanString(volumeBuffer(facts.readable, facts.label));
             FileSystemName = CleanString(volumeBuffer(facts.readable, facts.fileSystem));
 

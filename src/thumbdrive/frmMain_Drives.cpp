@@ -9,9 +9,8 @@ namespace {
 // The Windows drive type of a root text: only "X:\" (or the native "X:/") names a root; any
 // other text is no root directory.
 DriveKind rootKind(DriveSystem* drives, const QString& root) {
-    const bool isRoot = root.size() == 3 && root.at(1) == u':' &&
-                        (root.at(2) == u'\\' || root.at(2) == u'/') &&
-                        root.at(0).unicode() < 0x80 && root.at(0).isLetter();
+    const bool isRoot =
+        root.size() == 3 && root.at(1) == u':' && (root.at(2) == u'\\' || root.at(2) == u'/');
     if (!drives || !isRoot) return DriveKind::NoRootDir;
     return drives->kindOf(root.at(0));
 }

@@ -27,8 +27,7 @@ void DriveListBox::refreshDrives() {
         }
         addItem(text, QString(d.letter.toLower()) + u':');
     }
-    const int kept = findData(drive_);
-    setCurrentIndex(kept >= 0 ? kept : -1);
+    setCurrentIndex(findData(drive_));
     blockSignals(false);
 }
 

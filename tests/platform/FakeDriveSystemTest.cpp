@@ -206,6 +206,15 @@ TEST_F(FileFakeTest, EditingTheFilePlugsAndUnplugsPerLetter) {
         {"E: removable FAT32 \"RENAMED\" 9 /tmp\nG: removable FAT \"G\" 3 /tmp\n", {"-E", "+E"}},
         // A broken line for G: G is gone, E stays.
         {"E: removable FAT32 \"RENAMED\" 9 /tmp\nG: removable FAT \"G /tmp\n", {"-G"}},
+        // Another kind, folder or an empty slot is another device; a file system alone is not.
+        {"E: fixed FAT32 \"RENAMED\" 9 /tmp\n", {"-E", "+E"}},
+        {"E: fixed FAT32 \"RENAMED\" 9 /var/tmp\n", {"-E", "+E"}},
+        {"E: fixed exFAT \"RENAMED\" 9 /var/tmp\n", {}},
+        {"E: fixed exFAT \"RENAMED\" 9 /var/tmp nomedia\n", {"-E", "+E"}},
+        // Removals come before arrivals.
+        {"D: fixed exFAT \"\" 1 /tmp\nE: fixed exFAT \"RENAMED\" - /var/tmp nomedia\n",
+         {"-E", "+D", "+E"}},
+        {"E: fixed exFAT \"RENAMED\" - /var/tmp nomedia\n", {"-D"}},
         // Every drive unplugged.
         {"# nothing plugged in\n", {"-E"}},
     };
@@ -264,6 +273,46 @@ TEST_F(FileFakeTest, RelabelWritesTheFileAndKeepsEverythingElse) {
     EXPECT_EQ(readFile(file()), expected);
     fake.reload();
     EXPECT_TRUE(log.take().isEmpty());
+}
+
+TEST_F(FileFakeTest, RelabelKeepsAnEditSavedJustBefore) {
+    save("E: removable FAT32 \"ORGAN1\" 1 /tmp\n");
+    FileFakeDriveSystem fake(file());
+    DriveEventLog log(fake);
+    // Saved a moment ago: neither the watcher nor the poll has read it yet.
+    save(
+        "E: removable FAT32 \"ORGAN1\" 1 /tmp\n"
+        "F: removable FAT32 \"ORGAN2\" 2 /tmp\n");
+    EXPECT_EQ(fake.setLabel(u'E', QStringLiteral("NEW")), 0);
+    EXPECT_EQ(readFile(file()),
+              "E: removable FAT32 \"NEW\" 1 /tmp\n"
+              "F: removable FAT32 \"ORGAN2\" 2 /tmp\n");
+    EXPECT_EQ(log.take(), QStringList{QStringLiteral("+F")});
+    fake.reload();
+    EXPECT_TRUE(log.take().isEmpty());
+
+    // The edit moved the label within its line: the label is found where it stands now.
+    save("# organ\nE:   removable   FAT32   \"NEW\" 1 /tmp\n");
+    EXPECT_EQ(fake.setLabel(u'E', QStringLiteral("NEWER")), 0);
+    EXPECT_EQ(readFile(file()), "# organ\nE:   removable   FAT32   \"NEWER\" 1 /tmp\n");
+    EXPECT_TRUE(log.take().contains(QStringLiteral("-F")));
+}
+
+TEST_F(FileFakeTest, RelabelRefusesWhatWouldBreakTheLine) {
+    const QByteArray text =
+        "E: removable NTFS \"ORGAN1\" 1 /tmp\n"
+        "F: removable FAT32 \"OTHER\" 2 /tmp\n";
+    save(text);
+    FileFakeDriveSystem fake(file());
+    const QString labels[] = {
+        QStringLiteral("A\nF: fixed"),         QStringLiteral("A\rB"), QStringLiteral("A\tB"),
+        QStringLiteral("A") + QChar(0) + u'B', QStringLiteral("A\"B"),
+    };
+    for (const QString& label : labels) {
+        EXPECT_EQ(fake.setLabel(u'E', label), EINVAL) << label.toStdString();
+        EXPECT_EQ(readFile(file()), text) << label.toStdString();
+    }
+    EXPECT_EQ(fake.volumeFacts(u'E').label, QStringLiteral("ORGAN1"));
 }
 
 TEST_F(FileFakeTest, EnvironmentChoosesTheFileFake) {

@@ -6,6 +6,7 @@
 #include <QStandardPaths>
 #include <functional>
 
+#include "platform/FakeDriveSystem.h"
 #include "platform/LinuxDriveSystem.h"
 #include "support/FakeSysTree.h"
 
@@ -286,6 +287,47 @@ TEST_F(FatImage, SetLabelOnADeviceTheUserMayNotWrite) {
     QFile::setPermissions(tree.nodePath("sdb1"), QFile::ReadOwner);
     LinuxDriveSystem drives(tree.root());
     EXPECT_EQ(drives.setLabel(QLatin1Char('D'), "NEW"), EACCES);
+}
+
+TEST(FatLabelRule, BothBackendsRefuseTheSameLabels) {
+    struct Case {
+        const char* name;
+        QString label;
+        bool valid;
+    };
+    const QList<Case> cases = {
+        {"plain", "ORGAN1", true},
+        {"none", "", true},
+        {"eleven bytes", "MY ORGAN DR", true},
+        {"twelve bytes", "TWELVE CHARS", false},
+        {"code page letters, one byte each", QString::fromUtf8("ÄÖÜ€ÉTÉ ÆØÅ"), true},
+        {"twelve code page letters", QString::fromUtf8("ÄÖÜ€ÉTÉ ÆØÅß"), false},
+        {"a letter the code page lacks", QString::fromUtf8("ORGAN Ω"), false},
+        {"a character beyond 16 bits", QString::fromUtf8("ORGAN 🎹"), false},
+        {"a hole of the code page", QStringLiteral("A") + QChar(0x81), false},
+        {"a tab", "A\tB", false},
+        {"a line break", "A\nB", false},
+        {"a star", "A*B", false},
+        {"a dot", "A.B", false},
+        {"a bracket", "A[B", false},
+    };
+
+    FakeDriveSystem fake;
+    FakeDrive stick;
+    stick.folder = QStringLiteral("/tmp");
+    const QChar fakeLetter = fake.addDrive(stick);
+
+    // No image behind the node: a label that passes fails later, at the writing.
+    FakeSysTree tree;
+    tree.addUsbStick("sdb", "vfat", "FAT32", "ORGAN1", "1A2B-3C4D", kStick);
+    LinuxDriveSystem system(tree.root());
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(isValidFatLabel(c.label), c.valid);
+        EXPECT_EQ(fake.setLabel(fakeLetter, c.label) != EINVAL, c.valid);
+        EXPECT_EQ(system.setLabel(QLatin1Char('D'), c.label) != EINVAL, c.valid);
+    }
 }
 
 // ---- Helpers ---------------------------------------------------------------------------

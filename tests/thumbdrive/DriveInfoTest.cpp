@@ -73,6 +73,9 @@ TEST_F(DrivesTest, ProbeReadsTypeLabelFileSystemAndMissingMedium) {
         {"\\\\server\\share", 1, "", "", false},
         {"Q", 1, "", "", false},
         {"A", 1, "", "", false},
+        // Letters that only upper-case to one: the dotless i is no I:.
+        {"ı", 1, "", "", false},
+        {"ı:\\", 1, "", "", false},
     };
     for (const Case& c : cases) {
         DriveInfo probe(*cm);
@@ -143,15 +146,36 @@ TEST_F(DrivesTest, DumpNamesEveryTypeAndWritesNumbersAsWindowsDoes) {
 }
 
 TEST_F(DrivesTest, GetDriveTypeTakesALetterALetterWithColonOrARoot) {
+    add(u'S', DriveKind::Fixed, QStringLiteral("NTFS"), QString());
     frmMain window(*cm);
     struct Case {
         const char* drive;
         int type;
     };
     const Case cases[] = {
-        {"E", 2}, {"e", 2},  {"E:", 2},         {"E:\\", 2}, {"E:/", 2}, {"F", 2},
-        {"C", 3}, {"G:", 3}, {"I", 5},          {"J", 4},    {"Q", 1},   {"A", 1},
-        {"", 1},  {"16", 1}, {"E:\\QUORIN", 1}, {"/", 1},
+        {"E", 2},
+        {"e", 2},
+        {"E:", 2},
+        {"E:\\", 2},
+        {"E:/", 2},
+        {"F", 2},
+        {"C", 3},
+        {"G:", 3},
+        {"I", 5},
+        {"J", 4},
+        {"Q", 1},
+        {"A", 1},
+        {"", 1},
+        {"16", 1},
+        {"E:\\QUORIN", 1},
+        {"/", 1},
+        // Only A to Z name drives, though ı and ſ upper-case to I and S.
+        {"S", 3},
+        {"ı", 1},
+        {"ı:", 1},
+        {"ı:/", 1},
+        {"ſ", 1},
+        {"ſ:\\", 1},
     };
     for (const Case& c : cases)
         EXPECT_EQ(window.GetDriveType(QString::fromUtf8(c.drive)), c.type) << c.drive;
@@ -166,6 +190,9 @@ TEST_F(DrivesTest, DriveEmptyCountsOnlyVisibleFilesAndFolders) {
         bool empty;
     };
     const QString e = root(u'E');
+    writeFile(add(u'S', DriveKind::Removable, QStringLiteral("FAT32"), QString()) +
+                  QStringLiteral("/a.spg"),
+              "A");
     const Case cases[] = {
         {"freshly formatted", [] {}, "E", true},
         {"hidden entries only",
@@ -181,6 +208,8 @@ TEST_F(DrivesTest, DriveEmptyCountsOnlyVisibleFilesAndFolders) {
         {"an empty slot", [] {}, "F", true},
         {"no such drive", [] {}, "Q", true},
         {"not a drive", [] {}, "", true},
+        {"a drive with a file", [] {}, "S", false},
+        {"a letter that upper-cases to one", [] {}, "ſ", true},
     };
     for (const Case& c : cases) {
         c.prepare();
