@@ -97,6 +97,12 @@ void rewriteFrom(const QString& path, qint64 keepFrom,
     if (::fstat(source.fd, &st) != 0) throwErrno(errno);
     // A file that shrank since it was read would be emptied: leave it as it is.
     if (keepFrom >= st.st_size) throw RuntimeError(Err::InputPastEndOfFile);
+    // The offset comes from the last read; a file replaced since then must not lose its
+    // start, so the bytes there have to be a frame header still.
+    if (keepFrom + 4 > st.st_size) throw RuntimeError(Err::InputPastEndOfFile);
+    mp3::HeaderBytes head{};
+    readFully(source.fd, keepFrom, reinterpret_cast<char*>(head.data()), 4);
+    if (!mp3::isFrameSync(head)) throw RuntimeError(Err::PathFileAccessError);
 
     TemporaryFile temporary;
     QByteArray pattern =
@@ -120,6 +126,13 @@ void rewriteFrom(const QString& path, qint64 keepFrom,
     const int failure = renameOver(QFile::decodeName(temporary.name), path);
     if (failure != 0) throwErrno(failure);
     temporary.renamed = true;
+    // The rename itself reaches the disk with the folder.
+    const int folder = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(),
+                              O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
+    }
 }
 
 constexpr qint64 kV1TagSize = 128;
