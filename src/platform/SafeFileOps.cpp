@@ -9,6 +9,7 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QFileInfo>
 #include <QList>
 #include <QRandomGenerator>
 #include <cerrno>
@@ -19,30 +20,6 @@
 namespace qzn {
 
 namespace {
-
-class Fd {
-public:
-    explicit Fd(int fd = -1) : fd_(fd) {}
-    ~Fd() { reset(); }
-    Fd(Fd&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return fd_; }
-    bool valid() const { return fd_ >= 0; }
-    // Closes now and reports the close's own failure (a write-back error shows up here).
-    int close() {
-        const int rc = fd_ >= 0 ? ::close(fd_) : 0;
-        fd_ = -1;
-        return rc == 0 ? 0 : errno;
-    }
-    void reset() {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = -1;
-    }
-
-private:
-    int fd_;
-};
 
 [[noreturn]] void fail(int e, bool missingIsPath = false) {
     throw RuntimeError::fromErrno(e, missingIsPath);
@@ -122,7 +99,7 @@ private:
     int fd_;
 };
 
-int writeAll(int fd, const char* data, ssize_t size) {
+int writeAllOrErrno(int fd, const char* data, qint64 size) {
     while (size > 0) {
         const ssize_t n = ::write(fd, data, static_cast<size_t>(size));
         if (n < 0) {
@@ -144,11 +121,104 @@ int copyData(int from, int to) {
             return errno;
         }
         if (n == 0) return 0;
-        if (const int e = writeAll(to, buffer.data(), n)) return e;
+        if (const int e = writeAllOrErrno(to, buffer.data(), n)) return e;
     }
 }
 
 }  // namespace
+
+int Fd::close() {
+    const int rc = fd_ >= 0 ? ::close(fd_) : 0;
+    fd_ = -1;
+    return rc == 0 || errno == EINTR ? 0 : errno;
+}
+
+void Fd::reset() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+}
+
+QByteArray readWholeFile(const QString& path) {
+    const Fd fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC));
+    if (!fd.valid()) fail(errno);
+    QByteArray bytes;
+    std::vector<char> buffer(64 * 1024);
+    for (;;) {
+        const ssize_t n = ::read(fd.get(), buffer.data(), buffer.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            fail(errno);
+        }
+        if (n == 0) return bytes;
+        bytes.append(buffer.data(), n);
+    }
+}
+
+void writeAll(int fd, const char* data, qint64 size) {
+    if (const int e = writeAllOrErrno(fd, data, size)) fail(e);
+}
+
+void preadFully(int fd, qint64 offset, char* dest, qint64 length) {
+    qint64 got = 0;
+    while (got < length) {
+        const ssize_t n = ::pread(fd, dest + got, static_cast<size_t>(length - got), offset + got);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            fail(errno);
+        }
+        // The file shrank since its size was taken.
+        if (n == 0) throw RuntimeError(Err::InputPastEndOfFile);
+        got += n;
+    }
+}
+
+void replaceFileAtomically(const QString& path, const std::function<void(int fd)>& fill,
+                           bool missingIsPath, const RenameOver& renameOver) {
+    const QFileInfo target(path);
+    const QString folderPath = target.absolutePath();
+    const QByteArray targetName = QFile::encodeName(target.fileName());
+    const Fd dir(
+        ::open(QFile::encodeName(folderPath).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!dir.valid()) fail(errno, missingIsPath);
+    struct stat old {};
+    const bool keepMode =
+        ::fstatat(dir.get(), targetName.constData(), &old, 0) == 0 && S_ISREG(old.st_mode);
+
+    const QByteArray temporary = temporaryName(dir.get());
+    Fd out(
+        ::openat(dir.get(), temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    if (!out.valid()) fail(errno, missingIsPath);
+    try {
+        fill(out.get());
+        // Best effort: a FAT drive keeps no permission bits.
+        if (keepMode) ::fchmod(out.get(), old.st_mode & 07777);
+        if (::fsync(out.get()) != 0) fail(errno, missingIsPath);
+        if (const int e = out.close()) fail(e, missingIsPath);
+        int e = 0;
+        if (renameOver)
+            e = renameOver(folderPath + u'/' + QFile::decodeName(temporary), path);
+        else if (::renameat(dir.get(), temporary.constData(), dir.get(), targetName.constData()) !=
+                 0)
+            e = errno;
+        if (e != 0) fail(e, missingIsPath);
+    } catch (...) {
+        out.reset();
+        ::unlinkat(dir.get(), temporary.constData(), 0);
+        throw;
+    }
+    // The rename itself reaches the disk with the folder.
+    ::fsync(dir.get());
+}
+
+void replaceFileAtomically(const QString& path, const QByteArray& bytes, bool missingIsPath) {
+    replaceFileAtomically(
+        path,
+        [&](int fd) {
+            if (const int e = writeAllOrErrno(fd, bytes.constData(), bytes.size()))
+                fail(e, missingIsPath);
+        },
+        missingIsPath);
+}
 
 namespace detail {
 

@@ -1,18 +1,13 @@
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <QCoreApplication>
-#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
-#include <cerrno>
 #include <cmath>
 #include <cstring>
 
 #include "platform/Cp1252.h"
 #include "platform/Environment.h"
 #include "platform/Registry.h"
+#include "platform/SafeFileOps.h"
 #include "platform/WinListing.h"
 #include "shell/Routine.h"
 #include "shell/frmMain.h"
@@ -61,26 +56,6 @@ QString listedFile(const QString& path) {
     const QString pattern = path.mid(path.lastIndexOf(u'/') + 1);
     if (pattern.contains(u'*') || pattern.contains(u'?')) return path;
     return path.left(path.lastIndexOf(u'/') + 1) + names.first();
-}
-
-QByteArray readWholeFile(const QString& path) {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) throw RuntimeError::fromErrno(errno);
-    QByteArray bytes;
-    char chunk[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, chunk, sizeof chunk);
-        if (n == 0) break;
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            const int e = errno;
-            ::close(fd);
-            throw RuntimeError::fromErrno(e);
-        }
-        bytes.append(chunk, n);
-    }
-    ::close(fd);
-    return bytes;
 }
 
 }  // namespace

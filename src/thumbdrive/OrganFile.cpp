@@ -13,6 +13,7 @@
 
 #include "platform/Cp1252.h"
 #include "platform/RuntimeError.h"
+#include "platform/SafeFileOps.h"
 
 namespace qzn::organfile {
 
@@ -113,19 +114,17 @@ QByteArray headerBytes(const Series& series) {
 
 QByteArray readFirstLine(const QString& path) {
     const QByteArray native = QFile::encodeName(path);
-    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) throwOpenFailure(path, errno);
+    const Fd fd(::open(native.constData(), O_RDONLY | O_CLOEXEC));
+    if (!fd.valid()) throwOpenFailure(path, errno);
 
     QByteArray line;
     char buffer[4096];
     bool readAnything = false;
     for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
         if (n < 0) {
             if (errno == EINTR) continue;
-            const int err = errno;
-            ::close(fd);
-            throw RuntimeError::fromErrno(err);
+            throw RuntimeError::fromErrno(errno);
         }
         if (n == 0) break;
         readAnything = true;
@@ -136,7 +135,6 @@ QByteArray readFirstLine(const QString& path) {
         }
         line.append(buffer, n);
     }
-    ::close(fd);
     if (!readAnything) throw RuntimeError(Err::InputPastEndOfFile);
     return line;
 }
