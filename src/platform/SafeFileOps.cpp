@@ -138,6 +138,12 @@ void Fd::reset() {
     fd_ = -1;
 }
 
+RuntimeError missingFileError(const QString& path, int errnoValue) {
+    if (errnoValue == ENOENT && !QFileInfo(QFileInfo(path).absolutePath()).isDir())
+        return RuntimeError(Err::PathNotFound);
+    return RuntimeError::fromErrno(errnoValue);
+}
+
 QByteArray readWholeFile(const QString& path) {
     const Fd fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC));
     if (!fd.valid()) fail(errno);

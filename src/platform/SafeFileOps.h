@@ -5,6 +5,8 @@
 #include <QtGlobal>
 #include <functional>
 
+#include "platform/RuntimeError.h"
+
 namespace qzn {
 
 // An open file descriptor, closed when it goes out of scope.
@@ -38,6 +40,10 @@ public:
 private:
     int fd_;
 };
+
+// The error of a failed open or look at `path`: a missing entry is "File not found" (53),
+// or "Path not found" (76) when its folder is missing as well; other causes by their errno.
+RuntimeError missingFileError(const QString& path, int errnoValue);
 
 // The whole content of the file at `path`; failures as RuntimeError of their errno.
 QByteArray readWholeFile(const QString& path);

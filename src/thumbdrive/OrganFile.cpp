@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <QFile>
-#include <QFileInfo>
 #include <QRegularExpression>
 #include <cerrno>
 #include <cmath>
@@ -69,15 +68,6 @@ QString singleText(float value) {
     return QString::number(static_cast<double>(value), 'g', 7).replace(u'e', u'E');
 }
 
-[[noreturn]] void throwOpenFailure(const QString& path, int err) {
-    if (err == ENOENT) {
-        const QFileInfo info(path);
-        const bool folderThere = QFileInfo(info.absolutePath()).isDir();
-        throw RuntimeError(folderThere ? Err::FileNotFound : Err::PathNotFound);
-    }
-    throw RuntimeError::fromErrno(err);
-}
-
 }  // namespace
 
 std::optional<Series> seriesOf(const QString& seriesLetter) {
@@ -115,7 +105,7 @@ QByteArray headerBytes(const Series& series) {
 QByteArray readFirstLine(const QString& path) {
     const QByteArray native = QFile::encodeName(path);
     const Fd fd(::open(native.constData(), O_RDONLY | O_CLOEXEC));
-    if (!fd.valid()) throwOpenFailure(path, errno);
+    if (!fd.valid()) throw missingFileError(path, errno);
 
     QByteArray line;
     char buffer[4096];

@@ -2,10 +2,10 @@
 
 #include <QDateTime>
 #include <QFile>
-#include <QFileInfo>
 #include <QLocale>
 #include <cerrno>
 
+#include "platform/SafeFileOps.h"
 #include "shell/Routine.h"
 #include "shell/frmMain.h"
 #include "thumbdrive/cMP3Info.h"
@@ -21,12 +21,7 @@ struct FileFacts {
 
 FileFacts fileFacts(const QString& path) {
     struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0) {
-        const int err = errno;
-        if (err == ENOENT && !QFileInfo(QFileInfo(path).absolutePath()).isDir())
-            throw RuntimeError(Err::PathNotFound);
-        throw RuntimeError::fromErrno(err);
-    }
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) throw missingFileError(path, errno);
     FileFacts facts;
     facts.size = st.st_size;
     facts.modified = QDateTime::fromSecsSinceEpoch(st.st_mtim.tv_sec);

@@ -313,6 +313,12 @@ TEST_F(SafeFileOpsTest, ReadsFailWithTheirCause) {
     EXPECT_EQ(readWholeFile(target), "0123456789");
     EXPECT_EQ(errorNumberOf([&] { readWholeFile(dir + QStringLiteral("/none")); }),
               Err::FileNotFound);
+    EXPECT_EQ(missingFileError(dir + QStringLiteral("/none"), ENOENT).number(),
+              Err::FileNotFound);
+    EXPECT_EQ(missingFileError(dir + QStringLiteral("/gone/none"), ENOENT).number(),
+              Err::PathNotFound);
+    EXPECT_EQ(missingFileError(dir + QStringLiteral("/none"), EACCES).number(),
+              Err::PermissionDenied);
 
     const Fd fd(::open(QFile::encodeName(target).constData(), O_RDONLY | O_CLOEXEC));
     ASSERT_TRUE(fd.valid());
