@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QLocale>
 #include <cerrno>
+#include <optional>
 
 #include "platform/SafeFileOps.h"
 #include "shell/Routine.h"
@@ -82,8 +83,14 @@ void frmMain::DisplayFileInfo(const QString& FileName) {
             text += (preset ? QStringLiteral("Preset Name: ") : QStringLiteral("Song Name: ")) +
                     GetPresetName(FileName) + crlf;
         }
+        // One look at the file serves both lines; the second looks again only when the
+        // first failed, so a vanished file is reported for each line.
+        std::optional<FileFacts> facts;
         QString modified;
-        r.step([&] { modified = dateTimeText(fileFacts(FileName).modified); });
+        r.step([&] {
+            facts = fileFacts(FileName);
+            modified = dateTimeText(facts->modified);
+        });
         text += QStringLiteral("Modified: ") + modified + crlf;
         if (mp3File) {
             text += QStringLiteral("Length: ") + mp3.FormattedTime() + crlf;
@@ -91,7 +98,8 @@ void frmMain::DisplayFileInfo(const QString& FileName) {
         }
         QString size;
         r.step([&] {
-            const qint64 bytes = fileFacts(FileName).size;
+            if (!facts) facts = fileFacts(FileName);
+            const qint64 bytes = facts->size;
             size = mp3File ? megabytesText(bytes) : kilobytesText(bytes);
         });
         text += QStringLiteral("File Size: ") + size;
