@@ -12,7 +12,9 @@
 #include <QFileInfo>
 #include <QList>
 #include <QRandomGenerator>
+#include <algorithm>
 #include <cerrno>
+#include <limits>
 #include <vector>
 
 #include "platform/RuntimeError.h"
@@ -145,19 +147,26 @@ RuntimeError missingFileError(const QString& path, int errnoValue) {
 }
 
 QByteArray readWholeFile(const QString& path) {
+    return readFileStart(path, std::numeric_limits<qint64>::max());
+}
+
+QByteArray readFileStart(const QString& path, qint64 maxBytes) {
     const Fd fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC));
     if (!fd.valid()) fail(errno);
     QByteArray bytes;
     std::vector<char> buffer(64 * 1024);
-    for (;;) {
-        const ssize_t n = ::read(fd.get(), buffer.data(), buffer.size());
+    while (bytes.size() < maxBytes) {
+        const auto wanted = static_cast<size_t>(
+            std::min<qint64>(static_cast<qint64>(buffer.size()), maxBytes - bytes.size()));
+        const ssize_t n = ::read(fd.get(), buffer.data(), wanted);
         if (n < 0) {
             if (errno == EINTR) continue;
             fail(errno);
         }
-        if (n == 0) return bytes;
+        if (n == 0) break;
         bytes.append(buffer.data(), n);
     }
+    return bytes;
 }
 
 void writeAll(int fd, const char* data, qint64 size) {

@@ -47,6 +47,8 @@ RuntimeError missingFileError(const QString& path, int errnoValue);
 
 // The whole content of the file at `path`; failures as RuntimeError of their errno.
 QByteArray readWholeFile(const QString& path);
+// The same for at most the first `maxBytes` bytes.
+QByteArray readFileStart(const QString& path, qint64 maxBytes);
 
 // Writes all `size` bytes, going on after short writes and interruptions.
 void writeAll(int fd, const char* data, qint64 size);
