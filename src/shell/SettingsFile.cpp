@@ -256,7 +256,9 @@ void CodeModule::WriteIniFile(bool reset) {
             file.take(n);
             // Written whole beside the old file and renamed into place, so a crash or a full
             // disk leaves the earlier file as it was, never a part file.
-            replaceFileAtomically(path, cp1252::encode(settingsText(*this)));
+            // A file the user saved as "qzn.ini" is replaced under its own name: a new
+            // "QZN.ini" beside it would leave the old one to be found on a case-sensitive disk.
+            replaceFileAtomically(existingSettingsPath(path), cp1252::encode(settingsText(*this)));
             file.close();
         });
     });
