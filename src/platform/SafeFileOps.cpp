@@ -33,18 +33,18 @@ Fd openFolder(const QString& folder) {
     return fd;
 }
 
-// Every entry of the folder, hidden ones included, "." and ".." left out.
-QList<QByteArray> entryNames(int folderFd) {
+// Every entry of the folder, hidden ones included, "." and ".." left out, into `names`;
+// 0 or the errno of the failure.
+int readEntryNames(int folderFd, QList<QByteArray>& names) {
     const int own = ::dup(folderFd);
-    if (own < 0) fail(errno, true);
+    if (own < 0) return errno;
     DIR* dir = ::fdopendir(own);
     if (!dir) {
         const int e = errno;
         ::close(own);
-        fail(e, true);
+        return e;
     }
     ::rewinddir(dir);
-    QList<QByteArray> names;
     errno = 0;
     while (dirent* e = ::readdir(dir)) {
         const QByteArray name(e->d_name);
@@ -53,7 +53,12 @@ QList<QByteArray> entryNames(int folderFd) {
     }
     const int readError = errno;
     ::closedir(dir);
-    if (readError != 0) fail(readError, true);
+    return readError;
+}
+
+QList<QByteArray> entryNames(int folderFd) {
+    QList<QByteArray> names;
+    if (const int e = readEntryNames(folderFd, names)) fail(e, true);
     return names;
 }
 
@@ -69,6 +74,18 @@ QByteArray findEntry(const QList<QByteArray>& names, const QString& name) {
 
 bool takenIn(int folderFd, const QString& name) {
     return !findEntry(entryNames(folderFd), name).isEmpty();
+}
+
+// 0 when no entry of the folder bears `name` in any letter case, EEXIST when one does, or
+// the errno of the listing that failed, so the caller reports the real cause.
+int clashOrErrno(int folderFd, const QString& name) noexcept {
+    try {
+        QList<QByteArray> names;
+        if (const int e = readEntryNames(folderFd, names)) return e;
+        return findEntry(names, name).isEmpty() ? 0 : EEXIST;
+    } catch (...) {
+        return ENOMEM;  // the list of names could not be held
+    }
 }
 
 void requireValidName(const QString& name) {
@@ -261,11 +278,7 @@ int placeNoReplace(int fromFolder, const QByteArray& from, int toFolder, const Q
     // No hard links either (FAT, some FUSE file systems): test and rename under an exclusive
     // lock that every placement of this program takes.
     FolderLock lock(toFolder);
-    try {
-        if (takenIn(toFolder, QFile::decodeName(to))) return EEXIST;
-    } catch (const RuntimeError&) {
-        return EIO;
-    }
+    if (const int e = clashOrErrno(toFolder, QFile::decodeName(to))) return e;
     if (::renameat(fromFolder, from.constData(), toFolder, to.constData()) != 0) return errno;
     return 0;
 }
@@ -311,11 +324,7 @@ void copyFileNoOverwrite(const QString& source, const QString& targetFolder,
     if (const int closeError = out.close(); e == 0) e = closeError;
     if (e == 0) {
         // Asked again: the name may have been taken while the data was written.
-        try {
-            if (takenIn(dir.get(), targetName)) e = EEXIST;
-        } catch (const RuntimeError&) {
-            e = EIO;
-        }
+        e = clashOrErrno(dir.get(), targetName);
     }
     if (e == 0) e = placeNoReplace(dir.get(), temporary, dir.get(), QFile::encodeName(targetName));
     if (e != 0) {
@@ -333,8 +342,9 @@ void renameNoReplace(const QString& folder, const QString& oldName, const QStrin
     if (from.isEmpty()) fail(ENOENT);
     const QByteArray to = QFile::encodeName(newName);
     if (from == to) return;
-    for (const QByteArray& n : names)
-        if (n != from && sameName(QFile::decodeName(n), newName)) fail(EEXIST);
+    QList<QByteArray> others = names;
+    others.removeAll(from);
+    if (!findEntry(others, newName).isEmpty()) fail(EEXIST);
 
     int e = placeNoReplace(dir.get(), from, dir.get(), to);
     if (e == EEXIST && sameName(QFile::decodeName(from), newName)) {
@@ -344,7 +354,14 @@ void renameNoReplace(const QString& folder, const QString& oldName, const QStrin
         e = placeNoReplace(dir.get(), from, dir.get(), temporary);
         if (e == 0) {
             e = placeNoReplace(dir.get(), temporary, dir.get(), to);
-            if (e != 0) placeNoReplace(dir.get(), temporary, dir.get(), from);
+            if (e != 0 && placeNoReplace(dir.get(), temporary, dir.get(), from) != 0) {
+                // The entry could not get its old name back: say where it is now.
+                const RuntimeError cause = RuntimeError::fromErrno(e, true);
+                throw RuntimeError(
+                    cause.number(),
+                    cause.description() + QStringLiteral(" (the file is left as \"%1\")")
+                                              .arg(QFile::decodeName(temporary)));
+            }
         }
     }
     if (e != 0) fail(e, true);
