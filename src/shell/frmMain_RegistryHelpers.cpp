@@ -8,6 +8,7 @@
 #include "platform/Environment.h"
 #include "platform/Registry.h"
 #include "platform/SafeFileOps.h"
+#include "platform/TextUtil.h"
 #include "platform/WinListing.h"
 #include "shell/Routine.h"
 #include "shell/frmMain.h"
@@ -37,15 +38,6 @@ std::int32_t toLong(double number) {
     if (!std::isfinite(rounded) || rounded < -2147483648.0 || rounded > 2147483647.0)
         throw RuntimeError(Err::Overflow);
     return static_cast<std::int32_t>(rounded);
-}
-
-// Leading and trailing blanks removed; other white space stays.
-QString trimBlanks(const QString& text) {
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text[begin] == u' ') ++begin;
-    while (end > begin && text[end - 1] == u' ') --end;
-    return text.mid(begin, end - begin);
 }
 
 // The path of the plain file a listing finds for `path` under its real entry name, or
@@ -82,7 +74,7 @@ void frmMain::regCreate_Key_Value(std::uint32_t lngRootKey, const QString& strRe
                 }
                 const RegValue value =
                     isDword ? RegValue::dword(static_cast<std::uint32_t>(toLong(number)))
-                            : RegValue::text(trimBlanks(varRegData));
+                            : RegValue::text(trimmedSpaces(varRegData));
                 RegApiResult = static_cast<std::int32_t>(
                     registry.setValue(root, strRegKeyPath, strRegSubKey, value));
             });

@@ -13,6 +13,7 @@
 #include "platform/Cp1252.h"
 #include "platform/RuntimeError.h"
 #include "platform/SafeFileOps.h"
+#include "platform/TextUtil.h"
 
 namespace qzn::organfile {
 
@@ -23,15 +24,6 @@ constexpr std::array<Series, 3> kSeries = {{
     {'A', 610, 2247, 0, 55, 16, 3},
     {'E', 624, 2275, 0, 55, 16, 4},
 }};
-
-// Names as the organ stores them are padded with blanks only; other white space is content.
-QString trimSpaces(const QString& text) {
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text.at(first) == u' ') ++first;
-    while (last > first && text.at(last - 1) == u' ') --last;
-    return text.mid(first, last - first);
-}
 
 QString lastComponent(const QString& path) { return path.mid(path.lastIndexOf(u'/') + 1); }
 
@@ -55,7 +47,7 @@ double leadingNumber(const QString& text) {
 std::optional<float> singleFromText(const QString& text) {
     static const QRegularExpression number(
         QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
-    const QString trimmed = trimSpaces(text);
+    const QString trimmed = trimmedSpaces(text);
     if (!number.match(trimmed).hasMatch()) return std::nullopt;
     const double value = trimmed.toDouble();
     if (!std::isfinite(value) || std::fabs(value) > std::numeric_limits<float>::max())
@@ -135,7 +127,7 @@ QString storedNameFromLine(const QByteArray& line) {
     const int p = magicPosition(line);
     const qsizetype start = p == 0 ? 0 : p - 1 + kStoredNameAfterMagic;
     if (start >= line.size()) return QString();
-    return trimSpaces(cp1252::decode(line.mid(start, kStoredNameLength)));
+    return trimmedSpaces(cp1252::decode(line.mid(start, kStoredNameLength)));
 }
 
 QString fileVersionFromLine(const QByteArray& line) {
@@ -145,7 +137,7 @@ QString fileVersionFromLine(const QByteArray& line) {
     if (q < 0) return QString();
     const std::optional<float> value = singleFromText(cp1252::decode(line.mid(q + 3, 3)));
     if (!value) throw RuntimeError(Err::TypeMismatch);
-    return trimSpaces(singleText(*value));
+    return trimmedSpaces(singleText(*value));
 }
 
 std::int32_t presetNamePosition(const QString& series, const QString& fileType,

@@ -159,8 +159,9 @@ double cMP3Info::StringToSizeBin(const std::array<quint8, 4>& Arr, bool IsHeader
 double cMP3Info::StringToSize(const QByteArray& text, bool IsHeaderSize) {
     double size = 0;
     runRoutine(cm_, QStringLiteral("cMP3Info.StringToSize"), [&](Routine&) {
-        const double base = IsHeaderSize ? 128.0 : 256.0;
-        for (char c : text) size = size * base + static_cast<quint8>(c);
+        size = static_cast<double>(
+            mp3::bigEndianValue(reinterpret_cast<const quint8*>(text.constData()),
+                                static_cast<int>(text.size()), IsHeaderSize));
     });
     return size;
 }
