@@ -9,9 +9,12 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QFileInfo>
 #include <QList>
 #include <QRandomGenerator>
+#include <algorithm>
 #include <cerrno>
+#include <limits>
 #include <vector>
 
 #include "platform/RuntimeError.h"
@@ -19,30 +22,6 @@
 namespace qzn {
 
 namespace {
-
-class Fd {
-public:
-    explicit Fd(int fd = -1) : fd_(fd) {}
-    ~Fd() { reset(); }
-    Fd(Fd&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return fd_; }
-    bool valid() const { return fd_ >= 0; }
-    // Closes now and reports the close's own failure (a write-back error shows up here).
-    int close() {
-        const int rc = fd_ >= 0 ? ::close(fd_) : 0;
-        fd_ = -1;
-        return rc == 0 ? 0 : errno;
-    }
-    void reset() {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = -1;
-    }
-
-private:
-    int fd_;
-};
 
 [[noreturn]] void fail(int e, bool missingIsPath = false) {
     throw RuntimeError::fromErrno(e, missingIsPath);
@@ -54,18 +33,18 @@ Fd openFolder(const QString& folder) {
     return fd;
 }
 
-// Every entry of the folder, hidden ones included, "." and ".." left out.
-QList<QByteArray> entryNames(int folderFd) {
+// Every entry of the folder, hidden ones included, "." and ".." left out, into `names`;
+// 0 or the errno of the failure.
+int readEntryNames(int folderFd, QList<QByteArray>& names) {
     const int own = ::dup(folderFd);
-    if (own < 0) fail(errno, true);
+    if (own < 0) return errno;
     DIR* dir = ::fdopendir(own);
     if (!dir) {
         const int e = errno;
         ::close(own);
-        fail(e, true);
+        return e;
     }
     ::rewinddir(dir);
-    QList<QByteArray> names;
     errno = 0;
     while (dirent* e = ::readdir(dir)) {
         const QByteArray name(e->d_name);
@@ -74,7 +53,12 @@ QList<QByteArray> entryNames(int folderFd) {
     }
     const int readError = errno;
     ::closedir(dir);
-    if (readError != 0) fail(readError, true);
+    return readError;
+}
+
+QList<QByteArray> entryNames(int folderFd) {
+    QList<QByteArray> names;
+    if (const int e = readEntryNames(folderFd, names)) fail(e, true);
     return names;
 }
 
@@ -90,6 +74,18 @@ QByteArray findEntry(const QList<QByteArray>& names, const QString& name) {
 
 bool takenIn(int folderFd, const QString& name) {
     return !findEntry(entryNames(folderFd), name).isEmpty();
+}
+
+// 0 when no entry of the folder bears `name` in any letter case, EEXIST when one does, or
+// the errno of the listing that failed, so the caller reports the real cause.
+int clashOrErrno(int folderFd, const QString& name) noexcept {
+    try {
+        QList<QByteArray> names;
+        if (const int e = readEntryNames(folderFd, names)) return e;
+        return findEntry(names, name).isEmpty() ? 0 : EEXIST;
+    } catch (...) {
+        return ENOMEM;  // the list of names could not be held
+    }
 }
 
 void requireValidName(const QString& name) {
@@ -122,7 +118,7 @@ private:
     int fd_;
 };
 
-int writeAll(int fd, const char* data, ssize_t size) {
+int writeAllOrErrno(int fd, const char* data, qint64 size) {
     while (size > 0) {
         const ssize_t n = ::write(fd, data, static_cast<size_t>(size));
         if (n < 0) {
@@ -144,11 +140,117 @@ int copyData(int from, int to) {
             return errno;
         }
         if (n == 0) return 0;
-        if (const int e = writeAll(to, buffer.data(), n)) return e;
+        if (const int e = writeAllOrErrno(to, buffer.data(), n)) return e;
     }
 }
 
 }  // namespace
+
+int Fd::close() {
+    const int rc = fd_ >= 0 ? ::close(fd_) : 0;
+    fd_ = -1;
+    return rc == 0 || errno == EINTR ? 0 : errno;
+}
+
+void Fd::reset() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+}
+
+RuntimeError missingFileError(const QString& path, int errnoValue) {
+    if (errnoValue == ENOENT && !QFileInfo(QFileInfo(path).absolutePath()).isDir())
+        return RuntimeError(Err::PathNotFound);
+    return RuntimeError::fromErrno(errnoValue);
+}
+
+QByteArray readWholeFile(const QString& path) {
+    return readFileStart(path, std::numeric_limits<qint64>::max());
+}
+
+QByteArray readFileStart(const QString& path, qint64 maxBytes) {
+    const Fd fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC));
+    if (!fd.valid()) fail(errno);
+    QByteArray bytes;
+    std::vector<char> buffer(64 * 1024);
+    while (bytes.size() < maxBytes) {
+        const auto wanted = static_cast<size_t>(
+            std::min<qint64>(static_cast<qint64>(buffer.size()), maxBytes - bytes.size()));
+        const ssize_t n = ::read(fd.get(), buffer.data(), wanted);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            fail(errno);
+        }
+        if (n == 0) break;
+        bytes.append(buffer.data(), n);
+    }
+    return bytes;
+}
+
+void writeAll(int fd, const char* data, qint64 size) {
+    if (const int e = writeAllOrErrno(fd, data, size)) fail(e);
+}
+
+void preadFully(int fd, qint64 offset, char* dest, qint64 length) {
+    qint64 got = 0;
+    while (got < length) {
+        const ssize_t n = ::pread(fd, dest + got, static_cast<size_t>(length - got), offset + got);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            fail(errno);
+        }
+        // The file shrank since its size was taken.
+        if (n == 0) throw RuntimeError(Err::InputPastEndOfFile);
+        got += n;
+    }
+}
+
+void replaceFileAtomically(const QString& path, const std::function<void(int fd)>& fill,
+                           bool missingIsPath, const RenameOver& renameOver) {
+    const QFileInfo target(path);
+    const QString folderPath = target.absolutePath();
+    const QByteArray targetName = QFile::encodeName(target.fileName());
+    const Fd dir(
+        ::open(QFile::encodeName(folderPath).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!dir.valid()) fail(errno, missingIsPath);
+    struct stat old {};
+    const bool keepMode =
+        ::fstatat(dir.get(), targetName.constData(), &old, 0) == 0 && S_ISREG(old.st_mode);
+
+    const QByteArray temporary = temporaryName(dir.get());
+    Fd out(
+        ::openat(dir.get(), temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    if (!out.valid()) fail(errno, missingIsPath);
+    try {
+        fill(out.get());
+        // Best effort: a FAT drive keeps no permission bits.
+        if (keepMode) ::fchmod(out.get(), old.st_mode & 07777);
+        if (::fsync(out.get()) != 0) fail(errno, missingIsPath);
+        if (const int e = out.close()) fail(e, missingIsPath);
+        int e = 0;
+        if (renameOver)
+            e = renameOver(folderPath + u'/' + QFile::decodeName(temporary), path);
+        else if (::renameat(dir.get(), temporary.constData(), dir.get(), targetName.constData()) !=
+                 0)
+            e = errno;
+        if (e != 0) fail(e, missingIsPath);
+    } catch (...) {
+        out.reset();
+        ::unlinkat(dir.get(), temporary.constData(), 0);
+        throw;
+    }
+    // The rename itself reaches the disk with the folder.
+    ::fsync(dir.get());
+}
+
+void replaceFileAtomically(const QString& path, const QByteArray& bytes, bool missingIsPath) {
+    replaceFileAtomically(
+        path,
+        [&](int fd) {
+            if (const int e = writeAllOrErrno(fd, bytes.constData(), bytes.size()))
+                fail(e, missingIsPath);
+        },
+        missingIsPath);
+}
 
 namespace detail {
 
@@ -176,11 +278,7 @@ int placeNoReplace(int fromFolder, const QByteArray& from, int toFolder, const Q
     // No hard links either (FAT, some FUSE file systems): test and rename under an exclusive
     // lock that every placement of this program takes.
     FolderLock lock(toFolder);
-    try {
-        if (takenIn(toFolder, QFile::decodeName(to))) return EEXIST;
-    } catch (const RuntimeError&) {
-        return EIO;
-    }
+    if (const int e = clashOrErrno(toFolder, QFile::decodeName(to))) return e;
     if (::renameat(fromFolder, from.constData(), toFolder, to.constData()) != 0) return errno;
     return 0;
 }
@@ -226,11 +324,7 @@ void copyFileNoOverwrite(const QString& source, const QString& targetFolder,
     if (const int closeError = out.close(); e == 0) e = closeError;
     if (e == 0) {
         // Asked again: the name may have been taken while the data was written.
-        try {
-            if (takenIn(dir.get(), targetName)) e = EEXIST;
-        } catch (const RuntimeError&) {
-            e = EIO;
-        }
+        e = clashOrErrno(dir.get(), targetName);
     }
     if (e == 0) e = placeNoReplace(dir.get(), temporary, dir.get(), QFile::encodeName(targetName));
     if (e != 0) {
@@ -248,8 +342,9 @@ void renameNoReplace(const QString& folder, const QString& oldName, const QStrin
     if (from.isEmpty()) fail(ENOENT);
     const QByteArray to = QFile::encodeName(newName);
     if (from == to) return;
-    for (const QByteArray& n : names)
-        if (n != from && sameName(QFile::decodeName(n), newName)) fail(EEXIST);
+    QList<QByteArray> others = names;
+    others.removeAll(from);
+    if (!findEntry(others, newName).isEmpty()) fail(EEXIST);
 
     int e = placeNoReplace(dir.get(), from, dir.get(), to);
     if (e == EEXIST && sameName(QFile::decodeName(from), newName)) {
@@ -259,7 +354,14 @@ void renameNoReplace(const QString& folder, const QString& oldName, const QStrin
         e = placeNoReplace(dir.get(), from, dir.get(), temporary);
         if (e == 0) {
             e = placeNoReplace(dir.get(), temporary, dir.get(), to);
-            if (e != 0) placeNoReplace(dir.get(), temporary, dir.get(), from);
+            if (e != 0 && placeNoReplace(dir.get(), temporary, dir.get(), from) != 0) {
+                // The entry could not get its old name back: say where it is now.
+                const RuntimeError cause = RuntimeError::fromErrno(e, true);
+                throw RuntimeError(
+                    cause.number(),
+                    cause.description() + QStringLiteral(" (the file is left as \"%1\")")
+                                              .arg(QFile::decodeName(temporary)));
+            }
         }
     }
     if (e != 0) fail(e, true);

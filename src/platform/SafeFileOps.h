@@ -2,8 +2,72 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QtGlobal>
+#include <functional>
+
+#include "platform/RuntimeError.h"
 
 namespace qzn {
+
+// An open file descriptor, closed when it goes out of scope.
+class Fd {
+public:
+    explicit Fd(int fd = -1) : fd_(fd) {}
+    ~Fd() { reset(); }
+    Fd(Fd&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+    Fd& operator=(Fd&& other) noexcept {
+        if (this != &other) {
+            reset();
+            fd_ = other.release();
+        }
+        return *this;
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int get() const { return fd_; }
+    bool valid() const { return fd_ >= 0; }
+    // Gives the descriptor up to the caller, who closes it.
+    int release() {
+        const int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
+    // Closes now; 0 or the errno of the close's own failure (a write-back error shows up
+    // here). An interrupted close has closed the descriptor all the same.
+    int close();
+    void reset();
+
+private:
+    int fd_;
+};
+
+// The error of a failed open or look at `path`: a missing entry is "File not found" (53),
+// or "Path not found" (76) when its folder is missing as well; other causes by their errno.
+RuntimeError missingFileError(const QString& path, int errnoValue);
+
+// The whole content of the file at `path`; failures as RuntimeError of their errno.
+QByteArray readWholeFile(const QString& path);
+// The same for at most the first `maxBytes` bytes.
+QByteArray readFileStart(const QString& path, qint64 maxBytes);
+
+// Writes all `size` bytes, going on after short writes and interruptions.
+void writeAll(int fd, const char* data, qint64 size);
+
+// Reads exactly `length` bytes at the 0-based `offset`; a file that ends before them fails
+// with "Input past end of file" (62).
+void preadFully(int fd, qint64 offset, char* dest, qint64 length);
+
+// Moves the finished temporary over the target; 0 or the errno of the failure.
+using RenameOver = std::function<int(const QString& temporary, const QString& target)>;
+
+// Replaces the file at `path` whole: `fill` writes the new content to a temporary in the
+// same folder, which takes the old file's permission bits, is flushed, closed and renamed
+// over `path`; the folder is flushed last. On any failure the temporary is removed and the
+// old file stays as it was. Failures of this function's own calls are thrown with their
+// errno, ENOENT as "Path not found" when `missingIsPath`; `fill` throws its own.
+void replaceFileAtomically(const QString& path, const std::function<void(int fd)>& fill,
+                           bool missingIsPath = true, const RenameOver& renameOver = {});
+void replaceFileAtomically(const QString& path, const QByteArray& bytes, bool missingIsPath = true);
 
 // File operations with the rules a FAT thumbdrive and a Windows user expect on any Linux
 // file system: names compare without regard to letter case, nothing is ever overwritten,

@@ -31,14 +31,6 @@ double hexNumber(QStringView digits) {
     return bits;
 }
 
-double roundHalfToEven(double x) {
-    const double below = std::floor(x);
-    const double fraction = x - below;
-    if (fraction < 0.5) return below;
-    if (fraction > 0.5) return below + 1;
-    return std::fmod(below, 2.0) == 0.0 ? below : below + 1;
-}
-
 std::int32_t checkedInt32(double whole) {
     if (!(whole >= std::numeric_limits<std::int32_t>::min() &&
           whole <= std::numeric_limits<std::int32_t>::max()))
@@ -90,7 +82,8 @@ bool toBoolean(const QString& value) {
     return toNumber(text) != 0.0;
 }
 
-std::int32_t toLong(const QString& value) { return checkedInt32(roundHalfToEven(toNumber(value))); }
+// In the default rounding mode a half goes to the even neighbour.
+std::int32_t toLong(const QString& value) { return checkedInt32(std::nearbyint(toNumber(value))); }
 
 std::int32_t toWholeNumber(const QString& value) {
     return checkedInt32(std::floor(toNumber(value)));

@@ -1,15 +1,10 @@
 // The settings file "QZN.ini" in the Documents folder: ReadIniFile and WriteIniFile.
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <QFile>
 #include <QFileInfo>
-#include <cerrno>
 
 #include "platform/Cp1252.h"
 #include "platform/MessageBox.h"
+#include "platform/SafeFileOps.h"
 #include "platform/SystemServices.h"
 #include "platform/WinListing.h"
 #include "shell/CodeModule.h"
@@ -55,71 +50,6 @@ QString existingSettingsPath(const QString& path) {
     const QStringList names = listMatching(path, ListKind::PlainFiles);
     if (names.isEmpty()) return path;
     return path.left(path.lastIndexOf(u'/') + 1) + names.first();
-}
-
-QByteArray readWholeFile(const QString& path) {
-    const QByteArray native = QFile::encodeName(path);
-    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) throw RuntimeError::fromErrno(errno);
-    QByteArray bytes;
-    char buffer[8192];
-    for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) {
-            const int e = errno;
-            ::close(fd);
-            throw RuntimeError::fromErrno(e);
-        }
-        if (got == 0) break;
-        bytes.append(buffer, got);
-    }
-    ::close(fd);
-    return bytes;
-}
-
-// Writes the whole file under a hidden temporary name beside it and renames it into
-// place, so a crash or a full disk leaves the earlier file as it was, never a part file.
-void replaceFile(const QString& path, const QByteArray& bytes) {
-    const QByteArray target = QFile::encodeName(path);
-    const QByteArray folder = target.left(target.lastIndexOf('/') + 1);
-    struct stat old {};
-    const bool keepMode = ::stat(target.constData(), &old) == 0 && S_ISREG(old.st_mode);
-
-    QByteArray temp;
-    int fd = -1;
-    for (int attempt = 0; fd < 0; ++attempt) {
-        temp = folder + '.' + QFile::encodeName(kFileName) + '.' + QByteArray::number(::getpid()) +
-               '.' + QByteArray::number(attempt);
-        fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && (errno != EEXIST || attempt >= 100))
-            throw RuntimeError::fromErrno(errno, true);
-    }
-    auto fail = [&](int e) {
-        if (fd >= 0) ::close(fd);
-        ::unlink(temp.constData());
-        throw RuntimeError::fromErrno(e, true);
-    };
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t put = ::write(fd, bytes.constData() + done, bytes.size() - done);
-        if (put < 0 && errno == EINTR) continue;
-        if (put < 0) fail(errno);
-        done += put;
-    }
-    if (keepMode) ::fchmod(fd, old.st_mode & 07777);
-    if (::fsync(fd) != 0) fail(errno);
-    const int closed = ::close(fd);
-    fd = -1;
-    if (closed != 0) fail(errno);
-    if (::rename(temp.constData(), target.constData()) != 0) fail(errno);
-    // The rename itself reaches the disk with the folder.
-    const int dir =
-        ::open(folder.isEmpty() ? "." : folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
 }
 
 QString settingsText(const CodeModule& cm) {
@@ -324,7 +254,11 @@ void CodeModule::WriteIniFile(bool reset) {
             r.TaskText = QStringLiteral("Open ") + path + QStringLiteral(" For Output As #") +
                          QString::number(n);
             file.take(n);
-            replaceFile(path, cp1252::encode(settingsText(*this)));
+            // Written whole beside the old file and renamed into place, so a crash or a full
+            // disk leaves the earlier file as it was, never a part file.
+            // A file the user saved as "qzn.ini" is replaced under its own name: a new
+            // "QZN.ini" beside it would leave the old one to be found on a case-sensitive disk.
+            replaceFileAtomically(existingSettingsPath(path), cp1252::encode(settingsText(*this)));
             file.close();
         });
     });

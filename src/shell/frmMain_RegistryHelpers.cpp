@@ -1,18 +1,14 @@
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <QCoreApplication>
-#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
-#include <cerrno>
 #include <cmath>
 #include <cstring>
 
 #include "platform/Cp1252.h"
 #include "platform/Environment.h"
 #include "platform/Registry.h"
+#include "platform/SafeFileOps.h"
+#include "platform/TextUtil.h"
 #include "platform/WinListing.h"
 #include "shell/Routine.h"
 #include "shell/frmMain.h"
@@ -44,15 +40,6 @@ std::int32_t toLong(double number) {
     return static_cast<std::int32_t>(rounded);
 }
 
-// Leading and trailing blanks removed; other white space stays.
-QString trimBlanks(const QString& text) {
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text[begin] == u' ') ++begin;
-    while (end > begin && text[end - 1] == u' ') --end;
-    return text.mid(begin, end - begin);
-}
-
 // The path of the plain file a listing finds for `path` under its real entry name, or
 // an empty text when the listing finds none.
 QString listedFile(const QString& path) {
@@ -61,26 +48,6 @@ QString listedFile(const QString& path) {
     const QString pattern = path.mid(path.lastIndexOf(u'/') + 1);
     if (pattern.contains(u'*') || pattern.contains(u'?')) return path;
     return path.left(path.lastIndexOf(u'/') + 1) + names.first();
-}
-
-QByteArray readWholeFile(const QString& path) {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) throw RuntimeError::fromErrno(errno);
-    QByteArray bytes;
-    char chunk[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, chunk, sizeof chunk);
-        if (n == 0) break;
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            const int e = errno;
-            ::close(fd);
-            throw RuntimeError::fromErrno(e);
-        }
-        bytes.append(chunk, n);
-    }
-    ::close(fd);
-    return bytes;
 }
 
 }  // namespace
@@ -107,7 +74,7 @@ void frmMain::regCreate_Key_Value(std::uint32_t lngRootKey, const QString& strRe
                 }
                 const RegValue value =
                     isDword ? RegValue::dword(static_cast<std::uint32_t>(toLong(number)))
-                            : RegValue::text(trimBlanks(varRegData));
+                            : RegValue::text(trimmedSpaces(varRegData));
                 RegApiResult = static_cast<std::int32_t>(
                     registry.setValue(root, strRegKeyPath, strRegSubKey, value));
             });
@@ -253,7 +220,8 @@ bool frmMain::CompareFiles(const QString& File1, const QString& File2, bool Stri
         QByteArray bytes2;
         // A read that was skipped after a failure never counts as equal content.
         const bool read1 = r.step([&] { bytes1 = readWholeFile(first); });
-        const bool read2 = r.step([&] { bytes2 = readWholeFile(second); });
+        // Bytes of File2 past File1's length take no part in the result.
+        const bool read2 = r.step([&] { bytes2 = readFileStart(second, bytes1.size()); });
         if (!read1 || !read2) return;
         // Over the length of File1; a File2 that ends early differs where its bytes run out.
         r.step([&] {

@@ -171,25 +171,13 @@ int samplesPerFrame(int versionCode, int layer) {
     return 1152;
 }
 
-namespace {
-
-double roundHalfEven(double x) {
-    const double below = std::floor(x);
-    const double fraction = x - below;
-    if (fraction > 0.5) return below + 1;
-    if (fraction < 0.5) return below;
-    return std::fmod(below, 2.0) == 0.0 ? below : below + 1;
-}
-
-}  // namespace
-
 qint64 averageBitRate(qint64 fileSize, qint64 frames, int sampleRate, int versionCode, int layer) {
     if (frames < 1 || sampleRate <= 0 || fileSize < 0) return 0;
     // size * 8 / (frames * samples / rate) / 1000 kbit/s, written as twelfths so that the
     // rounding of MPEG-1 files (1152 samples, divisor 12000) stays exactly as it always was.
     const double divisor = samplesPerFrame(versionCode, layer) * 125 / 12;
-    const double q = roundHalfEven(static_cast<double>(fileSize) / static_cast<double>(frames) *
-                                   sampleRate / divisor);
+    const double q = std::nearbyint(static_cast<double>(fileSize) / static_cast<double>(frames) *
+                                    sampleRate / divisor);
     if (!std::isfinite(q) || q >= 9.0e18) return 0;
     return static_cast<qint64>(q) / 12;
 }

@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <QFile>
-#include <QFileInfo>
 #include <QRegularExpression>
 #include <cerrno>
 #include <cmath>
@@ -13,6 +12,8 @@
 
 #include "platform/Cp1252.h"
 #include "platform/RuntimeError.h"
+#include "platform/SafeFileOps.h"
+#include "platform/TextUtil.h"
 
 namespace qzn::organfile {
 
@@ -23,15 +24,6 @@ constexpr std::array<Series, 3> kSeries = {{
     {'A', 610, 2247, 0, 55, 16, 3},
     {'E', 624, 2275, 0, 55, 16, 4},
 }};
-
-// Names as the organ stores them are padded with blanks only; other white space is content.
-QString trimSpaces(const QString& text) {
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text.at(first) == u' ') ++first;
-    while (last > first && text.at(last - 1) == u' ') --last;
-    return text.mid(first, last - first);
-}
 
 QString lastComponent(const QString& path) { return path.mid(path.lastIndexOf(u'/') + 1); }
 
@@ -55,7 +47,7 @@ double leadingNumber(const QString& text) {
 std::optional<float> singleFromText(const QString& text) {
     static const QRegularExpression number(
         QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
-    const QString trimmed = trimSpaces(text);
+    const QString trimmed = trimmedSpaces(text);
     if (!number.match(trimmed).hasMatch()) return std::nullopt;
     const double value = trimmed.toDouble();
     if (!std::isfinite(value) || std::fabs(value) > std::numeric_limits<float>::max())
@@ -66,15 +58,6 @@ std::optional<float> singleFromText(const QString& text) {
 // The shortest text of a single-precision number: at most seven significant digits.
 QString singleText(float value) {
     return QString::number(static_cast<double>(value), 'g', 7).replace(u'e', u'E');
-}
-
-[[noreturn]] void throwOpenFailure(const QString& path, int err) {
-    if (err == ENOENT) {
-        const QFileInfo info(path);
-        const bool folderThere = QFileInfo(info.absolutePath()).isDir();
-        throw RuntimeError(folderThere ? Err::FileNotFound : Err::PathNotFound);
-    }
-    throw RuntimeError::fromErrno(err);
 }
 
 }  // namespace
@@ -113,19 +96,17 @@ QByteArray headerBytes(const Series& series) {
 
 QByteArray readFirstLine(const QString& path) {
     const QByteArray native = QFile::encodeName(path);
-    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) throwOpenFailure(path, errno);
+    const Fd fd(::open(native.constData(), O_RDONLY | O_CLOEXEC));
+    if (!fd.valid()) throw missingFileError(path, errno);
 
     QByteArray line;
     char buffer[4096];
     bool readAnything = false;
     for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
         if (n < 0) {
             if (errno == EINTR) continue;
-            const int err = errno;
-            ::close(fd);
-            throw RuntimeError::fromErrno(err);
+            throw RuntimeError::fromErrno(errno);
         }
         if (n == 0) break;
         readAnything = true;
@@ -136,7 +117,6 @@ QByteArray readFirstLine(const QString& path) {
         }
         line.append(buffer, n);
     }
-    ::close(fd);
     if (!readAnything) throw RuntimeError(Err::InputPastEndOfFile);
     return line;
 }
@@ -147,7 +127,7 @@ QString storedNameFromLine(const QByteArray& line) {
     const int p = magicPosition(line);
     const qsizetype start = p == 0 ? 0 : p - 1 + kStoredNameAfterMagic;
     if (start >= line.size()) return QString();
-    return trimSpaces(cp1252::decode(line.mid(start, kStoredNameLength)));
+    return trimmedSpaces(cp1252::decode(line.mid(start, kStoredNameLength)));
 }
 
 QString fileVersionFromLine(const QByteArray& line) {
@@ -157,7 +137,7 @@ QString fileVersionFromLine(const QByteArray& line) {
     if (q < 0) return QString();
     const std::optional<float> value = singleFromText(cp1252::decode(line.mid(q + 3, 3)));
     if (!value) throw RuntimeError(Err::TypeMismatch);
-    return trimSpaces(singleText(*value));
+    return trimmedSpaces(singleText(*value));
 }
 
 std::int32_t presetNamePosition(const QString& series, const QString& fileType,

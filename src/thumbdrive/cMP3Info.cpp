@@ -12,23 +12,13 @@
 #include <functional>
 
 #include "platform/RuntimeError.h"
+#include "platform/SafeFileOps.h"
 #include "shell/CodeModule.h"
 #include "shell/Routine.h"
 
 namespace qzn {
 
 namespace {
-
-// Closes the descriptor it holds when the read ends, however it ends.
-struct FileDescriptor {
-    int fd = -1;
-    FileDescriptor() = default;
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    ~FileDescriptor() {
-        if (fd >= 0) ::close(fd);
-    }
-};
 
 [[noreturn]] void throwErrno(int e) { throw RuntimeError::fromErrno(e); }
 
@@ -40,86 +30,37 @@ int openPath(const QString& path, int flags) {
     }
 }
 
-void readFully(int fd, qint64 offset, char* dest, qint64 length) {
-    qint64 got = 0;
-    while (got < length) {
-        const ssize_t n = ::pread(fd, dest + got, static_cast<size_t>(length - got), offset + got);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            throwErrno(errno);
-        }
-        // The file shrank since its size was taken.
-        if (n == 0) throw RuntimeError(Err::InputPastEndOfFile);
-        got += n;
-    }
-}
-
-void writeFully(int fd, const char* data, qint64 length) {
-    qint64 done = 0;
-    while (done < length) {
-        const ssize_t n = ::write(fd, data + done, static_cast<size_t>(length - done));
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            throwErrno(errno);
-        }
-        done += n;
-    }
-}
-
-void closeChecked(int& fd) {
-    const int closing = fd;
-    fd = -1;
-    if (::close(closing) != 0 && errno != EINTR) throwErrno(errno);
-}
-
 mp3::ByteWindow::Reader readerFor(int fd) {
-    return [fd](qint64 offset, char* dest, qint64 length) { readFully(fd, offset, dest, length); };
+    return [fd](qint64 offset, char* dest, qint64 length) { preadFully(fd, offset, dest, length); };
 }
-
-// A temporary beside the file that is removed again unless it was renamed into place.
-struct TemporaryFile {
-    QByteArray name;
-    int fd = -1;
-    bool renamed = false;
-    ~TemporaryFile() {
-        if (fd >= 0) ::close(fd);
-        if (!name.isEmpty() && !renamed) ::unlink(name.constData());
-    }
-};
 
 // Writes the file's bytes from `keepFrom` (0-based) on to a temporary in its folder and
 // renames that over the file, so the file is either whole as before or whole as after.
-void rewriteFrom(const QString& path, qint64 keepFrom,
-                 const std::function<int(const QString&, const QString&)>& renameOver) {
-    FileDescriptor source;
-    source.fd = openPath(path, O_RDONLY);
+void rewriteFrom(const QString& path, qint64 keepFrom, const RenameOver& renameOver) {
+    const Fd source(openPath(path, O_RDONLY));
     struct stat st {};
-    if (::fstat(source.fd, &st) != 0) throwErrno(errno);
+    if (::fstat(source.get(), &st) != 0) throwErrno(errno);
     // A file that shrank since it was read would be emptied: leave it as it is.
     if (keepFrom >= st.st_size) throw RuntimeError(Err::InputPastEndOfFile);
+    // The offset comes from the last read; a file replaced since then must not lose its
+    // start, so the bytes there have to be a frame header still.
+    if (keepFrom + 4 > st.st_size) throw RuntimeError(Err::InputPastEndOfFile);
+    mp3::HeaderBytes head{};
+    preadFully(source.get(), keepFrom, reinterpret_cast<char*>(head.data()), 4);
+    if (!mp3::isFrameSync(head)) throw RuntimeError(Err::PathFileAccessError);
 
-    TemporaryFile temporary;
-    QByteArray pattern =
-        QFile::encodeName(QFileInfo(path).absolutePath() + QStringLiteral("/.qzn-mp3-XXXXXX"));
-    temporary.fd = ::mkostemp(pattern.data(), O_CLOEXEC);
-    if (temporary.fd < 0) throwErrno(errno);
-    temporary.name = pattern;
-
-    QByteArray chunk(mp3::kChunkSize, Qt::Uninitialized);
-    for (qint64 offset = keepFrom; offset < st.st_size;) {
-        const qint64 length = std::min<qint64>(chunk.size(), st.st_size - offset);
-        readFully(source.fd, offset, chunk.data(), length);
-        writeFully(temporary.fd, chunk.constData(), length);
-        offset += length;
-    }
-    // Best effort: a FAT drive keeps no permission bits.
-    ::fchmod(temporary.fd, st.st_mode & 07777);
-    if (::fsync(temporary.fd) != 0) throwErrno(errno);
-    closeChecked(temporary.fd);
-
-    const int failure = renameOver(QFile::decodeName(temporary.name), path);
-    if (failure != 0) throwErrno(failure);
-    temporary.renamed = true;
+    replaceFileAtomically(
+        path,
+        [&](int temporary) {
+            QByteArray chunk(mp3::kChunkSize, Qt::Uninitialized);
+            for (qint64 offset = keepFrom; offset < st.st_size;) {
+                const qint64 length = std::min<qint64>(chunk.size(), st.st_size - offset);
+                preadFully(source.get(), offset, chunk.data(), length);
+                writeAll(temporary, chunk.constData(), length);
+                offset += length;
+            }
+        },
+        false, renameOver);
 }
 
 constexpr qint64 kV1TagSize = 128;
@@ -127,7 +68,7 @@ constexpr qint64 kV1TagSize = 128;
 bool endsWithV1Tag(int fd, qint64 size) {
     if (size < kV1TagSize) return false;
     char marker[3];
-    readFully(fd, size - kV1TagSize, marker, 3);
+    preadFully(fd, size - kV1TagSize, marker, 3);
     return std::memcmp(marker, "TAG", 3) == 0;
 }
 
@@ -218,8 +159,9 @@ double cMP3Info::StringToSizeBin(const std::array<quint8, 4>& Arr, bool IsHeader
 double cMP3Info::StringToSize(const QByteArray& text, bool IsHeaderSize) {
     double size = 0;
     runRoutine(cm_, QStringLiteral("cMP3Info.StringToSize"), [&](Routine&) {
-        const double base = IsHeaderSize ? 128.0 : 256.0;
-        for (char c : text) size = size * base + static_cast<quint8>(c);
+        size = static_cast<double>(
+            mp3::bigEndianValue(reinterpret_cast<const quint8*>(text.constData()),
+                                static_cast<int>(text.size()), IsHeaderSize));
     });
     return size;
 }
@@ -286,11 +228,9 @@ bool cMP3Info::ReadFileBinary(int& fd) {
     runRoutine(cm_, QStringLiteral("cMP3Info.ReadFileBinary"), [&](Routine& r) {
         // Only the size is taken here; the scan reads the bytes it needs as it goes.
         r.step([&] {
-            FileDescriptor file;
-            file.fd = openPath(fileName_, O_RDONLY | O_NONBLOCK);
-            fileSize_ = sizeOf(file.fd);
-            fd = file.fd;
-            file.fd = -1;
+            Fd file(openPath(fileName_, O_RDONLY | O_NONBLOCK));
+            fileSize_ = sizeOf(file.get());
+            fd = file.release();
             opened = true;
         });
     });
@@ -354,9 +294,11 @@ void cMP3Info::scanForHeader(Routine& r, mp3::ByteWindow& window, qint64 scanSta
 void cMP3Info::ReadMp3Binary() {
     runRoutine(cm_, QStringLiteral("cMP3Info.ReadMp3Binary"), [&](Routine& r) {
         ClearInfo();
-        FileDescriptor file;
-        if (!ReadFileBinary(file.fd)) return;
-        mp3::ByteWindow window(readerFor(file.fd), fileSize_);
+        int fd = -1;
+        const bool opened = ReadFileBinary(fd);
+        const Fd file(fd);
+        if (!opened) return;
+        mp3::ByteWindow window(readerFor(file.get()), fileSize_);
         const qint64 scanStart = GetReadPos(window);
         scanForHeader(r, window, scanStart);
     });
@@ -365,13 +307,13 @@ void cMP3Info::ReadMp3Binary() {
 void cMP3Info::ReadMp3() {
     runRoutine(cm_, QStringLiteral("cMP3Info.ReadMp3"), [&](Routine& r) {
         ClearInfo();
-        FileDescriptor file;
+        Fd file;
         if (!r.step([&] {
-                file.fd = openPath(fileName_, O_RDONLY | O_NONBLOCK);
-                fileSize_ = sizeOf(file.fd);
+                file = Fd(openPath(fileName_, O_RDONLY | O_NONBLOCK));
+                fileSize_ = sizeOf(file.get());
             }))
             return;
-        mp3::ByteWindow window(readerFor(file.fd), fileSize_);
+        mp3::ByteWindow window(readerFor(file.get()), fileSize_);
         // Bytes past the end of a short file read as zeros.
         std::array<quint8, 10> head{};
         if (fileSize_ > 0)
@@ -412,21 +354,19 @@ void cMP3Info::RemoveV1Tag() {
         if (fileName_.isEmpty()) return;
         bool tagged = false;
         r.step([&] {
-            FileDescriptor file;
-            file.fd = openPath(fileName_, O_RDONLY | O_NONBLOCK);
-            tagged = endsWithV1Tag(file.fd, sizeOf(file.fd));
+            const Fd file(openPath(fileName_, O_RDONLY | O_NONBLOCK));
+            tagged = endsWithV1Tag(file.get(), sizeOf(file.get()));
         });
         if (!tagged) return;
         r.step([&] {
             // Opened without O_CREAT: only the existing file is cut. The tag is looked at
             // again through this descriptor, so a file changed meanwhile is left alone.
-            FileDescriptor file;
-            file.fd = openPath(fileName_, O_RDWR | O_NONBLOCK);
-            const qint64 size = sizeOf(file.fd);
-            if (!endsWithV1Tag(file.fd, size)) return;
-            if (::ftruncate(file.fd, size - kV1TagSize) != 0) throwErrno(errno);
-            if (::fsync(file.fd) != 0) throwErrno(errno);
-            closeChecked(file.fd);
+            Fd file(openPath(fileName_, O_RDWR | O_NONBLOCK));
+            const qint64 size = sizeOf(file.get());
+            if (!endsWithV1Tag(file.get(), size)) return;
+            if (::ftruncate(file.get(), size - kV1TagSize) != 0) throwErrno(errno);
+            if (::fsync(file.get()) != 0) throwErrno(errno);
+            if (const int e = file.close()) throwErrno(e);
         });
         ReadMp3Binary();
     });

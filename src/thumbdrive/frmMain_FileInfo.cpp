@@ -2,10 +2,11 @@
 
 #include <QDateTime>
 #include <QFile>
-#include <QFileInfo>
 #include <QLocale>
 #include <cerrno>
+#include <optional>
 
+#include "platform/SafeFileOps.h"
 #include "shell/Routine.h"
 #include "shell/frmMain.h"
 #include "thumbdrive/cMP3Info.h"
@@ -21,12 +22,7 @@ struct FileFacts {
 
 FileFacts fileFacts(const QString& path) {
     struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0) {
-        const int err = errno;
-        if (err == ENOENT && !QFileInfo(QFileInfo(path).absolutePath()).isDir())
-            throw RuntimeError(Err::PathNotFound);
-        throw RuntimeError::fromErrno(err);
-    }
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) throw missingFileError(path, errno);
     FileFacts facts;
     facts.size = st.st_size;
     facts.modified = QDateTime::fromSecsSinceEpoch(st.st_mtim.tv_sec);
@@ -87,8 +83,14 @@ void frmMain::DisplayFileInfo(const QString& FileName) {
             text += (preset ? QStringLiteral("Preset Name: ") : QStringLiteral("Song Name: ")) +
                     GetPresetName(FileName) + crlf;
         }
+        // One look at the file serves both lines; the second looks again only when the
+        // first failed, so a vanished file is reported for each line.
+        std::optional<FileFacts> facts;
         QString modified;
-        r.step([&] { modified = dateTimeText(fileFacts(FileName).modified); });
+        r.step([&] {
+            facts = fileFacts(FileName);
+            modified = dateTimeText(facts->modified);
+        });
         text += QStringLiteral("Modified: ") + modified + crlf;
         if (mp3File) {
             text += QStringLiteral("Length: ") + mp3.FormattedTime() + crlf;
@@ -96,7 +98,8 @@ void frmMain::DisplayFileInfo(const QString& FileName) {
         }
         QString size;
         r.step([&] {
-            const qint64 bytes = fileFacts(FileName).size;
+            if (!facts) facts = fileFacts(FileName);
+            const qint64 bytes = facts->size;
             size = mp3File ? megabytesText(bytes) : kilobytesText(bytes);
         });
         text += QStringLiteral("File Size: ") + size;

@@ -268,6 +268,66 @@ TEST_F(SafeFileOpsTest, LastResortPlacementAlsoRefusesANameTakenInAnotherCase) {
     EXPECT_EQ(allEntries(dir), (QStringList{QStringLiteral("Taken"), QStringLiteral("from")}));
 }
 
+TEST_F(SafeFileOpsTest, ReplaceKeepsThePermissionsAndLeavesNoTemporary) {
+    const QString dir = folder(QStringLiteral("r"));
+    const QString target = writeFile(dir + QStringLiteral("/a.ini"), "old");
+    QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+    const QFile::Permissions before = QFileInfo(target).permissions();
+    replaceFileAtomically(target, QByteArray("new content"));
+    EXPECT_EQ(readFile(target), "new content");
+    EXPECT_EQ(QFileInfo(target).permissions(), before);
+    EXPECT_EQ(allEntries(dir), QStringList{QStringLiteral("a.ini")});
+
+    replaceFileAtomically(dir + QStringLiteral("/b.ini"), QByteArray("fresh"));
+    EXPECT_EQ(readFile(dir + QStringLiteral("/b.ini")), "fresh");
+}
+
+TEST_F(SafeFileOpsTest, FailedReplaceLeavesTheOldFileAndNoTemporary) {
+    const QString dir = folder(QStringLiteral("r"));
+    const QString target = writeFile(dir + QStringLiteral("/a.ini"), "old");
+    const auto failingFill = [](int fd) {
+        writeAll(fd, "part", 4);
+        throw RuntimeError(Err::DiskFull);
+    };
+    EXPECT_EQ(errorNumberOf([&] { replaceFileAtomically(target, failingFill); }), Err::DiskFull);
+    const RenameOver refused = [](const QString&, const QString&) { return EACCES; };
+    EXPECT_EQ(errorNumberOf([&] {
+                  replaceFileAtomically(
+                      target, [](int fd) { writeAll(fd, "x", 1); }, true, refused);
+              }),
+              Err::PermissionDenied);
+    EXPECT_EQ(readFile(target), "old");
+    EXPECT_EQ(allEntries(dir), QStringList{QStringLiteral("a.ini")});
+
+    // A missing folder is named by the number the caller asks for.
+    const QString lost = tmp.path() + QStringLiteral("/gone/a.ini");
+    EXPECT_EQ(errorNumberOf([&] { replaceFileAtomically(lost, QByteArray("x")); }),
+              Err::PathNotFound);
+    EXPECT_EQ(errorNumberOf([&] { replaceFileAtomically(lost, QByteArray("x"), false); }),
+              Err::FileNotFound);
+}
+
+TEST_F(SafeFileOpsTest, ReadsFailWithTheirCause) {
+    const QString dir = folder(QStringLiteral("r"));
+    const QString target = writeFile(dir + QStringLiteral("/a.bin"), "0123456789");
+    EXPECT_EQ(readWholeFile(target), "0123456789");
+    EXPECT_EQ(errorNumberOf([&] { readWholeFile(dir + QStringLiteral("/none")); }),
+              Err::FileNotFound);
+    EXPECT_EQ(missingFileError(dir + QStringLiteral("/none"), ENOENT).number(),
+              Err::FileNotFound);
+    EXPECT_EQ(missingFileError(dir + QStringLiteral("/gone/none"), ENOENT).number(),
+              Err::PathNotFound);
+    EXPECT_EQ(missingFileError(dir + QStringLiteral("/none"), EACCES).number(),
+              Err::PermissionDenied);
+
+    const Fd fd(::open(QFile::encodeName(target).constData(), O_RDONLY | O_CLOEXEC));
+    ASSERT_TRUE(fd.valid());
+    char bytes[4] = {};
+    preadFully(fd.get(), 6, bytes, 4);
+    EXPECT_EQ(QByteArray(bytes, 4), "6789");
+    EXPECT_EQ(errorNumberOf([&] { preadFully(fd.get(), 8, bytes, 4); }), Err::InputPastEndOfFile);
+}
+
 TEST_F(SafeFileOpsTest, SyncVolumeSucceedsOnAFolderAndFailsOnAMissingOne) {
     EXPECT_NO_THROW(syncVolume(tmp.path()));
     EXPECT_EQ(errorNumberOf([&] { syncVolume(tmp.path() + QStringLiteral("/none")); }),

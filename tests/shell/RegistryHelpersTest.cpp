@@ -253,6 +253,21 @@ TEST_F(RegistryHelpers, CompareFilesNeedsTwoListedPlainFiles) {
     EXPECT_TRUE(tp.messageBox.shown().empty());
 }
 
+TEST_F(RegistryHelpers, CompareFilesNeverCountsASkippedReadAsEqual) {
+    // A plain file that opens but fails to read: the process's memory at address 0.
+    const QString unreadable = QStringLiteral("/proc/self/mem");
+    QTemporaryDir dir;
+    const QString empty = writeFile(dir.path() + "/empty.bin", "");
+    const QString one = writeFile(dir.path() + "/one.bin", "x");
+    tp.messageBox.answerAll({MsgAnswerCode::Ignore, MsgAnswerCode::Ignore});
+    EXPECT_FALSE(w->CompareFiles(unreadable, empty, true)) << "File1 unread";
+    EXPECT_FALSE(w->CompareFiles(one, unreadable, true)) << "File2 unread";
+    ASSERT_EQ(tp.messageBox.shown().size(), 2u);
+    for (const ShownBox& box : tp.messageBox.shown())
+        EXPECT_TRUE(box.text.startsWith("Encountered Err#57\r")) << box.text.toStdString();
+    EXPECT_EQ(cm->RoutineDepth, 0);
+}
+
 // ---- ExecCmd ----------------------------------------------------------------------------
 
 TEST_F(RegistryHelpers, ExecCmdRunsTheCommandWithoutAShell) {

@@ -487,6 +487,19 @@ TEST_F(SettingsFileTest, FileSavedWithOtherLetterCaseIsRead) {
     expectSettled();
 }
 
+TEST_F(SettingsFileTest, ResetReplacesAFileSavedWithOtherLetterCaseUnderItsOwnName) {
+    const QString lower = cm->DocumentsFolder + "/qzn.ini";
+    writeFile(lower, "Auto Backup=True\r\nNo Such Key=1\r\nEOF\r\n");
+    tp.messageBox.answer(Ok);
+
+    cm->ReadIniFile();
+
+    expectBoxes(tp.messageBox.shown(), {kConfigurationBox});
+    EXPECT_EQ(folderEntries(), QStringList{"qzn.ini"});
+    EXPECT_EQ(readFile(lower), defaultFile(false));
+    expectSettled();
+}
+
 // Lowers the file size limit so that the next write past `bytes` fails as on a full disk.
 class FileSizeLimit {
 public:

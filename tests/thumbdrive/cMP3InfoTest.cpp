@@ -478,6 +478,24 @@ TEST_F(Mp3Reader, FailingRenameLeavesTheOriginalIntact) {
     EXPECT_EQ(folderEntries(tp.home()), entriesBefore);
 }
 
+TEST_F(Mp3Reader, RemovePreHeaderLeavesAFileReplacedSinceTheReadAlone) {
+    const QString target = copyOf("id3v2_cbr128.mp3");
+    cMP3Info info(*cm);
+    info.setFileName(target);
+    ASSERT_EQ(info.HeaderOffset(), 106);
+    const QStringList entriesBefore = folderEntries(tp.home());
+    // Another file under the same name, without a frame header where the old one had it.
+    const QByteArray replacement(20000, 'x');
+    writeFile(target, replacement);
+    tp.messageBox.answer(MsgAnswerCode::Ignore);
+    info.RemovePreHeader();
+    ASSERT_EQ(tp.messageBox.shown().size(), 1u);
+    EXPECT_TRUE(tp.messageBox.shown()[0].text.startsWith("Encountered Err#75\r"));
+    EXPECT_TRUE(tp.messageBox.shown()[0].text.contains("Routine: |cMP3Info.RemovePreHeader\r"));
+    EXPECT_EQ(readFile(target), replacement);
+    EXPECT_EQ(folderEntries(tp.home()), entriesBefore);
+}
+
 TEST_F(Mp3Reader, RemoveV1TagCutsTheLast128Bytes) {
     const QString target = copyOf("id3v1_cbr128.mp3");
     cMP3Info info(*cm);
