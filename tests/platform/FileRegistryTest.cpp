@@ -16,13 +16,6 @@ constexpr RegRoot HKLM = RegRoot::LocalMachine;
 constexpr RegRoot HKCU = RegRoot::CurrentUser;
 const QString kKey = QStringLiteral("SOFTWARE\\Vendor\\App");
 
-RegValue raw(RegType type, const QByteArray& data) {
-    RegValue v;
-    v.type = type;
-    v.data = data;
-    return v;
-}
-
 class FileRegistryTest : public ::testing::Test {
 protected:
     QTemporaryDir dir;

@@ -19,13 +19,6 @@ namespace {
 constexpr std::uint32_t kHKLM = 0x80000002u;
 const QString kKey = QStringLiteral("SOFTWARE\\Vendor\\App");
 
-RegValue raw(RegType type, const QByteArray& data) {
-    RegValue v;
-    v.type = type;
-    v.data = data;
-    return v;
-}
-
 class RegistryHelpers : public ::testing::Test {
 protected:
     RegistryHelpers() { rebuild(); }

@@ -6,6 +6,14 @@
 
 namespace qzn::test {
 
+// A value with exactly these bytes, as another program may have stored it.
+inline RegValue raw(RegType type, const QByteArray& data) {
+    RegValue v;
+    v.type = type;
+    v.data = data;
+    return v;
+}
+
 // An in-memory registry with the store's naming rules, and switches to refuse writes.
 class MemoryRegistry : public Registry {
 public:
