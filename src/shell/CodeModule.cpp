@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 
+#include "config/BuildConfig.h"
 #include "platform/MessageBox.h"
 #include "platform/SystemServices.h"
 #include "platform/WinListing.h"
@@ -29,16 +30,16 @@ QString CodeModule::currentEntry() const {
 
 QString CodeModule::ProgramVersionText() {
     return QStringLiteral("%1.%2.%3")
-        .arg(QZN_VERSION_MAJOR, 4, 10, QChar(u'0'))
-        .arg(QZN_VERSION_MINOR, 4, 10, QChar(u'0'))
-        .arg(QZN_VERSION_REVISION, 4, 10, QChar(u'0'));
+        .arg(build::kVersionMajor, 4, 10, QChar(u'0'))
+        .arg(build::kVersionMinor, 4, 10, QChar(u'0'))
+        .arg(build::kVersionRevision, 4, 10, QChar(u'0'));
 }
 
 QString CodeModule::ShortVersionText() {
     // Each part formatted "####": a zero part is written as nothing.
     auto part = [](int v) { return v == 0 ? QString() : QString::number(v); };
-    return part(QZN_VERSION_MAJOR) + u'.' + part(QZN_VERSION_MINOR) + u'.' +
-           part(QZN_VERSION_REVISION);
+    return part(build::kVersionMajor) + u'.' + part(build::kVersionMinor) + u'.' +
+           part(build::kVersionRevision);
 }
 
 bool CodeModule::openTraceLog(const QString& path) {

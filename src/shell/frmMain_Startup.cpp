@@ -6,6 +6,7 @@
 #include <QScreen>
 #include <cerrno>
 
+#include "config/BuildConfig.h"
 #include "panes/frmContext.h"
 #include "platform/Environment.h"
 #include "platform/MessageBox.h"
@@ -30,8 +31,8 @@ void endProcess(CodeModule& cm) {
 
 // The developer mode needs both configured values, and never turns on while one is unset.
 bool isDeveloper(const Environment& env) {
-    const QString user = QStringLiteral(QZN_DEVELOPER_USER);
-    const QString domain = QStringLiteral(QZN_DEVELOPER_DOMAIN);
+    const QString user = QString::fromUtf8(build::kDeveloperUser);
+    const QString domain = QString::fromUtf8(build::kDeveloperDomain);
     if (user.isEmpty() || domain.isEmpty()) return false;
     return env.variable(QStringLiteral("USERNAME")) == user &&
            env.variable(QStringLiteral("USERDOMAIN")) == domain;
