@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything (program, tools, tests, benchmarks) and runs
-# all tests headless. A second pass builds with AddressSanitizer and UBSan.
+# all tests headless. A second pass builds with AddressSanitizer and UBSan, leak checking on.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$here"
@@ -16,5 +16,6 @@ ctest --test-dir build --output-on-failure -j "$jobs"
 if [ "${QZN_SKIP_SANITIZERS:-0}" != "1" ]; then
   cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQZN_SANITIZE=ON -DQZN_BUILD_BENCH=OFF >/dev/null
   cmake --build build-asan -j "$jobs"
-  ASAN_OPTIONS=detect_leaks=0 ctest --test-dir build-asan --output-on-failure -j "$jobs"
+  ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$here/scripts/lsan.supp" \
+    ctest --test-dir build-asan --output-on-failure -j "$jobs"
 fi
