@@ -73,9 +73,9 @@ QStringList listMatchingAny(const QString& folder, const QStringList& patterns, 
         if (::fstatat(::dirfd(dir), e->d_name, &st, 0) != 0) continue;
         const bool isDir = S_ISDIR(st.st_mode);
         const bool isFile = S_ISREG(st.st_mode);
-        const bool wanted = kind == ListKind::PlainFiles        ? isFile
-                            : kind == ListKind::Folders         ? isDir
-                                                                : isFile || isDir;
+        const bool wanted = kind == ListKind::PlainFiles ? isFile
+                            : kind == ListKind::Folders  ? isDir
+                                                         : isFile || isDir;
         if (wanted) out << name;
     }
     ::closedir(dir);

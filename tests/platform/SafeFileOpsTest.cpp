@@ -313,8 +313,7 @@ TEST_F(SafeFileOpsTest, ReadsFailWithTheirCause) {
     EXPECT_EQ(readWholeFile(target), "0123456789");
     EXPECT_EQ(errorNumberOf([&] { readWholeFile(dir + QStringLiteral("/none")); }),
               Err::FileNotFound);
-    EXPECT_EQ(missingFileError(dir + QStringLiteral("/none"), ENOENT).number(),
-              Err::FileNotFound);
+    EXPECT_EQ(missingFileError(dir + QStringLiteral("/none"), ENOENT).number(), Err::FileNotFound);
     EXPECT_EQ(missingFileError(dir + QStringLiteral("/gone/none"), ENOENT).number(),
               Err::PathNotFound);
     EXPECT_EQ(missingFileError(dir + QStringLiteral("/none"), EACCES).number(),

@@ -15,16 +15,23 @@ TEST(WindowsPattern, MatchesAsAWindowsListingDoes) {
         const char* name;
         bool match;
     } cases[] = {
-        {"*.*", "README", true},          {"*.*", "a.b.c", true},
-        {"*.LPG", "supset01.lpg", true},  {"*.?pg", "APSET001.LPG", true},
-        {"*.?pg", "APSET001.LMR", false}, {"SUPSET??.LPG", "SUPSET1.LPG", false},
-        {"SUPSET??.LPG", "SUPSET01.LPG", true}, {"QZN.ini", "qzn.INI", true},
-        {"QZN.ini", "QZN.ini.bak", false}, {"*", "", true},
-        {"a*b*c", "aXXbYYc", true},       {"a*b*c", "aXXbYY", false},
+        {"*.*", "README", true},
+        {"*.*", "a.b.c", true},
+        {"*.LPG", "supset01.lpg", true},
+        {"*.?pg", "APSET001.LPG", true},
+        {"*.?pg", "APSET001.LMR", false},
+        {"SUPSET??.LPG", "SUPSET1.LPG", false},
+        {"SUPSET??.LPG", "SUPSET01.LPG", true},
+        {"QZN.ini", "qzn.INI", true},
+        {"QZN.ini", "QZN.ini.bak", false},
+        {"*", "", true},
+        {"a*b*c", "aXXbYYc", true},
+        {"a*b*c", "aXXbYY", false},
         {"\u00A0Recycle Bin", "\u00A0recycle bin", true},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(windowsPatternMatch(QString::fromUtf8(c.pattern), QString::fromUtf8(c.name)), c.match)
+        EXPECT_EQ(windowsPatternMatch(QString::fromUtf8(c.pattern), QString::fromUtf8(c.name)),
+                  c.match)
             << c.pattern << " ~ " << c.name;
 }
 
@@ -40,7 +47,8 @@ TEST(WindowsListing, CountsPlainEntriesOnlyAndGivesRealNames) {
     EXPECT_EQ(listMatching(root + "/*.lpg", ListKind::PlainFiles), QStringList{"SUPSET01.LPG"});
     EXPECT_EQ(listMatching(root + "/*.lpg", ListKind::FilesAndFolders),
               (QStringList{"Sub.lpg", "SUPSET01.LPG"}));
-    EXPECT_EQ(listMatching(root + "/ESONG001.EMR", ListKind::PlainFiles), QStringList{"esong001.emr"});
+    EXPECT_EQ(listMatching(root + "/ESONG001.EMR", ListKind::PlainFiles),
+              QStringList{"esong001.emr"});
     EXPECT_TRUE(listMatching(root + "/.hidden.lpg", ListKind::PlainFiles).isEmpty());
     EXPECT_TRUE(listMatching(root + "/.hiddenfolder", ListKind::FilesAndFolders).isEmpty());
     EXPECT_TRUE(listMatching(root + "/missing/*.*", ListKind::FilesAndFolders).isEmpty());
