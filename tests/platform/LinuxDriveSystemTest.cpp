@@ -9,6 +9,7 @@
 #include "platform/FakeDriveSystem.h"
 #include "platform/LinuxDriveSystem.h"
 #include "support/FakeSysTree.h"
+#include "support/Unprivileged.h"
 
 namespace qzn::test {
 namespace {
@@ -281,12 +282,12 @@ TEST_F(FatImage, SetLabelRefusals) {
 }
 
 TEST_F(FatImage, SetLabelOnADeviceTheUserMayNotWrite) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root may write any device";
     tree.addUsbStick("sdb", "vfat", "FAT32", "ORGAN1", "1A2B-3C4D", kStick);
     ASSERT_TRUE(makeFatImage(tree.nodePath("sdb1"), "32", "ORGAN1", "1a2b3c4d", 40000));
     QFile::setPermissions(tree.nodePath("sdb1"), QFile::ReadOwner);
     LinuxDriveSystem drives(tree.root());
-    EXPECT_EQ(drives.setLabel(QLatin1Char('D'), "NEW"), EACCES);
+    handToUnprivileged(tree.root());
+    runUnprivileged([&] { EXPECT_EQ(drives.setLabel(QLatin1Char('D'), "NEW"), EACCES); });
 }
 
 TEST(FatLabelRule, BothBackendsRefuseTheSameLabels) {

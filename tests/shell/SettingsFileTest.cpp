@@ -11,6 +11,7 @@
 #include "platform/MessageBox.h"
 #include "shell/CodeModule.h"
 #include "support/TestPlatform.h"
+#include "support/Unprivileged.h"
 
 namespace qzn::test {
 namespace {
@@ -567,19 +568,22 @@ TEST_F(SettingsFileTest, WriteIntoAMissingFolderIsReported) {
 }
 
 TEST_F(SettingsFileTest, WriteIntoAReadOnlyFolderIsReported) {
-    if (::geteuid() == 0) GTEST_SKIP() << "folder permissions do not bind root";
     const QByteArray old = "EOF\r\n";
     writeFile(iniPath(), old);
-    QFile::setPermissions(cm->DocumentsFolder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    tp.messageBox.answer(Ignore);
+    handToUnprivileged(cm->DocumentsFolder);
+    runUnprivileged([&] {
+        QFile::setPermissions(cm->DocumentsFolder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        tp.messageBox.answer(Ignore);
 
-    cm->WriteIniFile(false);
+        cm->WriteIniFile(false);
 
-    QFile::setPermissions(cm->DocumentsFolder,
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    expectBoxes(tp.messageBox.shown(), {writerBox(70, "Permission denied")});
-    EXPECT_EQ(readFile(iniPath()), old);
-    expectSettled();
+        QFile::setPermissions(cm->DocumentsFolder, QFileDevice::ReadOwner |
+                                                       QFileDevice::WriteOwner |
+                                                       QFileDevice::ExeOwner);
+        expectBoxes(tp.messageBox.shown(), {writerBox(70, "Permission denied")});
+        EXPECT_EQ(readFile(iniPath()), old);
+        expectSettled();
+    });
 }
 
 TEST_F(SettingsFileTest, ResetInDebugModeTracesItsExistenceTestAndKeepsTheLogOpen) {

@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QDir>
+#include <QMenuBar>
+#include <QTest>
+
+#include "platform/FakeDriveSystem.h"
+#include "platform/Registry.h"
+#include "shell/frmMain.h"
+#include "support/TestPlatform.h"
+
+namespace qzn::test {
+namespace {
+
+// The main window after its start-up, reached only as a user reaches it: clicks on its
+// buttons and menu bar, and drives that come and go.
+class MainWindowWiring : public ::testing::Test {
+protected:
+    TestPlatform tp;
+    FakeDriveSystem drives;
+    std::unique_ptr<CodeModule> cm;
+    std::unique_ptr<frmMain> w;
+
+    void SetUp() override {
+        const QString key =
+            "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Quorin File Manager";
+        tp.registry.createKey(RegRoot::LocalMachine, key);
+        tp.registry.setValue(RegRoot::LocalMachine, key, "InstallLocation",
+                             RegValue::text(programFolder()));
+        tp.registry.setValue(RegRoot::LocalMachine, key, "DisplayVersion",
+                             RegValue::text(CodeModule::ProgramVersionText()));
+        QDir().mkpath(programFolder());
+        tp.platform.drives = &drives;
+        // The trace log is where a handler that changes nothing visible yet shows it ran.
+        tp.environment.arguments = "+DEBUG";
+        cm = tp.makeCodeModule();
+        w = std::make_unique<frmMain>(*cm);
+        w->Form_Load();
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    }
+
+    QString programFolder() const { return tp.home() + "/program"; }
+    QString documents() const { return tp.environment.documents + "/Quorin File Manager"; }
+    QString traceLog() const {
+        return QString::fromLocal8Bit(readFile(programFolder() + "/QZN_ErrorLog.txt"));
+    }
+
+    void clickMenuBar(QAction* item) {
+        const QRect place = w->menuBar()->actionGeometry(item);
+        ASSERT_TRUE(place.isValid()) << item->objectName().toStdString() << " is not shown";
+        QTest::mouseClick(w->menuBar(), Qt::LeftButton, {}, place.center());
+    }
+
+    QStringList driveBoxEntries() const {
+        QStringList entries;
+        for (int i = 0; i < w->dlbDocs->count(); ++i) entries << w->dlbDocs->itemText(i);
+        return entries;
+    }
+    static QStringList entries(const QListWidget* list) {
+        QStringList texts;
+        for (int i = 0; i < list->count(); ++i) texts << list->item(i)->text();
+        return texts;
+    }
+
+    // The drive box does not turn a pick from its list into a change of drive yet; its
+    // Drive property is the nearest way in until it does.
+    void chooseDrive(const QString& drive) { w->dlbDocs->setDrive(drive); }
+    // Nor does the folder tree open a folder on a double-click or Enter yet.
+    void openFolder(const QString& folder) { w->dirDocs->setPath(folder); }
+};
+
+TEST_F(MainWindowWiring, SeriesItemsOfTheMenuBarCycleThroughTheSeries) {
+    struct Step {
+        QAction* frmMain::*clicked;
+        QAction* frmMain::*shownAfter;
+        int series;
+    };
+    const Step cycle[] = {{&frmMain::mnuALL, &frmMain::mnuSU, 1},
+                          {&frmMain::mnuSU, &frmMain::mnuA, 2},
+                          {&frmMain::mnuA, &frmMain::mnuE, 3},
+                          {&frmMain::mnuE, &frmMain::mnuALL, 0}};
+    for (const Step& s : cycle) {
+        QAction* clicked = w.get()->*s.clicked;
+        SCOPED_TRACE(clicked->objectName().toStdString());
+        clickMenuBar(clicked);
+        EXPECT_EQ(w->OrganSeries, s.series);
+        for (QAction* item : {w->mnuALL, w->mnuSU, w->mnuA, w->mnuE})
+            EXPECT_EQ(item->isVisible(), item == w.get()->*s.shownAfter)
+                << item->objectName().toStdString();
+    }
+}
+
+TEST_F(MainWindowWiring, EachFilterButtonRunsItsOwnClickHandler) {
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(w->btnButtonBar[i]->text().toStdString());
+        const qsizetype before = traceLog().size();
+        QTest::mouseClick(w->btnButtonBar[i], Qt::LeftButton);
+        const QString added = traceLog().mid(before);
+        EXPECT_TRUE(
+            added.contains("- |frmMain.btnButtonBar_Click #" + QString::number(i) + " - ENTER\r\n"))
+            << added.toStdString();
+        // One button, one handler: its entry and exit lines and no other button's.
+        EXPECT_EQ(added.count("btnButtonBar_Click #"), 2) << added.toStdString();
+    }
+}
+
+TEST_F(MainWindowWiring, DrivesPluggedAndUnpluggedComeAndGoInTheDriveBox) {
+    const QString stick = tp.home() + "/stick";
+    QDir().mkpath(stick);
+    ASSERT_EQ(driveBoxEntries(), QStringList{"c:"});
+
+    const QChar letter = drives.plug(
+        FakeDrive{{}, stick, DriveKind::Removable, "FAT32", "ORGAN1", 0x1A2B3C4D, true, true});
+    ASSERT_EQ(letter, u'D');
+    EXPECT_EQ(driveBoxEntries(), (QStringList{"c:", "d: [ORGAN1]"}));
+    // The drive in use stays chosen.
+    EXPECT_EQ(w->dlbDocs->currentText(), "c:");
+
+    ASSERT_TRUE(drives.unplug(letter));
+    EXPECT_EQ(driveBoxEntries(), QStringList{"c:"});
+    EXPECT_EQ(w->dlbDocs->currentText(), "c:");
+}
+
+TEST_F(MainWindowWiring, ChoosingADriveOpensItsRootInTheTreeTheListAndThePathBox) {
+    const QString stick = tp.home() + "/stick";
+    writeFile(stick + "/PRESET1.SPG", "QORIN");
+    writeFile(stick + "/song.mp3", "ID3");
+    QDir().mkpath(stick + "/QUORIN");
+    drives.plug(FakeDrive{{}, stick, DriveKind::Removable, "FAT32", "ORGAN1", 1, true, true});
+
+    chooseDrive("d:");
+
+    EXPECT_EQ(w->dirDocs->Path(), stick);
+    EXPECT_TRUE(entries(w->dirDocs).contains("    QUORIN"))
+        << entries(w->dirDocs).join(", ").toStdString();
+    EXPECT_EQ(w->flbDocs->Path(), stick);
+    EXPECT_EQ(entries(w->flbDocs), (QStringList{"PRESET1.SPG", "song.mp3"}));
+    EXPECT_EQ(w->txtDocPath->text(), stick);
+}
+
+TEST_F(MainWindowWiring, OpeningAFolderOfTheTreeListsItsFilesAndShowsItsPath) {
+    const QString pool = documents() + "/" + QChar(0x00A0) + "Preset Pool";
+    writeFile(pool + "/PRESET1.SPG", "QORIN");
+    writeFile(pool + "/PRESET2.SPG", "QORIN");
+    ASSERT_NE(w->flbDocs->Path(), pool);
+
+    openFolder(pool);
+
+    EXPECT_EQ(w->flbDocs->Path(), pool);
+    EXPECT_EQ(entries(w->flbDocs), (QStringList{"PRESET1.SPG", "PRESET2.SPG"}));
+    EXPECT_EQ(w->txtDocPath->text(), pool);
+}
+
+}  // namespace
+}  // namespace qzn::test
