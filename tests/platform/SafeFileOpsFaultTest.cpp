@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <cerrno>
 #include <cstring>
 #include <functional>
@@ -162,6 +163,20 @@ TEST(SafeFileOpsFaults, AtomicReplacementLosesNothingWhicheverCallFails) {
     };
     failEachCallInTurn(replaceExisting, kKinds[0]);
     failEachCallInTurn(writeNew, kKinds[0]);
+}
+
+// Where the exact permission bits cannot be set (FAT refuses), the new file still grants
+// no one more than the old file did.
+TEST(SafeFileOpsFaults, ReplacementOfAPrivateFileStaysPrivateWhenItsBitsCannotBeSet) {
+    const TestTree tree(QList<TestTree::Entry>{{"cfg/a.ini", "secret"}});
+    const QString target = tree.path("cfg/a.ini");
+    ASSERT_TRUE(QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner));
+    FaultyFileSystem fs;
+    fs.failAlways(Op::SetMode, EPERM);
+    replaceFileAtomically(target, QByteArray("new secret"), true, fs);
+    EXPECT_EQ(readFile(target), "new secret");
+    EXPECT_EQ(QFileInfo(target).permissions() & ~(QFile::ReadUser | QFile::WriteUser),
+              QFile::ReadOwner | QFile::WriteOwner);
 }
 
 // Each way of placing an entry is reached by the file system kind that needs it.
