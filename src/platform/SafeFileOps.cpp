@@ -1,6 +1,5 @@
 #include "platform/SafeFileOps.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/file.h>
@@ -27,38 +26,16 @@ namespace {
     throw RuntimeError::fromErrno(e, missingIsPath);
 }
 
-Fd openFolder(const QString& folder) {
-    Fd fd(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+Fd openFolder(const QString& folder, FileSystem& fs) {
+    Fd fd(fs.openAt(AT_FDCWD, QFile::encodeName(folder).constData(),
+                    O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!fd.valid()) fail(errno, true);
     return fd;
 }
 
-// Every entry of the folder, hidden ones included, "." and ".." left out, into `names`;
-// 0 or the errno of the failure.
-int readEntryNames(int folderFd, QList<QByteArray>& names) {
-    const int own = ::dup(folderFd);
-    if (own < 0) return errno;
-    DIR* dir = ::fdopendir(own);
-    if (!dir) {
-        const int e = errno;
-        ::close(own);
-        return e;
-    }
-    ::rewinddir(dir);
-    errno = 0;
-    while (dirent* e = ::readdir(dir)) {
-        const QByteArray name(e->d_name);
-        if (name != "." && name != "..") names << name;
-        errno = 0;
-    }
-    const int readError = errno;
-    ::closedir(dir);
-    return readError;
-}
-
-QList<QByteArray> entryNames(int folderFd) {
+QList<QByteArray> entryNames(int folderFd, FileSystem& fs) {
     QList<QByteArray> names;
-    if (const int e = readEntryNames(folderFd, names)) fail(e, true);
+    if (fs.listFolder(folderFd, names) != 0) fail(errno, true);
     return names;
 }
 
@@ -72,16 +49,12 @@ QByteArray findEntry(const QList<QByteArray>& names, const QString& name) {
     return QByteArray();
 }
 
-bool takenIn(int folderFd, const QString& name) {
-    return !findEntry(entryNames(folderFd), name).isEmpty();
-}
-
 // 0 when no entry of the folder bears `name` in any letter case, EEXIST when one does, or
 // the errno of the listing that failed, so the caller reports the real cause.
-int clashOrErrno(int folderFd, const QString& name) noexcept {
+int clashOrErrno(int folderFd, const QString& name, FileSystem& fs) noexcept {
     try {
         QList<QByteArray> names;
-        if (const int e = readEntryNames(folderFd, names)) return e;
+        if (fs.listFolder(folderFd, names) != 0) return errno;
         return findEntry(names, name).isEmpty() ? 0 : EEXIST;
     } catch (...) {
         return ENOMEM;  // the list of names could not be held
@@ -95,16 +68,25 @@ void requireValidName(const QString& name) {
 }
 
 // A free name for a temporary entry; its leading point keeps it out of the listings.
-QByteArray temporaryName(int folderFd) {
+QByteArray temporaryName(int folderFd, FileSystem& fs) {
     for (;;) {
         const QByteArray name =
             ".qzn-" + QByteArray::number(QRandomGenerator::global()->generate(), 16) + ".tmp";
         struct stat st {};
-        if (::fstatat(folderFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (fs.statAt(folderFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
             if (errno == ENOENT) return name;
             fail(errno, true);
         }
     }
+}
+
+// Creates a new temporary entry in the folder for writing; `mode` before the umask.
+Fd createTemporary(int folderFd, QByteArray& name, mode_t mode, bool missingIsPath,
+                   FileSystem& fs) {
+    name = temporaryName(folderFd, fs);
+    Fd out(fs.openAt(folderFd, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
+    if (!out.valid()) fail(errno, missingIsPath);
+    return out;
 }
 
 class FolderLock {
@@ -118,9 +100,9 @@ private:
     int fd_;
 };
 
-int writeAllOrErrno(int fd, const char* data, qint64 size) {
+int writeAllOrErrno(int fd, const char* data, qint64 size, FileSystem& fs) {
     while (size > 0) {
-        const ssize_t n = ::write(fd, data, static_cast<size_t>(size));
+        const ssize_t n = fs.write(fd, data, static_cast<size_t>(size));
         if (n < 0) {
             if (errno == EINTR) continue;
             return errno;
@@ -131,23 +113,28 @@ int writeAllOrErrno(int fd, const char* data, qint64 size) {
     return 0;
 }
 
-int copyData(int from, int to) {
+int copyData(int from, int to, FileSystem& fs) {
     std::vector<char> buffer(256 * 1024);
     for (;;) {
-        const ssize_t n = ::read(from, buffer.data(), buffer.size());
+        const ssize_t n = fs.read(from, buffer.data(), buffer.size());
         if (n < 0) {
             if (errno == EINTR) continue;
             return errno;
         }
         if (n == 0) return 0;
-        if (const int e = writeAllOrErrno(to, buffer.data(), n)) return e;
+        if (const int e = writeAllOrErrno(to, buffer.data(), n, fs)) return e;
     }
+}
+
+UserFile notPlainFile(NonPlainFile notPlain) {
+    if (notPlain == NonPlainFile::Refuse) throw RuntimeError(Err::PathFileAccessError);
+    return UserFile();
 }
 
 }  // namespace
 
-int Fd::close() {
-    const int rc = fd_ >= 0 ? ::close(fd_) : 0;
+int Fd::close(FileSystem& fs) {
+    const int rc = fd_ >= 0 ? fs.close(fd_) : 0;
     fd_ = -1;
     return rc == 0 || errno == EINTR ? 0 : errno;
 }
@@ -163,19 +150,32 @@ RuntimeError missingFileError(const QString& path, int errnoValue) {
     return RuntimeError::fromErrno(errnoValue);
 }
 
-QByteArray readWholeFile(const QString& path) {
-    return readFileStart(path, std::numeric_limits<qint64>::max());
+UserFile openUserFileForRead(const QString& path, NonPlainFile notPlain, FileSystem& fs) {
+    const QByteArray native = QFile::encodeName(path);
+    struct stat st {};
+    // Looked at first: even the open of a FIFO waits for a writer, and that of a device
+    // may act on it.
+    if (fs.statAt(AT_FDCWD, native.constData(), &st, 0) != 0) throw missingFileError(path, errno);
+    if (!S_ISREG(st.st_mode)) return notPlainFile(notPlain);
+    Fd fd(fs.openAt(AT_FDCWD, native.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!fd.valid()) throw missingFileError(path, errno);
+    if (fs.fstat(fd.get(), &st) != 0) fail(errno);
+    if (!S_ISREG(st.st_mode)) return notPlainFile(notPlain);
+    return UserFile{std::move(fd), static_cast<qint64>(st.st_size)};
 }
 
-QByteArray readFileStart(const QString& path, qint64 maxBytes) {
-    const Fd fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC));
-    if (!fd.valid()) fail(errno);
+QByteArray readWholeFile(const QString& path, FileSystem& fs) {
+    return readFileStart(path, std::numeric_limits<qint64>::max(), fs);
+}
+
+QByteArray readFileStart(const QString& path, qint64 maxBytes, FileSystem& fs) {
+    const UserFile file = openUserFileForRead(path, NonPlainFile::Refuse, fs);
     QByteArray bytes;
     std::vector<char> buffer(64 * 1024);
     while (bytes.size() < maxBytes) {
         const auto wanted = static_cast<size_t>(
             std::min<qint64>(static_cast<qint64>(buffer.size()), maxBytes - bytes.size()));
-        const ssize_t n = ::read(fd.get(), buffer.data(), wanted);
+        const ssize_t n = fs.read(file.fd.get(), buffer.data(), wanted);
         if (n < 0) {
             if (errno == EINTR) continue;
             fail(errno);
@@ -186,14 +186,15 @@ QByteArray readFileStart(const QString& path, qint64 maxBytes) {
     return bytes;
 }
 
-void writeAll(int fd, const char* data, qint64 size) {
-    if (const int e = writeAllOrErrno(fd, data, size)) fail(e);
+void writeAll(int fd, const char* data, qint64 size, FileSystem& fs) {
+    if (const int e = writeAllOrErrno(fd, data, size, fs)) fail(e);
 }
 
-void preadFully(int fd, qint64 offset, char* dest, qint64 length) {
+void preadFully(int fd, qint64 offset, char* dest, qint64 length, FileSystem& fs) {
     qint64 got = 0;
     while (got < length) {
-        const ssize_t n = ::pread(fd, dest + got, static_cast<size_t>(length - got), offset + got);
+        const ssize_t n =
+            fs.readAt(fd, dest + got, static_cast<size_t>(length - got), offset + got);
         if (n < 0) {
             if (errno == EINTR) continue;
             fail(errno);
@@ -205,81 +206,91 @@ void preadFully(int fd, qint64 offset, char* dest, qint64 length) {
 }
 
 void replaceFileAtomically(const QString& path, const std::function<void(int fd)>& fill,
-                           bool missingIsPath, const RenameOver& renameOver) {
+                           bool missingIsPath, const RenameOver& renameOver, FileSystem& fs) {
     const QFileInfo target(path);
     const QString folderPath = target.absolutePath();
     const QByteArray targetName = QFile::encodeName(target.fileName());
-    const Fd dir(
-        ::open(QFile::encodeName(folderPath).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const Fd dir(fs.openAt(AT_FDCWD, QFile::encodeName(folderPath).constData(),
+                           O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!dir.valid()) fail(errno, missingIsPath);
     struct stat old {};
-    const bool keepMode =
-        ::fstatat(dir.get(), targetName.constData(), &old, 0) == 0 && S_ISREG(old.st_mode);
+    if (fs.statAt(dir.get(), targetName.constData(), &old, 0) != 0) {
+        // Unknown permissions must not turn into wider ones.
+        if (errno != ENOENT) fail(errno, missingIsPath);
+        old.st_mode = 0;
+    }
+    const bool keepMode = S_ISREG(old.st_mode);
 
-    const QByteArray temporary = temporaryName(dir.get());
-    Fd out(
-        ::openat(dir.get(), temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-    if (!out.valid()) fail(errno, missingIsPath);
+    // Created with no more rights than the old file: a private file never stands readable
+    // to others, not even while the setting of its exact bits is pending.
+    QByteArray temporary;
+    Fd out = createTemporary(dir.get(), temporary, keepMode ? old.st_mode & 0777 : 0666,
+                             missingIsPath, fs);
     try {
         fill(out.get());
         // Best effort: a FAT drive keeps no permission bits.
-        if (keepMode) ::fchmod(out.get(), old.st_mode & 07777);
-        if (::fsync(out.get()) != 0) fail(errno, missingIsPath);
-        if (const int e = out.close()) fail(e, missingIsPath);
+        if (keepMode) fs.setMode(out.get(), old.st_mode & 07777);
+        if (fs.fsync(out.get()) != 0) fail(errno, missingIsPath);
+        if (const int e = out.close(fs)) fail(e, missingIsPath);
         int e = 0;
         if (renameOver)
             e = renameOver(folderPath + u'/' + QFile::decodeName(temporary), path);
-        else if (::renameat(dir.get(), temporary.constData(), dir.get(), targetName.constData()) !=
+        else if (fs.rename(dir.get(), temporary.constData(), dir.get(), targetName.constData()) !=
                  0)
             e = errno;
         if (e != 0) fail(e, missingIsPath);
     } catch (...) {
         out.reset();
-        ::unlinkat(dir.get(), temporary.constData(), 0);
+        fs.unlinkAt(dir.get(), temporary.constData(), 0);
         throw;
     }
     // The rename itself reaches the disk with the folder.
-    ::fsync(dir.get());
+    fs.fsync(dir.get());
 }
 
-void replaceFileAtomically(const QString& path, const QByteArray& bytes, bool missingIsPath) {
+void replaceFileAtomically(const QString& path, const QByteArray& bytes, bool missingIsPath,
+                           FileSystem& fs) {
     replaceFileAtomically(
         path,
         [&](int fd) {
-            if (const int e = writeAllOrErrno(fd, bytes.constData(), bytes.size()))
+            if (const int e = writeAllOrErrno(fd, bytes.constData(), bytes.size(), fs))
                 fail(e, missingIsPath);
         },
-        missingIsPath);
+        missingIsPath, {}, fs);
 }
 
 namespace detail {
 
+namespace {
+
+// The failures by which a file system says it has no such way, rather than that it failed.
+bool unsupported(int e) { return e == EINVAL || e == ENOSYS || e == EOPNOTSUPP; }
+
+}  // namespace
+
 int placeNoReplace(int fromFolder, const QByteArray& from, int toFolder, const QByteArray& to,
-                   Placement first) {
-    int e = 0;
+                   Placement first, FileSystem& fs) {
     if (first == Placement::NoReplaceRename) {
-        if (::renameat2(fromFolder, from.constData(), toFolder, to.constData(), RENAME_NOREPLACE) ==
-            0)
+        if (fs.renameNoReplace(fromFolder, from.constData(), toFolder, to.constData()) == 0)
             return 0;
-        e = errno;
-        if (e != EINVAL && e != ENOSYS && e != EOPNOTSUPP) return e;
+        if (const int e = errno; !unsupported(e)) return e;
     }
     if (first != Placement::LockedCheckAndRename) {
         // No RENAME_NOREPLACE here: a hard link is made only under a free name.
-        if (::linkat(fromFolder, from.constData(), toFolder, to.constData(), 0) == 0) {
-            if (::unlinkat(fromFolder, from.constData(), 0) == 0) return 0;
-            e = errno;
-            ::unlinkat(toFolder, to.constData(), 0);
+        if (fs.link(fromFolder, from.constData(), toFolder, to.constData()) == 0) {
+            if (fs.unlinkAt(fromFolder, from.constData(), 0) == 0) return 0;
+            const int e = errno;
+            fs.unlinkAt(toFolder, to.constData(), 0);
             return e;
         }
-        e = errno;
-        if (e == EEXIST) return e;
+        // EPERM: hard links are not allowed here, or not for a folder.
+        if (const int e = errno; e != EPERM && !unsupported(e)) return e;
     }
     // No hard links either (FAT, some FUSE file systems): test and rename under an exclusive
     // lock that every placement of this program takes.
     FolderLock lock(toFolder);
-    if (const int e = clashOrErrno(toFolder, QFile::decodeName(to))) return e;
-    if (::renameat(fromFolder, from.constData(), toFolder, to.constData()) != 0) return errno;
+    if (const int e = clashOrErrno(toFolder, QFile::decodeName(to), fs)) return e;
+    if (fs.rename(fromFolder, from.constData(), toFolder, to.constData()) != 0) return errno;
     return 0;
 }
 
@@ -288,56 +299,56 @@ int placeNoReplace(int fromFolder, const QByteArray& from, int toFolder, const Q
 using detail::placeNoReplace;
 
 bool nameTaken(const QString& folder, const QString& name) {
-    const Fd dir = openFolder(folder);
-    return takenIn(dir.get(), name);
+    FileSystem& fs = realFileSystem();
+    const Fd dir = openFolder(folder, fs);
+    return !findEntry(entryNames(dir.get(), fs), name).isEmpty();
 }
 
 QString realEntryName(const QString& folder, const QString& name) {
-    const Fd dir = openFolder(folder);
-    const QByteArray found = findEntry(entryNames(dir.get()), name);
+    FileSystem& fs = realFileSystem();
+    const Fd dir = openFolder(folder, fs);
+    const QByteArray found = findEntry(entryNames(dir.get(), fs), name);
     return found.isEmpty() ? QString() : QFile::decodeName(found);
 }
 
 void copyFileNoOverwrite(const QString& source, const QString& targetFolder,
-                         const QString& targetName) {
+                         const QString& targetName, FileSystem& fs) {
     requireValidName(targetName);
-    Fd in(::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC));
-    if (!in.valid()) fail(errno);
+    const UserFile in = openUserFileForRead(source, NonPlainFile::Refuse, fs);
     struct stat sourceStat {};
-    if (::fstat(in.get(), &sourceStat) != 0) fail(errno);
-    if (S_ISDIR(sourceStat.st_mode)) fail(EISDIR);
+    if (fs.fstat(in.fd.get(), &sourceStat) != 0) fail(errno);
 
-    const Fd dir = openFolder(targetFolder);
-    if (takenIn(dir.get(), targetName)) fail(EEXIST);
+    const Fd dir = openFolder(targetFolder, fs);
+    if (!findEntry(entryNames(dir.get(), fs), targetName).isEmpty()) fail(EEXIST);
 
-    const QByteArray temporary = temporaryName(dir.get());
-    Fd out(
-        ::openat(dir.get(), temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-    if (!out.valid()) fail(errno, true);
-
-    int e = copyData(in.get(), out.get());
+    QByteArray temporary;
+    Fd out = createTemporary(dir.get(), temporary, 0666, true, fs);
+    int e = copyData(in.fd.get(), out.get(), fs);
     if (e == 0) {
         const struct timespec times[2] = {sourceStat.st_atim, sourceStat.st_mtim};
-        ::futimens(out.get(), times);  // a lost time stamp loses no data
-        if (::fsync(out.get()) != 0) e = errno;
+        fs.setTimes(out.get(), times);  // a lost time stamp loses no data
+        if (fs.fsync(out.get()) != 0) e = errno;
     }
-    if (const int closeError = out.close(); e == 0) e = closeError;
+    if (const int closeError = out.close(fs); e == 0) e = closeError;
     if (e == 0) {
         // Asked again: the name may have been taken while the data was written.
-        e = clashOrErrno(dir.get(), targetName);
+        e = clashOrErrno(dir.get(), targetName, fs);
     }
-    if (e == 0) e = placeNoReplace(dir.get(), temporary, dir.get(), QFile::encodeName(targetName));
+    if (e == 0)
+        e = placeNoReplace(dir.get(), temporary, dir.get(), QFile::encodeName(targetName),
+                           detail::Placement::NoReplaceRename, fs);
     if (e != 0) {
-        ::unlinkat(dir.get(), temporary.constData(), 0);
+        fs.unlinkAt(dir.get(), temporary.constData(), 0);
         fail(e, true);
     }
-    ::fsync(dir.get());
+    fs.fsync(dir.get());
 }
 
-void renameNoReplace(const QString& folder, const QString& oldName, const QString& newName) {
+void renameNoReplace(const QString& folder, const QString& oldName, const QString& newName,
+                     FileSystem& fs) {
     requireValidName(newName);
-    const Fd dir = openFolder(folder);
-    const QList<QByteArray> names = entryNames(dir.get());
+    const Fd dir = openFolder(folder, fs);
+    const QList<QByteArray> names = entryNames(dir.get(), fs);
     const QByteArray from = findEntry(names, oldName);
     if (from.isEmpty()) fail(ENOENT);
     const QByteArray to = QFile::encodeName(newName);
@@ -346,15 +357,18 @@ void renameNoReplace(const QString& folder, const QString& oldName, const QStrin
     others.removeAll(from);
     if (!findEntry(others, newName).isEmpty()) fail(EEXIST);
 
-    int e = placeNoReplace(dir.get(), from, dir.get(), to);
+    const auto place = [&](const QByteArray& a, const QByteArray& b) {
+        return placeNoReplace(dir.get(), a, dir.get(), b, detail::Placement::NoReplaceRename, fs);
+    };
+    int e = place(from, to);
     if (e == EEXIST && sameName(QFile::decodeName(from), newName)) {
         // A case-insensitive file system finds the entry itself under its new spelling;
         // the change of case then goes through a temporary name.
-        const QByteArray temporary = temporaryName(dir.get());
-        e = placeNoReplace(dir.get(), from, dir.get(), temporary);
+        const QByteArray temporary = temporaryName(dir.get(), fs);
+        e = place(from, temporary);
         if (e == 0) {
-            e = placeNoReplace(dir.get(), temporary, dir.get(), to);
-            if (e != 0 && placeNoReplace(dir.get(), temporary, dir.get(), from) != 0) {
+            e = place(temporary, to);
+            if (e != 0 && place(temporary, from) != 0) {
                 // The entry could not get its old name back: say where it is now.
                 const RuntimeError cause = RuntimeError::fromErrno(e, true);
                 throw RuntimeError(
@@ -365,13 +379,15 @@ void renameNoReplace(const QString& folder, const QString& oldName, const QStrin
         }
     }
     if (e != 0) fail(e, true);
-    ::fsync(dir.get());
+    fs.fsync(dir.get());
 }
 
 void syncVolume(const QString& path) {
-    const Fd fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    FileSystem& fs = realFileSystem();
+    const Fd fd(fs.openAt(AT_FDCWD, QFile::encodeName(path).constData(),
+                          O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (!fd.valid()) fail(errno, true);
-    if (::syncfs(fd.get()) != 0) fail(errno);
+    if (fs.syncFileSystem(fd.get()) != 0) fail(errno);
 }
 
 }  // namespace qzn

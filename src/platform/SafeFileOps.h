@@ -5,6 +5,7 @@
 #include <QtGlobal>
 #include <functional>
 
+#include "platform/FileSystem.h"
 #include "platform/RuntimeError.h"
 
 namespace qzn {
@@ -34,7 +35,7 @@ public:
     }
     // Closes now; 0 or the errno of the close's own failure (a write-back error shows up
     // here). An interrupted close has closed the descriptor all the same.
-    int close();
+    int close(FileSystem& fs = realFileSystem());
     void reset();
 
 private:
@@ -45,17 +46,40 @@ private:
 // or "Path not found" (76) when its folder is missing as well; other causes by their errno.
 RuntimeError missingFileError(const QString& path, int errnoValue);
 
-// The whole content of the file at `path`; failures as RuntimeError of their errno.
-QByteArray readWholeFile(const QString& path);
+// What a reader does with an entry that is not a plain file: a FIFO, a socket, a device or
+// a folder. Reading one can wait for ever (a FIFO without a writer) or act on a device, so
+// no reader of the user's files ever opens one for its content.
+enum class NonPlainFile {
+    Refuse,      // fails with "Path/File access error" (75)
+    ReadAsEmpty  // gives no descriptor and a size of 0
+};
+
+// A plain file opened for reading, with its size at the open.
+struct UserFile {
+    Fd fd;
+    qint64 size = 0;
+};
+
+// The one way the user's files are opened for reading. The entry is looked at before the
+// open and the open never waits (O_NONBLOCK); the descriptor is looked at again, as the
+// entry may have been replaced in between. A missing entry fails as `missingFileError`,
+// other failures by their errno.
+UserFile openUserFileForRead(const QString& path, NonPlainFile notPlain = NonPlainFile::Refuse,
+                             FileSystem& fs = realFileSystem());
+
+// The whole content of the plain file at `path`; failures as `openUserFileForRead` (refusing)
+// and as RuntimeError of their errno.
+QByteArray readWholeFile(const QString& path, FileSystem& fs = realFileSystem());
 // The same for at most the first `maxBytes` bytes.
-QByteArray readFileStart(const QString& path, qint64 maxBytes);
+QByteArray readFileStart(const QString& path, qint64 maxBytes, FileSystem& fs = realFileSystem());
 
 // Writes all `size` bytes, going on after short writes and interruptions.
-void writeAll(int fd, const char* data, qint64 size);
+void writeAll(int fd, const char* data, qint64 size, FileSystem& fs = realFileSystem());
 
 // Reads exactly `length` bytes at the 0-based `offset`; a file that ends before them fails
 // with "Input past end of file" (62).
-void preadFully(int fd, qint64 offset, char* dest, qint64 length);
+void preadFully(int fd, qint64 offset, char* dest, qint64 length,
+                FileSystem& fs = realFileSystem());
 
 // Moves the finished temporary over the target; 0 or the errno of the failure.
 using RenameOver = std::function<int(const QString& temporary, const QString& target)>;
@@ -64,10 +88,13 @@ using RenameOver = std::function<int(const QString& temporary, const QString& ta
 // same folder, which takes the old file's permission bits, is flushed, closed and renamed
 // over `path`; the folder is flushed last. On any failure the temporary is removed and the
 // old file stays as it was. Failures of this function's own calls are thrown with their
-// errno, ENOENT as "Path not found" when `missingIsPath`; `fill` throws its own.
+// errno, ENOENT as "Path not found" when `missingIsPath`; `fill` throws its own. Only the
+// permission bits and the last flush of the folder are kept on a best-effort basis.
 void replaceFileAtomically(const QString& path, const std::function<void(int fd)>& fill,
-                           bool missingIsPath = true, const RenameOver& renameOver = {});
-void replaceFileAtomically(const QString& path, const QByteArray& bytes, bool missingIsPath = true);
+                           bool missingIsPath = true, const RenameOver& renameOver = {},
+                           FileSystem& fs = realFileSystem());
+void replaceFileAtomically(const QString& path, const QByteArray& bytes, bool missingIsPath = true,
+                           FileSystem& fs = realFileSystem());
 
 // File operations with the rules a FAT thumbdrive and a Windows user expect on any Linux
 // file system: names compare without regard to letter case, nothing is ever overwritten,
@@ -85,14 +112,16 @@ QString realEntryName(const QString& folder, const QString& name);
 // Copies the file `source` into `targetFolder` as `targetName`. The data goes to a temporary
 // entry that is flushed and then put in place only if no entry of that name (in any letter
 // case) exists; on any failure the temporary is removed. A clash fails with "File already
-// exists" (58). The copy keeps the source's modification time.
+// exists" (58); a source that is not a plain file is refused as `openUserFileForRead` does.
+// The copy keeps the source's modification time where the target's file system can.
 void copyFileNoOverwrite(const QString& source, const QString& targetFolder,
-                         const QString& targetName);
+                         const QString& targetName, FileSystem& fs = realFileSystem());
 
 // Renames the entry `oldName` of `folder` (found without regard to case) to `newName` without
 // ever replacing another entry. A new name that differs from the old one only in letter case
 // renames the same entry.
-void renameNoReplace(const QString& folder, const QString& oldName, const QString& newName);
+void renameNoReplace(const QString& folder, const QString& oldName, const QString& newName,
+                     FileSystem& fs = realFileSystem());
 
 // Writes out everything cached for the file system that holds `path`.
 void syncVolume(const QString& path);
@@ -104,10 +133,11 @@ namespace detail {
 enum class Placement { NoReplaceRename, LinkThenUnlink, LockedCheckAndRename };
 
 // Moves the entry `from` of the open folder `fromFolder` to `to` in `toFolder` only when no
-// entry of that name exists there, starting with `first`; 0 or an errno value. The last
-// resort also refuses a name taken in another letter case.
+// entry of that name exists there, starting with `first`; 0 or an errno value. A way the
+// file system does not support passes on to the next; any other failure is the result. The
+// last resort also refuses a name taken in another letter case.
 int placeNoReplace(int fromFolder, const QByteArray& from, int toFolder, const QByteArray& to,
-                   Placement first = Placement::NoReplaceRename);
+                   Placement first = Placement::NoReplaceRename, FileSystem& fs = realFileSystem());
 
 }  // namespace detail
 

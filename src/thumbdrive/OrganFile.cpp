@@ -95,15 +95,13 @@ QByteArray headerBytes(const Series& series) {
 }
 
 QByteArray readFirstLine(const QString& path) {
-    const QByteArray native = QFile::encodeName(path);
-    const Fd fd(::open(native.constData(), O_RDONLY | O_CLOEXEC));
-    if (!fd.valid()) throw missingFileError(path, errno);
+    const UserFile file = openUserFileForRead(path);
 
     QByteArray line;
     char buffer[4096];
     bool readAnything = false;
     for (;;) {
-        const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+        const ssize_t n = ::read(file.fd.get(), buffer, sizeof buffer);
         if (n < 0) {
             if (errno == EINTR) continue;
             throw RuntimeError::fromErrno(errno);

@@ -66,7 +66,8 @@ QByteArray headerBytes(const Series& series);
 
 // The file's first line as raw bytes: everything before the first carriage return (a
 // carriage return followed by a line feed ends it too). Reads no further than that.
-// Throws RuntimeError: 53/76 missing, 70 not permitted, 75 a folder, 62 an empty file.
+// Throws RuntimeError: 53/76 missing, 70 not permitted, 75 a folder or anything else that
+// is not a plain file (never waited on), 62 an empty file.
 QByteArray readFirstLine(const QString& path);
 
 // 1-based position of the magic word in a first line, 0 when absent.

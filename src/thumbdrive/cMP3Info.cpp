@@ -37,7 +37,8 @@ mp3::ByteWindow::Reader readerFor(int fd) {
 // Writes the file's bytes from `keepFrom` (0-based) on to a temporary in its folder and
 // renames that over the file, so the file is either whole as before or whole as after.
 void rewriteFrom(const QString& path, qint64 keepFrom, const RenameOver& renameOver) {
-    const Fd source(openPath(path, O_RDONLY));
+    const UserFile file = openUserFileForRead(path);
+    const Fd& source = file.fd;
     struct stat st {};
     if (::fstat(source.get(), &st) != 0) throwErrno(errno);
     // A file that shrank since it was read would be emptied: leave it as it is.
@@ -228,9 +229,9 @@ bool cMP3Info::ReadFileBinary(int& fd) {
     runRoutine(cm_, QStringLiteral("cMP3Info.ReadFileBinary"), [&](Routine& r) {
         // Only the size is taken here; the scan reads the bytes it needs as it goes.
         r.step([&] {
-            Fd file(openPath(fileName_, O_RDONLY | O_NONBLOCK));
-            fileSize_ = sizeOf(file.get());
-            fd = file.release();
+            UserFile file = openUserFileForRead(fileName_, NonPlainFile::ReadAsEmpty);
+            fileSize_ = file.size;
+            fd = file.fd.release();
             opened = true;
         });
     });
@@ -307,13 +308,13 @@ void cMP3Info::ReadMp3Binary() {
 void cMP3Info::ReadMp3() {
     runRoutine(cm_, QStringLiteral("cMP3Info.ReadMp3"), [&](Routine& r) {
         ClearInfo();
-        Fd file;
+        UserFile file;
         if (!r.step([&] {
-                file = Fd(openPath(fileName_, O_RDONLY | O_NONBLOCK));
-                fileSize_ = sizeOf(file.get());
+                file = openUserFileForRead(fileName_, NonPlainFile::ReadAsEmpty);
+                fileSize_ = file.size;
             }))
             return;
-        mp3::ByteWindow window(readerFor(file.get()), fileSize_);
+        mp3::ByteWindow window(readerFor(file.fd.get()), fileSize_);
         // Bytes past the end of a short file read as zeros.
         std::array<quint8, 10> head{};
         if (fileSize_ > 0)
@@ -354,8 +355,8 @@ void cMP3Info::RemoveV1Tag() {
         if (fileName_.isEmpty()) return;
         bool tagged = false;
         r.step([&] {
-            const Fd file(openPath(fileName_, O_RDONLY | O_NONBLOCK));
-            tagged = endsWithV1Tag(file.get(), sizeOf(file.get()));
+            const UserFile file = openUserFileForRead(fileName_, NonPlainFile::ReadAsEmpty);
+            tagged = endsWithV1Tag(file.fd.get(), file.size);
         });
         if (!tagged) return;
         r.step([&] {

@@ -24,6 +24,7 @@ public:
     bool FileExists(const QString& sFile);
     QString FileName() const;
     // Reads the file; a path that is missing or names a folder raises "File not found".
+    // Anything else that is not a plain file (a FIFO, a device) reads as an empty file.
     void setFileName(const QString& NewVal);
 
     bool ValidMP3() const;
