@@ -8,6 +8,7 @@
 #include "shell/CodeModule.h"
 #include "shell/frmMain.h"
 #include "support/TestPlatform.h"
+#include "support/Unprivileged.h"
 #include "thumbdrive/OrganFile.h"
 
 namespace qzn::test {
@@ -273,15 +274,15 @@ TEST_F(FirstLineFile, FailuresCarryTheRunTimeNumbers) {
     QDir().mkpath(path("Folder.SPG"));
     const QString locked = writeFile(path("locked.SPG"), "QORIN");
     QFile::setPermissions(locked, QFileDevice::WriteOwner);
-    const bool runsAsRoot = QFile(locked).open(QIODevice::ReadOnly);
 
     EXPECT_EQ(errorNumberOf([&] { readFirstLine(path("empty.SPG")); }), Err::InputPastEndOfFile);
     EXPECT_EQ(errorNumberOf([&] { readFirstLine(path("missing.SPG")); }), Err::FileNotFound);
     EXPECT_EQ(errorNumberOf([&] { readFirstLine(path("no folder/x.SPG")); }), Err::PathNotFound);
     EXPECT_EQ(errorNumberOf([&] { readFirstLine(path("Folder.SPG")); }), Err::PathFileAccessError);
-    if (!runsAsRoot) {
-        EXPECT_EQ(errorNumberOf([&] { readFirstLine(locked); }), Err::PermissionDenied);
-    }
+    // Root reads any file, so the refusal is asked of an unprivileged user.
+    handToUnprivileged(locked);
+    runUnprivileged(
+        [&] { EXPECT_EQ(errorNumberOf([&] { readFirstLine(locked); }), Err::PermissionDenied); });
 }
 
 // ---- The main window's readers in their routine frames --------------------------------
