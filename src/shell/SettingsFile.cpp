@@ -1,12 +1,10 @@
 // The settings file "QZN.ini" in the Documents folder: ReadIniFile and WriteIniFile.
 
-#include <QFileInfo>
-
 #include "platform/Cp1252.h"
 #include "platform/MessageBox.h"
+#include "platform/PathCase.h"
 #include "platform/SafeFileOps.h"
 #include "platform/SystemServices.h"
-#include "platform/WinListing.h"
 #include "shell/CodeModule.h"
 #include "shell/IniFormat.h"
 #include "shell/Routine.h"
@@ -43,14 +41,6 @@ private:
     CodeModule& cm_;
     int number_ = 0;
 };
-
-// The settings file as the listing finds it: the user may have saved it as "qzn.ini".
-QString existingSettingsPath(const QString& path) {
-    if (QFileInfo(path).isFile()) return path;
-    const QStringList names = listMatching(path, ListKind::PlainFiles);
-    if (names.isEmpty()) return path;
-    return path.left(path.lastIndexOf(u'/') + 1) + names.first();
-}
 
 QString settingsText(const CodeModule& cm) {
     QStringList lines = {
@@ -212,7 +202,7 @@ void CodeModule::ReadIniFile() {
             r.TaskText = QStringLiteral("Open ") + settingsPath(*this) +
                          QStringLiteral(" For Input As #") + QString::number(n);
             items = ini::splitItems(
-                cp1252::decode(readWholeFile(existingSettingsPath(settingsPath(*this)))));
+                cp1252::decode(readWholeFile(resolveExistingCase(settingsPath(*this)))));
             file.take(n);
         });
         if (!opened) return;  // nothing to read from a file that never opened
@@ -258,7 +248,7 @@ void CodeModule::WriteIniFile(bool reset) {
             // disk leaves the earlier file as it was, never a part file.
             // A file the user saved as "qzn.ini" is replaced under its own name: a new
             // "QZN.ini" beside it would leave the old one to be found on a case-sensitive disk.
-            replaceFileAtomically(existingSettingsPath(path), cp1252::encode(settingsText(*this)));
+            replaceFileAtomically(resolveExistingCase(path), cp1252::encode(settingsText(*this)));
             file.close();
         });
     });

@@ -10,6 +10,7 @@
 #include "panes/frmContext.h"
 #include "platform/Environment.h"
 #include "platform/MessageBox.h"
+#include "platform/PathCase.h"
 #include "platform/Registry.h"
 #include "platform/SystemServices.h"
 #include "shell/Routine.h"
@@ -178,7 +179,10 @@ void frmMain::Form_Load() {
         }
 
         r.step([&] {
-            cm_.DocumentsFolder = env.documentsFolder() + QStringLiteral("/Quorin File Manager");
+            // The existence test below ignores letter case, so a folder saved as "quorin file
+            // manager" is the program's own: everything goes on under the name on the disk.
+            cm_.DocumentsFolder =
+                resolveExistingCase(env.documentsFolder() + QStringLiteral("/Quorin File Manager"));
         });
         const QString nbsp = QString(QChar(0x00A0));
         const QStringList folders = {

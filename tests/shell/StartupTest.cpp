@@ -197,6 +197,32 @@ TEST_F(Startup, FreshStartMakesTheFoldersAndADefaultSettingsFile) {
     EXPECT_FALSE(cm->UsbPresent);
 }
 
+// The listing ignores letter case, so a folder saved in another case is the program's own:
+// start-up goes on in it under its real name and makes no second one beside it.
+TEST_F(Startup, FoldersInAnotherLetterCaseAreUsedUnderTheirRealNames) {
+    const QString own = tp.environment.documents + "/quorin file manager";
+    QDir().mkpath(own + "/" + kNbsp + "preset pool");
+    writeFile(own + "/qzn.INI", "Organ Series=2\r\nEOF\r\n");
+    ASSERT_TRUE(load());
+    EXPECT_TRUE(tp.messageBox.shown().empty());
+    EXPECT_EQ(cm->DocumentsFolder, own);
+    EXPECT_EQ(QDir(tp.environment.documents).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
+              QStringList{"quorin file manager"});
+    QStringList entries = QDir(own).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    entries.sort();
+    QStringList expected = {kNbsp + "Downloaded", kNbsp + "Music Recordings", kNbsp + "Recycle Bin",
+                            kNbsp + "preset pool", "qzn.INI"};
+    expected.sort();
+    EXPECT_EQ(entries, expected);
+    EXPECT_EQ(w->OrganSeries, 2);
+    EXPECT_EQ(w->dirDocs->Path(), own);
+
+    // The writer replaces the file it found, under its own name.
+    cm->WriteIniFile(true);
+    EXPECT_TRUE(readFile(own + "/qzn.INI").contains("Organ Series=0\r\n"));
+    EXPECT_FALSE(QFileInfo::exists(own + "/QZN.ini"));
+}
+
 TEST_F(Startup, ExistingSettingsFileIsReadAndItsSeriesBrought) {
     QDir().mkpath(docs());
     writeFile(docs() + "/QZN.ini",
