@@ -124,14 +124,13 @@ namespace {
 
 bool existenceTest(CodeModule& cm, const QString& name, const QString& taskPrefix,
                    const QString& path, ListKind kind) {
-    bool result = false;
-    runRoutine(cm, name, [&](Routine& r) {
+    return runRoutine(cm, name, [&](Routine& r) {
         cm.trace(QStringLiteral("Checking ") + cm.QUOTE + path + cm.QUOTE);
-        r.TaskText = taskPrefix + path;
-        r.step([&] { result = !listMatching(path, kind).isEmpty(); });
+        bool result = false;
+        r.step(taskPrefix + path, [&] { result = !listMatching(path, kind).isEmpty(); });
         cm.trace(result ? QStringLiteral("Result = TRUE") : QStringLiteral("Result = FALSE"));
+        return result;
     });
-    return result;
 }
 
 }  // namespace

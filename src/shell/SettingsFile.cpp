@@ -183,8 +183,7 @@ void CodeModule::ReadIniFile() {
         int n = 0;
         QStringList items;
         auto closeFile = [&] {
-            r.TaskText = QStringLiteral("Closing file# ") + QString::number(n);
-            r.step([&] { file.close(); });
+            r.step(QStringLiteral("Closing file# ") + QString::number(n), [&] { file.close(); });
         };
 
         r.onError = [&](const RuntimeError& e) {
@@ -197,10 +196,11 @@ void CodeModule::ReadIniFile() {
             return ErrorAction::Leave;
         };
 
-        const bool opened = r.step([&] {
-            n = FreeFile();
-            r.TaskText = QStringLiteral("Open ") + settingsPath(*this) +
-                         QStringLiteral(" For Input As #") + QString::number(n);
+        if (!r.step(QString(), [&] { n = FreeFile(); })) return;
+        // Each item is read from the open file: its failures name the opening.
+        const QString openTask = QStringLiteral("Open ") + settingsPath(*this) +
+                                 QStringLiteral(" For Input As #") + QString::number(n);
+        const bool opened = r.step(openTask, [&] {
             items = ini::splitItems(
                 cp1252::decode(readWholeFile(resolveExistingCase(settingsPath(*this)))));
             file.take(n);
@@ -210,7 +210,7 @@ void CodeModule::ReadIniFile() {
         ReaderPlace place;
         for (const QString& item : items) {
             ItemResult result = ItemResult::Taken;
-            r.step([&] { result = takeItem(*this, item, place); });
+            r.step(openTask, [&] { result = takeItem(*this, item, place); });
             if (result == ItemResult::EndOfFile) {
                 closeFile();
                 return;
@@ -230,27 +230,29 @@ void CodeModule::WriteIniFile(bool reset) {
     runRoutine(*this, QStringLiteral("CodeModule.WriteIniFile"), [&](Routine& r) {
         // Every reader closes its own file before it asks for a new one, and the trace
         // log stays open: nothing is left to close here.
-        r.TaskText = QStringLiteral("Closing all files");
         const QString path = settingsPath(*this);
         if (reset) {
-            // The old file is not deleted ahead of the write: the rename that puts the new
-            // file in place replaces it, so a failed write still leaves a settings file.
-            if (FileExists(path)) r.TaskText = QStringLiteral("Removing QZN.ini file");
+            // The old file is looked for (the trace shows it) but not deleted ahead of the
+            // write: the rename that puts the new file in place replaces it, so a failed
+            // write still leaves a settings file.
+            FileExists(path);
             setDefaults(*this);
         }
-        r.step([&] {
-            FileNumber file(*this);
-            const int n = FreeFile();
-            r.TaskText = QStringLiteral("Open ") + path + QStringLiteral(" For Output As #") +
-                         QString::number(n);
-            file.take(n);
-            // Written whole beside the old file and renamed into place, so a crash or a full
-            // disk leaves the earlier file as it was, never a part file.
-            // A file the user saved as "qzn.ini" is replaced under its own name: a new
-            // "QZN.ini" beside it would leave the old one to be found on a case-sensitive disk.
-            replaceFileAtomically(resolveExistingCase(path), cp1252::encode(settingsText(*this)));
-            file.close();
-        });
+        FileNumber file(*this);
+        int n = 0;
+        if (!r.step(QString(), [&] { n = FreeFile(); })) return;
+        r.step(QStringLiteral("Open ") + path + QStringLiteral(" For Output As #") +
+                   QString::number(n),
+               [&] {
+                   file.take(n);
+                   // Written whole beside the old file and renamed into place, so a crash or a
+                   // full disk leaves the earlier file as it was, never a part file. A file the
+                   // user saved as "qzn.ini" is replaced under its own name: a new "QZN.ini"
+                   // beside it would leave the old one to be found on a case-sensitive disk.
+                   replaceFileAtomically(resolveExistingCase(path),
+                                         cp1252::encode(settingsText(*this)));
+                   file.close();
+               });
     });
 }
 

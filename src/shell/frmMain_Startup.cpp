@@ -77,7 +77,7 @@ void frmMain::Form_Load() {
     Routine r(cm_, QStringLiteral("frmMain.Form_Load"), Routine::Kind::Standard,
               /*enterNow=*/false);
     try {
-        r.step([&] {
+        r.step(QString(), [&] {
             cm_.ProgramFolder =
                 regQuery_A_Key(kLocalMachine, kUninstallKey, QStringLiteral("InstallLocation"));
             if (cm_.ProgramFolder.isEmpty()) cm_.ProgramFolder = env.currentFolder();
@@ -86,16 +86,20 @@ void frmMain::Form_Load() {
         // Asked before the trace log is made, so that a second copy started with "+DEBUG"
         // leaves the running copy's log alone.
         bool anotherCopy = false;
-        r.step([&] { anotherCopy = cm_.platform().instance->anotherInstanceRunning(); });
+        r.step(QString(), [&] { anotherCopy = cm_.platform().instance->anotherInstanceRunning(); });
 
+        // In debug mode the trace log's task is the one start-up names for every later
+        // failure too, so each step from here on passes it.
+        const QString logPath = cm_.ProgramFolder + QStringLiteral("/QZN_ErrorLog.txt");
+        const QString task =
+            cm_.DebugMode ? QStringLiteral("Open ") + logPath + QStringLiteral(" For Output As 256")
+                          : QString();
         if (cm_.DebugMode) {
-            const QString logPath = cm_.ProgramFolder + QStringLiteral("/QZN_ErrorLog.txt");
-            r.TaskText = QStringLiteral("Open ") + logPath + QStringLiteral(" For Output As 256");
             if (!anotherCopy) {
-                r.step([&] {
+                r.step(task, [&] {
                     if (!cm_.openTraceLog(logPath)) throw RuntimeError(Err::PathNotFound);
                 });
-                r.step([&] {
+                r.step(task, [&] {
                     cm_.trace(QStringLiteral("Quorin File Manager - Debugging Log"));
                     cm_.trace(QStringLiteral("Version: ") + CodeModule::ProgramVersionText());
                     cm_.trace(QString(42, u'-'));
@@ -118,7 +122,7 @@ void frmMain::Form_Load() {
 
         const QString programVersion = CodeModule::ProgramVersionText();
         QString registryVersion;
-        r.step([&] {
+        r.step(task, [&] {
             registryVersion =
                 regQuery_A_Key(kLocalMachine, kUninstallKey, QStringLiteral("DisplayVersion"));
         });
@@ -136,7 +140,7 @@ void frmMain::Form_Load() {
         }
         if (programVersion > registryVersion) {
             cm_.trace(QStringLiteral("SOFTWARE UPDATE"));
-            r.step([&] {
+            r.step(task, [&] {
                 regCreate_Key_Value(kLocalMachine, kUninstallKey, QStringLiteral("DisplayVersion"),
                                     programVersion);
             });
@@ -155,30 +159,30 @@ void frmMain::Form_Load() {
             }
         }
 
-        r.step([&] {
+        r.step(task, [&] {
             LocalDataFolder = env.variable(QStringLiteral("LOCALAPPDATA")) +
                               QStringLiteral("/Kestovan Services/Quorin File Manager");
         });
 
-        r.step([&] { btnUSB_Docs[0]->setEnabled(false); });
-        r.step([&] { btnUSB_Docs[1]->setEnabled(false); });
-        r.step([&] { btnUSB_Docs[2]->setEnabled(false); });
-        r.step([&] { btnUSB_Docs[3]->setEnabled(false); });
-        r.step([&] { btnSort->setEnabled(false); });
-        r.step([&] { btnRenameVol->setEnabled(false); });
-        r.step([&] { SelectedFileCount = 0; });
-        r.step([&] { btnCompare->setEnabled(false); });
-        r.step([&] { mnuMakeFiles->setVisible(false); });
+        r.step(task, [&] { btnUSB_Docs[0]->setEnabled(false); });
+        r.step(task, [&] { btnUSB_Docs[1]->setEnabled(false); });
+        r.step(task, [&] { btnUSB_Docs[2]->setEnabled(false); });
+        r.step(task, [&] { btnUSB_Docs[3]->setEnabled(false); });
+        r.step(task, [&] { btnSort->setEnabled(false); });
+        r.step(task, [&] { btnRenameVol->setEnabled(false); });
+        r.step(task, [&] { SelectedFileCount = 0; });
+        r.step(task, [&] { btnCompare->setEnabled(false); });
+        r.step(task, [&] { mnuMakeFiles->setVisible(false); });
 
         if (isDeveloper(env)) {
             DeveloperMode = true;
-            r.step([&] { mnuMakeFiles->setVisible(true); });
-            r.step([&] {
+            r.step(task, [&] { mnuMakeFiles->setVisible(true); });
+            r.step(task, [&] {
                 if (!env.setCurrentFolder(cm_.ProgramFolder)) throw RuntimeError(Err::PathNotFound);
             });
         }
 
-        r.step([&] {
+        r.step(task, [&] {
             // The existence test below ignores letter case, so a folder saved as "quorin file
             // manager" is the program's own: everything goes on under the name on the disk.
             cm_.DocumentsFolder =
@@ -193,17 +197,17 @@ void frmMain::Form_Load() {
             cm_.DocumentsFolder + u'/' + nbsp + QStringLiteral("Recycle Bin"),
         };
         for (const QString& folder : folders) {
-            if (!cm_.FolderExists(folder)) r.step([&] { makeFolder(folder); });
+            if (!cm_.FolderExists(folder)) r.step(task, [&] { makeFolder(folder); });
         }
 
-        r.step([&] {
+        r.step(task, [&] {
             if (cm_.FileExists(cm_.DocumentsFolder + QStringLiteral("/QZN.ini")))
                 cm_.ReadIniFile();
             else
                 cm_.WriteIniFile(true);
         });
 
-        r.step([&] {
+        r.step(task, [&] {
             switch (cm_.OrganSeriesSetting) {
                 case 1:
                     mnuALL->setVisible(false);
@@ -231,7 +235,7 @@ void frmMain::Form_Load() {
             }
         });
 
-        r.step([&] {
+        r.step(task, [&] {
             if (cm_.RememberWindowPositions) {
                 const auto& row = cm_.WindowPositions[1];
                 move(twipsToPixels(row[1]), twipsToPixels(row[2]));
@@ -248,18 +252,19 @@ void frmMain::Form_Load() {
             }
         });
 
-        r.step([&] { applyListColors(dirDocs, cm_.CompFolderForeColor, cm_.CompFolderBackColor); });
-        r.step([&] { flbDocs->setColors(cm_.CompFilesForeColor, cm_.CompFilesBackColor); });
-        r.step([&] { flbUSB->setColors(cm_.UsbFilesForeColor, cm_.UsbFilesBackColor); });
+        r.step(task,
+               [&] { applyListColors(dirDocs, cm_.CompFolderForeColor, cm_.CompFolderBackColor); });
+        r.step(task, [&] { flbDocs->setColors(cm_.CompFilesForeColor, cm_.CompFilesBackColor); });
+        r.step(task, [&] { flbUSB->setColors(cm_.UsbFilesForeColor, cm_.UsbFilesBackColor); });
 
         for (QAction* item : {mnuFileOpen, mnuFileRename, mnuFileDelete, mnuFileEmpty,
                               mnuEditRename, mnuEditCopy, mnuEditPaste})
-            r.step([&] { item->setEnabled(false); });
+            r.step(task, [&] { item->setEnabled(false); });
 
-        r.step([&] { FilePattern = QStringLiteral("*.*"); });
-        r.step([&] { contextWindow = std::make_unique<frmContext>(*this); });
-        r.step([&] { dlbDocs->setDrive(cm_.DocumentsFolder); });
-        r.step([&] { dirDocs->setPath(cm_.DocumentsFolder); });
+        r.step(task, [&] { FilePattern = QStringLiteral("*.*"); });
+        r.step(task, [&] { contextWindow = std::make_unique<frmContext>(*this); });
+        r.step(task, [&] { dlbDocs->setDrive(cm_.DocumentsFolder); });
+        r.step(task, [&] { dirDocs->setPath(cm_.DocumentsFolder); });
     } catch (const LeaveRoutine&) {
     }
 }

@@ -24,7 +24,7 @@ void requireReadable(const QString& folder) {
 bool CodeModule::DriveEmpty(const QString& drive) {
     bool empty = false;
     runRoutine(*this, QStringLiteral("CodeModule.DriveEmpty"), [&](Routine& r) {
-        r.step([&] {
+        r.step(QString(), [&] {
             DriveSystem* drives = platform().drives;
             const QString root =
                 drives && !drive.isEmpty() ? drives->rootOf(drive.at(0)) : QString();

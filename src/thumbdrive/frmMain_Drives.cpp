@@ -20,7 +20,7 @@ DriveKind rootKind(DriveSystem* drives, const QString& root) {
 std::int16_t frmMain::GetDriveType(const QString& drive) {
     std::int16_t result = 0;
     runRoutine(cm_, QStringLiteral("frmMain.GetDriveType"), [&](Routine& r) {
-        r.step([&] {
+        r.step(QString(), [&] {
             QString root = drive;
             if (root.size() == 1)
                 root += QStringLiteral(":\\");

@@ -31,7 +31,7 @@ TEST_F(Existence, FilesAndFoldersAsAWindowsListingSeesThem) {
         {"/preset.spg", true, true},  // letter case does not matter
         {"/*.?PG", true, true},       // wildcards match
         {"/Folder", false, true},
-        {"/.secret", false, false},   // hidden entries are not listed
+        {"/.secret", false, false},  // hidden entries are not listed
         {"/.hiddenfolder", false, false},
         {"/Missing", false, false},
         {"/Missing/Preset.SPG", false, false},
@@ -53,9 +53,10 @@ TEST_F(Existence, EachTestWritesExactlyFourTraceLines) {
     const QString T = "261214.090507";
     const QString path = root + "/Folder";
     EXPECT_EQ(QString::fromLocal8Bit(readFile(log)),
-              T + "- |CodeModule.FileExists - ENTER\r\nChecking \"" + path + "\"\r\nResult = FALSE\r\n" + T +
-                  "- |CodeModule.FileExists - EXIT\r\n" + T + "- |CodeModule.FolderExists - ENTER\r\nChecking \"" +
-                  path + "\"\r\nResult = TRUE\r\n" + T + "- |CodeModule.FolderExists - EXIT\r\n");
+              T + "- |CodeModule.FileExists - ENTER\r\nChecking \"" + path +
+                  "\"\r\nResult = FALSE\r\n" + T + "- |CodeModule.FileExists - EXIT\r\n" + T +
+                  "- |CodeModule.FolderExists - ENTER\r\nChecking \"" + path +
+                  "\"\r\nResult = TRUE\r\n" + T + "- |CodeModule.FolderExists - EXIT\r\n");
 }
 
 }  // namespace
