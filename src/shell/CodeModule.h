@@ -39,8 +39,8 @@ public:
     QString MsgTitle;
     int MsgStyle = 0;
     int MsgAnswer = 0;
-    // Shows the box built in MsgText, MsgTitle and MsgStyle; the answer goes to MsgAnswer.
-    int ShowMsg();
+    // Fills MsgTitle, MsgStyle and MsgText, shows that box and keeps its answer in MsgAnswer.
+    int Ask(const QString& title, int style, const QString& text);
     // A short notice passed straight to the box; an empty title bears the application title.
     int MsgBox(const QString& text, int style = 0, const QString& title = QString());
 

@@ -169,10 +169,8 @@ ItemResult takeItem(CodeModule& cm, const QString& item, ReaderPlace& place) {
 }
 
 void showNewFileBox(CodeModule& cm, const QString& title, const QString& firstLine) {
-    cm.MsgTitle = title;
-    cm.MsgStyle = MsgStyleCode::OkOnly | MsgStyleCode::Exclamation;
-    cm.MsgText = firstLine + cm.CRCR + kNewFileNote;
-    cm.ShowMsg();
+    cm.Ask(title, MsgStyleCode::OkOnly | MsgStyleCode::Exclamation,
+           firstLine + cm.CRCR + kNewFileNote);
 }
 
 }  // namespace

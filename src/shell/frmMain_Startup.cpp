@@ -52,13 +52,11 @@ void frmMain::Form_Load() {
 
     // Administrator test, before anything else exists.
     if (!env.isAdministrator()) {
-        cm_.MsgTitle = QStringLiteral("Quorin File Manager");
-        cm_.MsgStyle = MsgStyleCode::Critical;
-        cm_.MsgText = QStringLiteral("This program needs Administrator privilages.") +
-                      QStringLiteral("\r\r") +
-                      QStringLiteral("Right-click on the file or shortcut and select ") +
-                      QStringLiteral("\r\n") + QStringLiteral("\"Run as administrator\"");
-        cm_.ShowMsg();
+        cm_.Ask(QStringLiteral("Quorin File Manager"), MsgStyleCode::Critical,
+                QStringLiteral("This program needs Administrator privilages.") +
+                    QStringLiteral("\r\r") +
+                    QStringLiteral("Right-click on the file or shortcut and select ") +
+                    QStringLiteral("\r\n") + QStringLiteral("\"Run as administrator\""));
         endProcess(cm_);
         return;
     }
@@ -111,10 +109,8 @@ void frmMain::Form_Load() {
 
         if (anotherCopy) {
             cm_.trace(QStringLiteral("DUPLICATE INSTANCES PROHIBITED"));
-            cm_.MsgTitle = QStringLiteral("DUPLICATE INSTANCES PROHIBITED");
-            cm_.MsgStyle = MsgStyleCode::Critical;
-            cm_.MsgText = QStringLiteral("The \"Quorin File Manager\" is already running.");
-            cm_.ShowMsg();
+            cm_.Ask(QStringLiteral("DUPLICATE INSTANCES PROHIBITED"), MsgStyleCode::Critical,
+                    QStringLiteral("The \"Quorin File Manager\" is already running."));
             cm_.trace(QStringLiteral("* Terminating *"));
             endProcess(cm_);
             return;
@@ -128,12 +124,10 @@ void frmMain::Form_Load() {
         });
         if (registryVersion.isEmpty()) {
             cm_.trace(QStringLiteral("NO VERSION IN REGISTRY"));
-            cm_.MsgTitle = QStringLiteral("NO REGISTRY ENTRY");
-            cm_.MsgStyle = MsgStyleCode::Critical;
-            cm_.MsgText = QStringLiteral("Can't get VERSION of Quorin File Manager.") + cm_.CRCR +
-                          QStringLiteral("It doesn't appear in the Registry.") + cm_.CRCR +
-                          QStringLiteral("This program will terminate.");
-            cm_.ShowMsg();
+            cm_.Ask(QStringLiteral("NO REGISTRY ENTRY"), MsgStyleCode::Critical,
+                    QStringLiteral("Can't get VERSION of Quorin File Manager.") + cm_.CRCR +
+                        QStringLiteral("It doesn't appear in the Registry.") + cm_.CRCR +
+                        QStringLiteral("This program will terminate."));
             cm_.trace(QStringLiteral("* Terminating *"));
             endProcess(cm_);
             return;
@@ -148,11 +142,9 @@ void frmMain::Form_Load() {
             const bool stored = regQuery_A_Key(kLocalMachine, kUninstallKey,
                                                QStringLiteral("DisplayVersion")) == programVersion;
             if (stored) {
-                cm_.MsgTitle = QStringLiteral("QZN: UPDATE");
-                cm_.MsgStyle = MsgStyleCode::Information;
-                cm_.MsgText =
-                    QStringLiteral("Update to ") + programVersion + QStringLiteral(" successful");
-                cm_.ShowMsg();
+                cm_.Ask(
+                    QStringLiteral("QZN: UPDATE"), MsgStyleCode::Information,
+                    QStringLiteral("Update to ") + programVersion + QStringLiteral(" successful"));
             } else {
                 cm_.trace(
                     QStringLiteral("SOFTWARE UPDATE FAILED: the registry refused the new version"));

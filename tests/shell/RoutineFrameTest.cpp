@@ -149,6 +149,11 @@ TEST(RoutineFrame, ErrorBoxShowsTitleStyleAndText) {
     const ShownBox& box = tp.messageBox.shown()[0];
     EXPECT_EQ(box.title, "Quorin_File_Manager: RUNTIME ERROR");
     EXPECT_EQ(box.style, 274);
+    // The box's fields and answer stay behind for the code that reads them afterwards.
+    EXPECT_EQ(cm->MsgTitle, box.title);
+    EXPECT_EQ(cm->MsgStyle, box.style);
+    EXPECT_EQ(cm->MsgText, box.text);
+    EXPECT_EQ(cm->MsgAnswer, Ignore);
     EXPECT_EQ(
         box.text,
         "Encountered Err#53\rFile not found\r\rRoutine: |Test.Outer\r    Task: \r\rQZN Ver: " +
