@@ -7,7 +7,6 @@
 #include <cerrno>
 
 #include "config/BuildConfig.h"
-#include "panes/frmContext.h"
 #include "platform/Environment.h"
 #include "platform/MessageBox.h"
 #include "platform/PathCase.h"
@@ -254,7 +253,7 @@ void frmMain::Form_Load() {
             r.step(task, [&] { item->setEnabled(false); });
 
         r.step(task, [&] { FilePattern = QStringLiteral("*.*"); });
-        r.step(task, [&] { contextWindow = std::make_unique<frmContext>(*this); });
+        r.step(task, [&] { loadContextWindow(); });
         r.step(task, [&] { dlbDocs->setDrive(cm_.DocumentsFolder); });
         r.step(task, [&] { dirDocs->setPath(cm_.DocumentsFolder); });
     } catch (const LeaveRoutine&) {

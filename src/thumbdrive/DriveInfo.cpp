@@ -1,6 +1,7 @@
 #include "thumbdrive/DriveInfo.h"
 
 #include "platform/DriveSystem.h"
+#include "platform/DriveText.h"
 #include "shell/CodeModule.h"
 #include "shell/Routine.h"
 
@@ -44,13 +45,11 @@ QString volumeBuffer(bool filled, const QString& text) {
 void DriveInfo::Initialize(QString drive_name) {
     runRoutine(cm_, QStringLiteral("DriveInfo.Initialize"), [&](Routine& r) {
         r.step(QString(), [&] {
-            const QChar letter = drive_name.isEmpty() ? QChar() : drive_name.at(0);
-            DriveSystem* drives = cm_.platform().drives;
-            DriveType = drives ? static_cast<std::int32_t>(drives->kindOf(letter))
-                               : static_cast<std::int32_t>(DriveKind::NoRootDir);
+            const QChar letter = parseDriveText(drive_name).letter;
+            DriveSystem& drives = *cm_.platform().drives;
+            DriveType = static_cast<std::int32_t>(drives.kindOf(letter));
 
-            VolumeFacts facts;
-            if (drives) facts = drives->volumeFacts(letter);
+            const VolumeFacts facts = drives.volumeFacts(letter);
             VolumeName = CleanString(volumeBuffer(facts.readable, facts.label));
             FileSystemName = CleanString(volumeBuffer(facts.readable, facts.fileSystem));
 
