@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "config/BuildConfig.h"
+
 namespace qzn {
 
 namespace {
@@ -86,5 +88,11 @@ bool LinuxEnvironment::isAdministrator() const {
 QString LinuxEnvironment::currentFolder() const { return QDir::currentPath(); }
 
 bool LinuxEnvironment::setCurrentFolder(const QString& path) { return QDir::setCurrent(path); }
+
+QString LinuxEnvironment::developerUser() const { return QString::fromUtf8(build::kDeveloperUser); }
+
+QString LinuxEnvironment::developerDomain() const {
+    return QString::fromUtf8(build::kDeveloperDomain);
+}
 
 }  // namespace qzn

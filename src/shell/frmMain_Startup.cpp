@@ -6,7 +6,6 @@
 #include <QScreen>
 #include <cerrno>
 
-#include "config/BuildConfig.h"
 #include "platform/Environment.h"
 #include "platform/MessageBox.h"
 #include "platform/PathCase.h"
@@ -31,8 +30,8 @@ void endProcess(CodeModule& cm) {
 
 // The developer mode needs both configured values, and never turns on while one is unset.
 bool isDeveloper(const Environment& env) {
-    const QString user = QString::fromUtf8(build::kDeveloperUser);
-    const QString domain = QString::fromUtf8(build::kDeveloperDomain);
+    const QString user = env.developerUser();
+    const QString domain = env.developerDomain();
     if (user.isEmpty() || domain.isEmpty()) return false;
     return env.variable(QStringLiteral("USERNAME")) == user &&
            env.variable(QStringLiteral("USERDOMAIN")) == domain;

@@ -446,6 +446,34 @@ TEST_F(Startup, DeveloperModeStaysOffWhileNoDeveloperIsConfigured) {
     EXPECT_EQ(tp.environment.current, before);
 }
 
+TEST_F(Startup, DeveloperModeNeedsBothTheDevelopersLoginAndDomain) {
+    struct Case {
+        const char* login;
+        const char* domain;
+        bool on;
+    } cases[] = {
+        {"owner", "organ-pc", true},
+        {"owner", "other-pc", false},
+        {"someone", "organ-pc", false},
+        {"Owner", "organ-pc", false},
+        // A build that names no developer never matches a login that is unset as well.
+        {"", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.login) + "@" + c.domain);
+        tp.environment.developerLogin = c.login;
+        tp.environment.developerDomainName = c.domain;
+        tp.environment.variables["USERNAME"] = *c.login ? "owner" : "";
+        tp.environment.variables["USERDOMAIN"] = *c.domain ? "organ-pc" : "";
+        tp.environment.current = tp.home();
+        ASSERT_TRUE(load());
+        EXPECT_TRUE(tp.messageBox.shown().empty());
+        EXPECT_EQ(w->DeveloperMode, c.on);
+        EXPECT_EQ(w->mnuMakeFiles->isVisible(), c.on);
+        EXPECT_EQ(tp.environment.current, c.on ? programFolder : tp.home());
+    }
+}
+
 TEST_F(Startup, RefusedVersionUpdateIsTracedNotReportedAsSuccess) {
     installEntry("2020.0001.0001");
     tp.registry.refuseWrites = true;
