@@ -1,7 +1,6 @@
 #include <QCoreApplication>
 #include <QProcess>
 #include <QRegularExpression>
-#include <cmath>
 #include <cstring>
 
 #include "platform/Cp1252.h"
@@ -10,6 +9,7 @@
 #include "platform/SafeFileOps.h"
 #include "platform/TextUtil.h"
 #include "platform/WinListing.h"
+#include "shell/IniFormat.h"
 #include "shell/Routine.h"
 #include "shell/frmMain.h"
 
@@ -30,14 +30,6 @@ bool readsAsNumber(const QString& data, double& number) {
     if (!numeric.match(data).hasMatch()) return false;
     number = data.trimmed().toDouble();
     return true;
-}
-
-// The 32-bit conversion of a number: rounded half to even, out of range is an overflow.
-std::int32_t toLong(double number) {
-    const double rounded = std::nearbyint(number);
-    if (!std::isfinite(rounded) || rounded < -2147483648.0 || rounded > 2147483647.0)
-        throw RuntimeError(Err::Overflow);
-    return static_cast<std::int32_t>(rounded);
 }
 
 // The path of the plain file a listing finds for `path` under its real entry name, or
@@ -73,7 +65,7 @@ void frmMain::regCreate_Key_Value(std::uint32_t lngRootKey, const QString& strRe
                     return;
                 }
                 const RegValue value =
-                    isDword ? RegValue::dword(static_cast<std::uint32_t>(toLong(number)))
+                    isDword ? RegValue::dword(static_cast<std::uint32_t>(ini::roundToLong(number)))
                             : RegValue::text(trimmedSpaces(varRegData));
                 RegApiResult = static_cast<std::int32_t>(
                     registry.setValue(root, strRegKeyPath, strRegSubKey, value));
