@@ -23,8 +23,8 @@ QString loginName() {
 
 QString homeFolder() { return QDir::homePath(); }
 
-// A folder of the base-directory specification as Qt reads it. The specification ignores a
-// relative value; Qt before 6.5 hands it on, so it is replaced here by the default below home.
+// A folder of the XDG base directories as Qt reads it. The XDG rules ignore a relative
+// value; Qt before 6.5 hands it on, so it is replaced here by the default below home.
 QString standardFolder(QStandardPaths::StandardLocation location, const QString& belowHome) {
     const QString folder = QStandardPaths::writableLocation(location);
     if (QDir::isAbsolutePath(folder)) return QDir::cleanPath(folder);
