@@ -1,7 +1,5 @@
 #include <QApplication>
-#include <memory>
 
-#include "platform/DriveSystemFactory.h"
 #include "platform/FileRegistry.h"
 #include "platform/LinuxPlatform.h"
 #include "shell/EventGuard.h"
@@ -13,8 +11,6 @@ int main(int argc, char** argv) {
 
     qzn::FileRegistry registry(qzn::FileRegistry::defaultFolder());
     qzn::LinuxPlatform services(&registry, QApplication::arguments().mid(1));
-    std::unique_ptr<qzn::DriveSystem> drives = qzn::makeDriveSystem();
-    services.platform.drives = drives.get();
 
     qzn::CodeModule cm(services.platform);
     qzn::frmMain window(cm);

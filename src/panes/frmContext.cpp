@@ -10,4 +10,6 @@ frmContext::frmContext(frmMain& main) : QWidget(nullptr), main_(main) {
     setAttribute(Qt::WA_DontShowOnScreen);
 }
 
+void frmMain::loadContextWindow() { contextWindow = std::make_unique<frmContext>(*this); }
+
 }  // namespace qzn

@@ -7,14 +7,15 @@ namespace qzn {
 // enabling and the recycle-bin handling join this chain with the rest of the panes.
 void frmMain::dirDocs_Change() {
     runRoutine(cm_, QStringLiteral("frmMain.dirDocs_Change"), [&](Routine& r) {
-        r.step([&] { flbDocs->setPath(dirDocs->Path()); });
-        r.step([&] { txtDocPath->setText(flbDocs->Path()); });
+        r.step(QString(), [&] { flbDocs->setPath(dirDocs->Path()); });
+        r.step(QString(), [&] { txtDocPath->setText(flbDocs->Path()); });
     });
 }
 
 void frmMain::dlbDocs_Change() {
-    runRoutine(cm_, QStringLiteral("frmMain.dlbDocs_Change"),
-               [&](Routine& r) { r.step([&] { dirDocs->setPath(dlbDocs->DriveRoot()); }); });
+    runRoutine(cm_, QStringLiteral("frmMain.dlbDocs_Change"), [&](Routine& r) {
+        r.step(QString(), [&] { dirDocs->setPath(dlbDocs->DriveRoot()); });
+    });
 }
 
 }  // namespace qzn

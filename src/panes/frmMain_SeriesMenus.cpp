@@ -9,20 +9,20 @@ namespace qzn {
 // ALL, SU, A, E and re-applies the filter in force for the new series.
 void frmMain::seriesStep(const char* routine, QAction* own, QAction* next, std::uint8_t series) {
     runRoutine(cm_, QLatin1String(routine), [&](Routine& r) {
-        r.step([&] {
+        r.step(QString(), [&] {
             own->setVisible(false);
             next->setVisible(true);
         });
-        r.step([&] { OrganSeries = series; });
+        r.step(QString(), [&] { OrganSeries = series; });
         int active = 5;
-        r.step([&] {
+        r.step(QString(), [&] {
             for (int i = 0; i < 5; ++i)
                 if (btnButtonBar[i]->font().bold()) {
                     active = i;
                     break;
                 }
         });
-        r.step([&] { btnButtonBar_Click(static_cast<std::int16_t>(active)); });
+        r.step(QString(), [&] { btnButtonBar_Click(static_cast<std::int16_t>(active)); });
     });
 }
 

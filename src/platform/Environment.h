@@ -20,6 +20,10 @@ public:
     virtual bool isAdministrator() const = 0;
     virtual QString currentFolder() const = 0;
     virtual bool setCurrentFolder(const QString& path) = 0;
+    // The login and domain whose start-up turns on the developer's own items; empty when
+    // the build names no developer.
+    virtual QString developerUser() const = 0;
+    virtual QString developerDomain() const = 0;
 };
 
 }  // namespace qzn

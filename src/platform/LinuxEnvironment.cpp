@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "config/BuildConfig.h"
+
 namespace qzn {
 
 namespace {
@@ -19,18 +21,14 @@ QString loginName() {
     return qEnvironmentVariable("USER");
 }
 
-QString homeFolder() {
-    const QString home = qEnvironmentVariable("HOME");
-    if (!home.isEmpty()) return QDir::cleanPath(home);
-    if (const passwd* entry = getpwuid(geteuid())) return QString::fromLocal8Bit(entry->pw_dir);
-    return QDir::rootPath();
-}
+QString homeFolder() { return QDir::homePath(); }
 
-// A base-directory variable counts only when it holds an absolute path.
-QString xdgFolder(const char* variable, const QString& fallbackBelowHome) {
-    const QString value = qEnvironmentVariable(variable);
-    if (QDir::isAbsolutePath(value)) return QDir::cleanPath(value);
-    return QDir(homeFolder()).filePath(fallbackBelowHome);
+// A folder of the XDG base directories as Qt reads it. The XDG rules ignore a relative
+// value; Qt before 6.5 hands it on, so it is replaced here by the default below home.
+QString standardFolder(QStandardPaths::StandardLocation location, const QString& belowHome) {
+    const QString folder = QStandardPaths::writableLocation(location);
+    if (QDir::isAbsolutePath(folder)) return QDir::cleanPath(folder);
+    return QDir(homeFolder()).filePath(belowHome);
 }
 
 QStringList processGroupNames() {
@@ -64,8 +62,10 @@ QString LinuxEnvironment::variable(const QString& windowsName) const {
     // Paths are joined onto an empty drive, so the home path stands alone.
     if (is("SystemDrive")) return QString();
     if (is("HOMEPATH") || is("USERPROFILE")) return homeFolder();
-    if (is("LOCALAPPDATA")) return xdgFolder("XDG_DATA_HOME", QStringLiteral(".local/share"));
-    if (is("APPDATA")) return xdgFolder("XDG_CONFIG_HOME", QStringLiteral(".config"));
+    if (is("LOCALAPPDATA"))
+        return standardFolder(QStandardPaths::GenericDataLocation, QStringLiteral(".local/share"));
+    if (is("APPDATA"))
+        return standardFolder(QStandardPaths::GenericConfigLocation, QStringLiteral(".config"));
     if (is("ProgramFiles(x86)")) return QDir(homeFolder()).filePath(QStringLiteral(".local/opt"));
     if (is("USERNAME")) return loginName();
     if (is("USERDOMAIN")) return QSysInfo::machineHostName();
@@ -73,7 +73,8 @@ QString LinuxEnvironment::variable(const QString& windowsName) const {
 }
 
 QString LinuxEnvironment::documentsFolder() {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString folder =
+        standardFolder(QStandardPaths::DocumentsLocation, QStringLiteral("Documents"));
     if (!folder.isEmpty()) QDir().mkpath(folder);
     return folder;
 }
@@ -87,5 +88,11 @@ bool LinuxEnvironment::isAdministrator() const {
 QString LinuxEnvironment::currentFolder() const { return QDir::currentPath(); }
 
 bool LinuxEnvironment::setCurrentFolder(const QString& path) { return QDir::setCurrent(path); }
+
+QString LinuxEnvironment::developerUser() const { return QString::fromUtf8(build::kDeveloperUser); }
+
+QString LinuxEnvironment::developerDomain() const {
+    return QString::fromUtf8(build::kDeveloperDomain);
+}
 
 }  // namespace qzn

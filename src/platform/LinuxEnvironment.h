@@ -20,6 +20,9 @@ public:
     bool isAdministrator() const override;
     QString currentFolder() const override;
     bool setCurrentFolder(const QString& path) override;
+    // The values the build was configured with.
+    QString developerUser() const override;
+    QString developerDomain() const override;
 
 private:
     QStringList arguments_;

@@ -1,9 +1,11 @@
 #include "platform/LinuxPlatform.h"
 
+#include "platform/DriveSystemFactory.h"
+
 namespace qzn {
 
 LinuxPlatform::LinuxPlatform(Registry* registry, QStringList arguments)
-    : environment(std::move(arguments)) {
+    : environment(std::move(arguments)), drives(makeDriveSystem()) {
     platform.registry = registry;
     platform.environment = &environment;
     platform.messageBox = &messageBox;
@@ -11,6 +13,7 @@ LinuxPlatform::LinuxPlatform(Registry* registry, QStringList arguments)
     platform.instance = &instance;
     platform.clock = &clock;
     platform.process = &process;
+    platform.drives = drives.get();
 }
 
 }  // namespace qzn

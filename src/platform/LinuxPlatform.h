@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QStringList>
+#include <memory>
 
+#include "platform/DriveSystem.h"
 #include "platform/LinuxEnvironment.h"
 #include "platform/LinuxServices.h"
 #include "platform/LocalInstanceGuard.h"
@@ -13,8 +15,9 @@ namespace qzn {
 
 class Registry;
 
-// The real services of one process. The registry and the drive system are made elsewhere
-// and handed in or wired afterwards.
+// The real services of one process, every one of them present. The registry is made
+// elsewhere and handed in, since the installer shares it; the drive system is the one the
+// environment asks for (see makeDriveSystem), so it needs the application object first.
 struct LinuxPlatform {
     LinuxPlatform(Registry* registry, QStringList arguments);
     LinuxPlatform(const LinuxPlatform&) = delete;
@@ -26,6 +29,7 @@ struct LinuxPlatform {
     LocalInstanceGuard instance;
     SystemClock clock;
     RealProcessControl process;
+    std::unique_ptr<DriveSystem> drives;
     Platform platform;
 };
 

@@ -12,7 +12,8 @@ class ProcessControl;
 class DriveSystem;
 
 // The services in place of the Windows interfaces. The program hands the Linux ones in,
-// tests hand in their doubles; nothing reaches them any other way.
+// tests hand in their doubles; nothing reaches them any other way. Every one is set: code
+// that uses a service never checks it for null.
 struct Platform {
     Registry* registry = nullptr;
     Environment* environment = nullptr;

@@ -27,6 +27,8 @@ QString RuntimeError::standardDescription(int number) {
             return QStringLiteral("Division by zero");
         case Err::TypeMismatch:
             return QStringLiteral("Type mismatch");
+        case Err::InternalError:
+            return QStringLiteral("Internal error");
         case Err::BadFileNameOrNumber:
             return QStringLiteral("Bad file name or number");
         case Err::FileNotFound:

@@ -14,7 +14,10 @@ CodeModule::CodeModule(const Platform& platform) : platform_(platform) {}
 
 CodeModule::~CodeModule() = default;
 
-int CodeModule::ShowMsg() {
+int CodeModule::Ask(const QString& title, int style, const QString& text) {
+    MsgTitle = title;
+    MsgStyle = style;
+    MsgText = text;
     MsgAnswer = platform_.messageBox->show(MsgText, MsgStyle, MsgTitle);
     return MsgAnswer;
 }
@@ -87,13 +90,11 @@ QString CodeModule::MainErrorHandler(int ErrNumber, const QString& ErrDescriptio
         trace(QStringLiteral("    Task: ") + ErrTask + CRCR);
         trace(QStringLiteral("QZN Ver: ") + ShortVersionText());
     }
-    MsgTitle = title;
-    MsgStyle =
-        MsgStyleCode::AbortRetryIgnore | MsgStyleCode::Critical | MsgStyleCode::DefaultButton2;
-    MsgText = QStringLiteral("Encountered Err#") + number + CR + ErrDescription + CRCR +
-              QStringLiteral("Routine: ") + ErrRoutine + CR + QStringLiteral("    Task: ") +
-              ErrTask + CRCR + QStringLiteral("QZN Ver: ") + ShortVersionText();
-    ShowMsg();
+    Ask(title,
+        MsgStyleCode::AbortRetryIgnore | MsgStyleCode::Critical | MsgStyleCode::DefaultButton2,
+        QStringLiteral("Encountered Err#") + number + CR + ErrDescription + CRCR +
+            QStringLiteral("Routine: ") + ErrRoutine + CR + QStringLiteral("    Task: ") + ErrTask +
+            CRCR + QStringLiteral("QZN Ver: ") + ShortVersionText());
 
     auto answerLine = [&](const char* word) {
         trace(traceTime() + QLatin1String(word) + ownEntry + QStringLiteral(" - EXIT"));
@@ -124,14 +125,13 @@ namespace {
 
 bool existenceTest(CodeModule& cm, const QString& name, const QString& taskPrefix,
                    const QString& path, ListKind kind) {
-    bool result = false;
-    runRoutine(cm, name, [&](Routine& r) {
+    return runRoutine(cm, name, [&](Routine& r) {
         cm.trace(QStringLiteral("Checking ") + cm.QUOTE + path + cm.QUOTE);
-        r.TaskText = taskPrefix + path;
-        r.step([&] { result = !listMatching(path, kind).isEmpty(); });
+        bool result = false;
+        r.step(taskPrefix + path, [&] { result = !listMatching(path, kind).isEmpty(); });
         cm.trace(result ? QStringLiteral("Result = TRUE") : QStringLiteral("Result = FALSE"));
+        return result;
     });
-    return result;
 }
 
 }  // namespace

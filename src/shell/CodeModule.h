@@ -39,8 +39,8 @@ public:
     QString MsgTitle;
     int MsgStyle = 0;
     int MsgAnswer = 0;
-    // Shows the box built in MsgText, MsgTitle and MsgStyle; the answer goes to MsgAnswer.
-    int ShowMsg();
+    // Fills MsgTitle, MsgStyle and MsgText, shows that box and keeps its answer in MsgAnswer.
+    int Ask(const QString& title, int style, const QString& text);
     // A short notice passed straight to the box; an empty title bears the application title.
     int MsgBox(const QString& text, int style = 0, const QString& title = QString());
 
@@ -115,15 +115,34 @@ public:
     // [thumbdrive]
     // [fileops]
 
+    // True while a long operation holds a BusyGuard: other file commands must not start, and
+    // events that change the drives wait until it ends.
+    bool busy() const { return busyCount_ > 0; }
+
     // File numbers: the lowest number from 1 to 255 not taken by an open file.
     int FreeFile() const;
     void claimFileNumber(int n) { openFileNumbers_.insert(n); }
     void releaseFileNumber(int n) { openFileNumbers_.erase(n); }
 
 private:
+    friend class BusyGuard;
     Platform platform_;
+    int busyCount_ = 0;
     std::unique_ptr<QFile> traceLog_;
     std::set<int> openFileNumbers_;
+};
+
+// Marks the program busy for as long as a long operation runs, whichever way it ends.
+// Guards nest: the program stays busy until the outermost one ends.
+class BusyGuard {
+public:
+    explicit BusyGuard(CodeModule& cm) : cm_(cm) { ++cm_.busyCount_; }
+    ~BusyGuard() { --cm_.busyCount_; }
+    BusyGuard(const BusyGuard&) = delete;
+    BusyGuard& operator=(const BusyGuard&) = delete;
+
+private:
+    CodeModule& cm_;
 };
 
 }  // namespace qzn

@@ -83,7 +83,9 @@ bool toBoolean(const QString& value) {
 }
 
 // In the default rounding mode a half goes to the even neighbour.
-std::int32_t toLong(const QString& value) { return checkedInt32(std::nearbyint(toNumber(value))); }
+std::int32_t roundToLong(double number) { return checkedInt32(std::nearbyint(number)); }
+
+std::int32_t toLong(const QString& value) { return roundToLong(toNumber(value)); }
 
 std::int32_t toWholeNumber(const QString& value) {
     return checkedInt32(std::floor(toNumber(value)));

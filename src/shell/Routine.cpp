@@ -35,7 +35,8 @@ Routine::~Routine() {
 
 bool Routine::trapping() const { return kind_ == Kind::AlwaysTrappedQuiet || cm_.ErrorTrapping; }
 
-bool Routine::step(const std::function<void()>& fn) {
+bool Routine::step(const QString& task, const std::function<void()>& fn) {
+    taskText_ = task;
     if (!trapping()) {
         fn();
         return true;
@@ -48,7 +49,7 @@ bool Routine::step(const std::function<void()>& fn) {
             ErrorAction action = onError ? onError(e) : ErrorAction::Report;
             if (action == ErrorAction::Report) {
                 const QString answer = cm_.MainErrorHandler(
-                    e.number(), e.description(), cm_.currentEntry(), TaskText, e.source());
+                    e.number(), e.description(), cm_.currentEntry(), taskText_, e.source());
                 action = answer == QLatin1String("RETRY")    ? ErrorAction::Retry
                          : answer == QLatin1String("IGNORE") ? ErrorAction::Ignore
                                                              : ErrorAction::Leave;
@@ -65,15 +66,6 @@ bool Routine::step(const std::function<void()>& fn) {
                     throw LeaveRoutine{};
             }
         }
-    }
-}
-
-void runRoutine(CodeModule& cm, const QString& name, const std::function<void(Routine&)>& body,
-                Routine::Kind kind) {
-    Routine r(cm, name, kind);
-    try {
-        body(r);
-    } catch (const LeaveRoutine&) {
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <functional>
+#include <type_traits>
 
 #include "platform/RuntimeError.h"
 
@@ -35,9 +36,11 @@ public:
     void enter();
     bool entered() const { return entered_; }
 
-    // Runs one step. Returns true when it completed, false when it was skipped (Ignore).
-    // Throws LeaveRoutine when the routine must end.
-    bool step(const std::function<void()>& fn);
+    // Runs one step; `task` is what the error box names if it fails, so no step ever
+    // reports the task of an earlier one (a step with nothing to name passes an empty text).
+    // Returns true when it completed, false when it was skipped (Ignore). Throws
+    // LeaveRoutine when the routine must end.
+    bool step(const QString& task, const std::function<void()>& fn);
 
     // Lets the routine answer particular failures itself (for example a number it expects).
     std::function<ErrorAction(const RuntimeError&)> onError;
@@ -48,8 +51,8 @@ public:
     bool trapping() const;
     CodeModule& cm() { return cm_; }
     const QString& name() const { return name_; }
-
-    QString TaskText;
+    // The task of the step that runs now, or of the last one.
+    const QString& taskText() const { return taskText_; }
 
 private:
     CodeModule& cm_;
@@ -57,10 +60,23 @@ private:
     Kind kind_;
     bool entered_ = false;
     bool leftFromErrorTail_ = false;
+    QString taskText_;
 };
 
-// Runs `body` inside a routine frame; returns when the body ends or the routine is left.
-void runRoutine(CodeModule& cm, const QString& name, const std::function<void(Routine&)>& body,
-                Routine::Kind kind = Routine::Kind::Standard);
+// Runs `body` inside a routine frame and gives back what the body returns, or a value made
+// by default when the routine is left before the body returns.
+template <class Body, class Result = std::invoke_result_t<Body&, Routine&>>
+Result runRoutine(CodeModule& cm, const QString& name, Body&& body,
+                  Routine::Kind kind = Routine::Kind::Standard) {
+    Routine r(cm, name, kind);
+    try {
+        if constexpr (std::is_void_v<Result>)
+            body(r);
+        else
+            return body(r);
+    } catch (const LeaveRoutine&) {
+    }
+    if constexpr (!std::is_void_v<Result>) return Result{};
+}
 
 }  // namespace qzn

@@ -1,12 +1,12 @@
 // The settings file "QZN.ini" in the Documents folder: ReadIniFile and WriteIniFile.
 
-#include <QFileInfo>
+#include <optional>
 
 #include "platform/Cp1252.h"
 #include "platform/MessageBox.h"
+#include "platform/PathCase.h"
 #include "platform/SafeFileOps.h"
 #include "platform/SystemServices.h"
-#include "platform/WinListing.h"
 #include "shell/CodeModule.h"
 #include "shell/IniFormat.h"
 #include "shell/Routine.h"
@@ -44,12 +44,88 @@ private:
     int number_ = 0;
 };
 
-// The settings file as the listing finds it: the user may have saved it as "qzn.ini".
-QString existingSettingsPath(const QString& path) {
-    if (QFileInfo(path).isFile()) return path;
-    const QStringList names = listMatching(path, ListKind::PlainFiles);
-    if (names.isEmpty()) return path;
-    return path.left(path.lastIndexOf(u'/') + 1) + names.first();
+// How a setting's value is read and written.
+enum class ValueKind {
+    Whole,    // a number rounded down
+    Byte,     // a number rounded down into 0 to 255
+    Boolean,  // "True" or "False"
+    Color,    // "&H" and hexadecimal digits
+};
+
+// One key of the settings file. Its section is null for the keys before the first
+// section line, which the reader takes in any section.
+struct SettingKey {
+    const char* section;
+    const char* key;
+    ValueKind kind;
+    int CodeModule::*number = nullptr;  // set for every kind but Boolean
+    bool CodeModule::*flag = nullptr;   // set for Boolean
+    std::optional<int> defaultValue;    // none: a reset keeps the value
+};
+
+constexpr const char* kListColors = "[LIST COLORS]";
+const QString kWindowPositions = QStringLiteral("[WINDOW POSITIONS]");
+
+// The reader, the writer and the defaults all go by this table; the writer keeps its order.
+const SettingKey kSettingKeys[] = {
+    {nullptr, "Organ Series", ValueKind::Whole, &CodeModule::OrganSeriesSetting, nullptr, 0},
+    {nullptr, "All Text Select", ValueKind::Boolean, nullptr, &CodeModule::AutoSelectAllText, 0},
+    {nullptr, "Auto Backup", ValueKind::Boolean, nullptr, &CodeModule::AutoBackup, 0},
+    {nullptr, "Number Seq", ValueKind::Byte, &CodeModule::NumberSeq, nullptr, 0},
+    {nullptr, "Rem Win Posit", ValueKind::Boolean, nullptr, &CodeModule::RememberWindowPositions,
+     0},
+    // Once the notice of the format change has been shown, a reset does not show it again.
+    {nullptr, "Format Change", ValueKind::Boolean, nullptr, &CodeModule::FormatChangeShown,
+     std::nullopt},
+    {kListColors, "Comp Folder FC", ValueKind::Color, &CodeModule::CompFolderForeColor, nullptr,
+     0x0},
+    {kListColors, "Comp Folder BC", ValueKind::Color, &CodeModule::CompFolderBackColor, nullptr,
+     0xFFFFE0},
+    {kListColors, "Comp Files FC", ValueKind::Color, &CodeModule::CompFilesForeColor, nullptr, 0x0},
+    {kListColors, "Comp Files BC", ValueKind::Color, &CodeModule::CompFilesBackColor, nullptr,
+     0xFFFFFF},
+    {kListColors, "USB Files FC", ValueKind::Color, &CodeModule::UsbFilesForeColor, nullptr, 0x0},
+    {kListColors, "USB Files BC", ValueKind::Color, &CodeModule::UsbFilesBackColor, nullptr,
+     0xE0FFFF},
+};
+
+// The window section repeats one record per window row: its index, then these columns.
+const QString kWindowIndexKey = QStringLiteral("Win Index");
+const char* const kWindowColumnKeys[5] = {nullptr, "Win Left", "Win Top", "Win Width",
+                                          "Win Height"};
+
+QString valueText(const CodeModule& cm, const SettingKey& k) {
+    switch (k.kind) {
+        case ValueKind::Boolean:
+            return ini::booleanText(cm.*k.flag);
+        case ValueKind::Color:
+            return QStringLiteral("&H") + ini::hexText(cm.*k.number);
+        case ValueKind::Whole:
+        case ValueKind::Byte:
+            break;
+    }
+    return QString::number(cm.*k.number);
+}
+
+void takeValue(CodeModule& cm, const SettingKey& k, const QString& value) {
+    switch (k.kind) {
+        case ValueKind::Whole:
+            cm.*k.number = ini::toWholeNumber(value);
+            return;
+        case ValueKind::Byte:
+            cm.*k.number = ini::toByte(value);
+            return;
+        case ValueKind::Boolean:
+            cm.*k.flag = ini::toBoolean(value);
+            return;
+        case ValueKind::Color:
+            cm.*k.number = ini::toLong(value);
+            return;
+    }
+}
+
+bool inSection(const SettingKey& k, const QString& section) {
+    return k.section && section == QLatin1String(k.section);
 }
 
 QString settingsText(const CodeModule& cm) {
@@ -60,30 +136,22 @@ QString settingsText(const CodeModule& cm) {
         QStringLiteral("DateTime: ") +
             cm.platform().clock->now().toString(QStringLiteral("yyyy.MMdd.HHmm")),
         QString(41, u'-'),
-        QStringLiteral("Organ Series=") + QString::number(cm.OrganSeriesSetting),
-        QStringLiteral("All Text Select=") + ini::booleanText(cm.AutoSelectAllText),
-        QStringLiteral("Auto Backup=") + ini::booleanText(cm.AutoBackup),
-        QStringLiteral("Number Seq=") + QString::number(cm.NumberSeq),
-        QStringLiteral("Rem Win Posit=") + ini::booleanText(cm.RememberWindowPositions),
-        QStringLiteral("Format Change=") + ini::booleanText(cm.FormatChangeShown),
-        QString(),
-        QStringLiteral("[LIST COLORS]"),
-        QStringLiteral("Comp Folder FC=&H") + ini::hexText(cm.CompFolderForeColor),
-        QStringLiteral("Comp Folder BC=&H") + ini::hexText(cm.CompFolderBackColor),
-        QStringLiteral("Comp Files FC=&H") + ini::hexText(cm.CompFilesForeColor),
-        QStringLiteral("Comp Files BC=&H") + ini::hexText(cm.CompFilesBackColor),
-        QStringLiteral("USB Files FC=&H") + ini::hexText(cm.UsbFilesForeColor),
-        QStringLiteral("USB Files BC=&H") + ini::hexText(cm.UsbFilesBackColor),
     };
+    const char* section = nullptr;
+    for (const SettingKey& k : kSettingKeys) {
+        if (k.section != section) {
+            section = k.section;
+            lines << QString() << QLatin1String(section);
+        }
+        lines << QLatin1String(k.key) + u'=' + valueText(cm, k);
+    }
     if (cm.RememberWindowPositions) {
-        lines << QString() << QStringLiteral("[WINDOW POSITIONS]");
+        lines << QString() << kWindowPositions;
         for (int row = 1; row <= 4; ++row) {
-            const auto& w = cm.WindowPositions[row];
-            lines << QStringLiteral("Win Index=") + QString::number(row)
-                  << QStringLiteral("Win Left=") + QString::number(w[1])
-                  << QStringLiteral("Win Top=") + QString::number(w[2])
-                  << QStringLiteral("Win Width=") + QString::number(w[3])
-                  << QStringLiteral("Win Height=") + QString::number(w[4]);
+            lines << kWindowIndexKey + u'=' + QString::number(row);
+            for (int column = 1; column <= 4; ++column)
+                lines << QLatin1String(kWindowColumnKeys[column]) + u'=' +
+                             QString::number(cm.WindowPositions[row][column]);
             if (row < 4) lines << QString();
         }
     }
@@ -92,17 +160,13 @@ QString settingsText(const CodeModule& cm) {
 }
 
 void setDefaults(CodeModule& cm) {
-    cm.AutoSelectAllText = false;
-    cm.AutoBackup = false;
-    cm.CompFolderForeColor = 0x0;
-    cm.CompFolderBackColor = 0xFFFFE0;
-    cm.CompFilesForeColor = 0x0;
-    cm.CompFilesBackColor = 0xFFFFFF;
-    cm.NumberSeq = 0;
-    cm.OrganSeriesSetting = 0;
-    cm.RememberWindowPositions = false;
-    cm.UsbFilesForeColor = 0x0;
-    cm.UsbFilesBackColor = 0xE0FFFF;
+    for (const SettingKey& k : kSettingKeys) {
+        if (!k.defaultValue) continue;
+        if (k.flag)
+            cm.*k.flag = *k.defaultValue != 0;
+        else
+            cm.*k.number = *k.defaultValue;
+    }
 }
 
 enum class ItemResult { Taken, EndOfFile, ConfigurationError };
@@ -114,21 +178,21 @@ struct ReaderPlace {
     std::int32_t windowIndex = 0;
 };
 
-std::int32_t* listColor(CodeModule& cm, const QString& key) {
-    if (key == QLatin1String("Comp Folder FC")) return &cm.CompFolderForeColor;
-    if (key == QLatin1String("Comp Folder BC")) return &cm.CompFolderBackColor;
-    if (key == QLatin1String("Comp Files FC")) return &cm.CompFilesForeColor;
-    if (key == QLatin1String("Comp Files BC")) return &cm.CompFilesBackColor;
-    if (key == QLatin1String("USB Files FC")) return &cm.UsbFilesForeColor;
-    if (key == QLatin1String("USB Files BC")) return &cm.UsbFilesBackColor;
-    return nullptr;
+// The key of the table that `key` names in `section`: a key of the first part is taken in
+// any section, the others only in their own.
+const SettingKey* settingKey(const QString& key, const QString& section) {
+    const SettingKey* inOwnSection = nullptr;
+    for (const SettingKey& k : kSettingKeys) {
+        if (key != QLatin1String(k.key)) continue;
+        if (!k.section) return &k;
+        if (inSection(k, section)) inOwnSection = &k;
+    }
+    return inOwnSection;
 }
 
 int windowColumn(const QString& key) {
-    if (key == QLatin1String("Win Left")) return 1;
-    if (key == QLatin1String("Win Top")) return 2;
-    if (key == QLatin1String("Win Width")) return 3;
-    if (key == QLatin1String("Win Height")) return 4;
+    for (int column = 1; column <= 4; ++column)
+        if (key == QLatin1String(kWindowColumnKeys[column])) return column;
     return 0;
 }
 
@@ -145,20 +209,11 @@ ItemResult takeItem(CodeModule& cm, const QString& item, ReaderPlace& place) {
     const QString key = item.left(equals);
     const QString value = item.mid(equals + 1);
 
-    if (key == QLatin1String("Organ Series")) {
-        cm.OrganSeriesSetting = ini::toWholeNumber(value);
-    } else if (key == QLatin1String("All Text Select")) {
-        cm.AutoSelectAllText = ini::toBoolean(value);
-    } else if (key == QLatin1String("Auto Backup")) {
-        cm.AutoBackup = ini::toBoolean(value);
-    } else if (key == QLatin1String("Rem Win Posit")) {
-        cm.RememberWindowPositions = ini::toBoolean(value);
-    } else if (key == QLatin1String("Format Change")) {
-        cm.FormatChangeShown = ini::toBoolean(value);
-    } else if (key == QLatin1String("Number Seq")) {
-        cm.NumberSeq = ini::toByte(value);
-    } else if (place.section == QLatin1String("[WINDOW POSITIONS]")) {
-        if (key == QLatin1String("Win Index")) {
+    // Keys of the first part are taken in any section, before the window section's own.
+    if (const SettingKey* k = settingKey(key, place.section); k && !k->section) {
+        takeValue(cm, *k, value);
+    } else if (place.section == kWindowPositions) {
+        if (key == kWindowIndexKey) {
             place.windowIndex = ini::toLong(value);
             return ItemResult::Taken;
         }
@@ -168,10 +223,8 @@ ItemResult takeItem(CodeModule& cm, const QString& item, ReaderPlace& place) {
         if (place.windowIndex < 1 || place.windowIndex > 4)
             throw RuntimeError(Err::SubscriptOutOfRange);
         cm.WindowPositions[place.windowIndex][column] = number;
-    } else if (place.section == QLatin1String("[LIST COLORS]")) {
-        std::int32_t* color = listColor(cm, key);
-        if (!color) return ItemResult::ConfigurationError;
-        *color = ini::toLong(value);
+    } else if (k) {
+        takeValue(cm, *k, value);
     } else {
         return ItemResult::ConfigurationError;
     }
@@ -179,10 +232,8 @@ ItemResult takeItem(CodeModule& cm, const QString& item, ReaderPlace& place) {
 }
 
 void showNewFileBox(CodeModule& cm, const QString& title, const QString& firstLine) {
-    cm.MsgTitle = title;
-    cm.MsgStyle = MsgStyleCode::OkOnly | MsgStyleCode::Exclamation;
-    cm.MsgText = firstLine + cm.CRCR + kNewFileNote;
-    cm.ShowMsg();
+    cm.Ask(title, MsgStyleCode::OkOnly | MsgStyleCode::Exclamation,
+           firstLine + cm.CRCR + kNewFileNote);
 }
 
 }  // namespace
@@ -193,8 +244,7 @@ void CodeModule::ReadIniFile() {
         int n = 0;
         QStringList items;
         auto closeFile = [&] {
-            r.TaskText = QStringLiteral("Closing file# ") + QString::number(n);
-            r.step([&] { file.close(); });
+            r.step(QStringLiteral("Closing file# ") + QString::number(n), [&] { file.close(); });
         };
 
         r.onError = [&](const RuntimeError& e) {
@@ -207,12 +257,13 @@ void CodeModule::ReadIniFile() {
             return ErrorAction::Leave;
         };
 
-        const bool opened = r.step([&] {
-            n = FreeFile();
-            r.TaskText = QStringLiteral("Open ") + settingsPath(*this) +
-                         QStringLiteral(" For Input As #") + QString::number(n);
+        if (!r.step(QString(), [&] { n = FreeFile(); })) return;
+        // Each item is read from the open file: its failures name the opening.
+        const QString openTask = QStringLiteral("Open ") + settingsPath(*this) +
+                                 QStringLiteral(" For Input As #") + QString::number(n);
+        const bool opened = r.step(openTask, [&] {
             items = ini::splitItems(
-                cp1252::decode(readWholeFile(existingSettingsPath(settingsPath(*this)))));
+                cp1252::decode(readWholeFile(resolveExistingCase(settingsPath(*this)))));
             file.take(n);
         });
         if (!opened) return;  // nothing to read from a file that never opened
@@ -220,7 +271,7 @@ void CodeModule::ReadIniFile() {
         ReaderPlace place;
         for (const QString& item : items) {
             ItemResult result = ItemResult::Taken;
-            r.step([&] { result = takeItem(*this, item, place); });
+            r.step(openTask, [&] { result = takeItem(*this, item, place); });
             if (result == ItemResult::EndOfFile) {
                 closeFile();
                 return;
@@ -240,27 +291,29 @@ void CodeModule::WriteIniFile(bool reset) {
     runRoutine(*this, QStringLiteral("CodeModule.WriteIniFile"), [&](Routine& r) {
         // Every reader closes its own file before it asks for a new one, and the trace
         // log stays open: nothing is left to close here.
-        r.TaskText = QStringLiteral("Closing all files");
         const QString path = settingsPath(*this);
         if (reset) {
-            // The old file is not deleted ahead of the write: the rename that puts the new
-            // file in place replaces it, so a failed write still leaves a settings file.
-            if (FileExists(path)) r.TaskText = QStringLiteral("Removing QZN.ini file");
+            // The old file is looked for (the trace shows it) but not deleted ahead of the
+            // write: the rename that puts the new file in place replaces it, so a failed
+            // write still leaves a settings file.
+            FileExists(path);
             setDefaults(*this);
         }
-        r.step([&] {
-            FileNumber file(*this);
-            const int n = FreeFile();
-            r.TaskText = QStringLiteral("Open ") + path + QStringLiteral(" For Output As #") +
-                         QString::number(n);
-            file.take(n);
-            // Written whole beside the old file and renamed into place, so a crash or a full
-            // disk leaves the earlier file as it was, never a part file.
-            // A file the user saved as "qzn.ini" is replaced under its own name: a new
-            // "QZN.ini" beside it would leave the old one to be found on a case-sensitive disk.
-            replaceFileAtomically(existingSettingsPath(path), cp1252::encode(settingsText(*this)));
-            file.close();
-        });
+        FileNumber file(*this);
+        int n = 0;
+        if (!r.step(QString(), [&] { n = FreeFile(); })) return;
+        r.step(QStringLiteral("Open ") + path + QStringLiteral(" For Output As #") +
+                   QString::number(n),
+               [&] {
+                   file.take(n);
+                   // Written whole beside the old file and renamed into place, so a crash or a
+                   // full disk leaves the earlier file as it was, never a part file. A file the
+                   // user saved as "qzn.ini" is replaced under its own name: a new "QZN.ini"
+                   // beside it would leave the old one to be found on a case-sensitive disk.
+                   replaceFileAtomically(resolveExistingCase(path),
+                                         cp1252::encode(settingsText(*this)));
+                   file.close();
+               });
     });
 }
 

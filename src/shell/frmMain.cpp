@@ -5,8 +5,6 @@
 #include <QMenuBar>
 
 #include "panes/frmContext.h"
-#include "platform/DriveSystem.h"
-#include "shell/EventGuard.h"
 #include "widgets/Twips.h"
 
 namespace qzn {
@@ -61,11 +59,13 @@ frmMain::frmMain(CodeModule& cm, QWidget* parent) : QMainWindow(parent), cm_(cm)
     setWindowTitle(QStringLiteral("Quorin File Manager"));
     buildControls();
     buildMenus();
-    connectHandlers();
+    connectPanes();
+    connectThumbdrive();
     // The design client area; start-up places the window and the layout keeps its minimum.
     resize(twipsToPixels(18135), twipsToPixels(10935));
 }
 
+// The popup menus' window is the panes' own; it is destroyed with the main window.
 frmMain::~frmMain() = default;
 
 void frmMain::buildControls() {
@@ -145,28 +145,6 @@ void frmMain::buildControls() {
         sbarPanels[i]->setTextFormat(Qt::PlainText);
         sbarMain->addWidget(sbarPanels[i], i == 3 ? 2 : 1);
     }
-}
-
-void frmMain::connectHandlers() {
-    auto on = [this](auto handler) {
-        return [this, handler] { guardedHandler(cm_, [&] { (this->*handler)(); }); };
-    };
-    connect(dlbDocs, &DriveListBox::Change, this, on(&frmMain::dlbDocs_Change));
-    if (DriveSystem* drives = cm_.platform().drives) {
-        dlbDocs->setDriveSystem(drives);
-        // The drive box follows the table as volumes come and go.
-        connect(drives, &DriveSystem::deviceArrival, dlbDocs, &DriveListBox::refreshDrives);
-        connect(drives, &DriveSystem::deviceRemoveComplete, dlbDocs, &DriveListBox::refreshDrives);
-    }
-    connect(dirDocs, &DirListBox::Change, this, on(&frmMain::dirDocs_Change));
-    connect(mnuALL, &QAction::triggered, this, on(&frmMain::mnuALL_Click));
-    connect(mnuSU, &QAction::triggered, this, on(&frmMain::mnuSU_Click));
-    connect(mnuA, &QAction::triggered, this, on(&frmMain::mnuA_Click));
-    connect(mnuE, &QAction::triggered, this, on(&frmMain::mnuE_Click));
-    for (int i = 0; i < 5; ++i)
-        connect(btnButtonBar[i], &QPushButton::clicked, this, [this, i] {
-            guardedHandler(cm_, [&] { btnButtonBar_Click(static_cast<std::int16_t>(i)); });
-        });
 }
 
 void frmMain::buildMenus() {

@@ -9,8 +9,10 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <type_traits>
 
 #include "shell/CodeModule.h"
+#include "shell/EventGuard.h"
 #include "widgets/DirListBox.h"
 #include "widgets/DriveListBox.h"
 #include "widgets/FileListBox.h"
@@ -128,7 +130,9 @@ public:
     // ---- Drives (thumbdrive) --------------------------------------------------------
     std::int16_t GetDriveType(const QString& drive);
 
-    // ---- Series menus and filter bar (panes) ----------------------------------------
+    // ---- Series menus, filter bar and popup menus (panes) ----------------------------
+    // Loads the popup menus' window, hidden.
+    void loadContextWindow();
     void mnuALL_Click();
     void mnuSU_Click();
     void mnuA_Click();
@@ -146,7 +150,23 @@ public:
 private:
     void buildControls();
     void buildMenus();
-    void connectHandlers();
+    // Each subsystem wires the handlers it defines, beside them in its own folder.
+    void connectPanes();
+    void connectThumbdrive();
+
+    // A slot that runs a handler of this window (a member or any callable) behind the event
+    // guard, so that nothing it throws reaches the event loop.
+    template <class Handler>
+    auto guarded(Handler handler) {
+        return [this, handler] {
+            guardedHandler(cm_, [&] {
+                if constexpr (std::is_member_function_pointer_v<Handler>)
+                    (this->*handler)();
+                else
+                    handler();
+            });
+        };
+    }
     void seriesStep(const char* routine, QAction* own, QAction* next, std::uint8_t series);
 
     CodeModule& cm_;

@@ -1,7 +1,6 @@
 #include <QCoreApplication>
 #include <QProcess>
 #include <QRegularExpression>
-#include <cmath>
 #include <cstring>
 
 #include "platform/Cp1252.h"
@@ -10,6 +9,7 @@
 #include "platform/SafeFileOps.h"
 #include "platform/TextUtil.h"
 #include "platform/WinListing.h"
+#include "shell/IniFormat.h"
 #include "shell/Routine.h"
 #include "shell/frmMain.h"
 
@@ -30,14 +30,6 @@ bool readsAsNumber(const QString& data, double& number) {
     if (!numeric.match(data).hasMatch()) return false;
     number = data.trimmed().toDouble();
     return true;
-}
-
-// The 32-bit conversion of a number: rounded half to even, out of range is an overflow.
-std::int32_t toLong(double number) {
-    const double rounded = std::nearbyint(number);
-    if (!std::isfinite(rounded) || rounded < -2147483648.0 || rounded > 2147483647.0)
-        throw RuntimeError(Err::Overflow);
-    return static_cast<std::int32_t>(rounded);
 }
 
 // The path of the plain file a listing finds for `path` under its real entry name, or
@@ -62,23 +54,24 @@ void frmMain::regCreate_Key_Value(std::uint32_t lngRootKey, const QString& strRe
             bool isDword = false;
             double number = 0;
             bool keyOpen = false;
-            r.step([&] { isDword = readsAsNumber(varRegData, number); });
-            r.step([&] {
+            r.step(QString(), [&] { isDword = readsAsNumber(varRegData, number); });
+            r.step(QString(), [&] {
                 RegApiResult = static_cast<std::int32_t>(registry.createKey(root, strRegKeyPath));
                 keyOpen = RegApiResult == RegResult::Success;
             });
-            r.step([&] {
+            r.step(QString(), [&] {
                 if (!keyOpen) {
                     RegApiResult = RegResult::InvalidHandle;
                     return;
                 }
                 const RegValue value =
-                    isDword ? RegValue::dword(static_cast<std::uint32_t>(toLong(number)))
+                    isDword ? RegValue::dword(static_cast<std::uint32_t>(ini::roundToLong(number)))
                             : RegValue::text(trimmedSpaces(varRegData));
                 RegApiResult = static_cast<std::int32_t>(
                     registry.setValue(root, strRegKeyPath, strRegSubKey, value));
             });
-            r.step([&] { RegApiResult = keyOpen ? RegResult::Success : RegResult::InvalidHandle; });
+            r.step(QString(),
+                   [&] { RegApiResult = keyOpen ? RegResult::Success : RegResult::InvalidHandle; });
         },
         Routine::Kind::AlwaysTrappedQuiet);
 }
@@ -94,27 +87,22 @@ QString frmMain::regQuery_A_Key(std::uint32_t lngRootKey, const QString& strRegK
             bool keyOpen = false;
             qsizetype size = 0;
             RegType type = RegType::None;
-            auto task = [&](int n) { r.TaskText = QStringLiteral("Subroutine #%1").arg(n); };
+            auto task = [](int n) { return QStringLiteral("Subroutine #%1").arg(n); };
 
-            task(1);
-            r.step([&] {
+            r.step(task(1), [&] {
                 keyOpen = false;
                 size = 0;
             });
-            task(2);
-            r.step([&] {
+            r.step(task(2), [&] {
                 keyOpen = registry.keyExists(root, strRegKeyPath);
                 RegApiResult = keyOpen ? RegResult::Success : RegResult::NotFound;
             });
             if (!keyOpen) {
-                task(3);
-                r.step([&] { result.clear(); });
-                task(4);
-                r.step([&] { RegApiResult = RegResult::InvalidHandle; });
+                r.step(task(3), [&] { result.clear(); });
+                r.step(task(4), [&] { RegApiResult = RegResult::InvalidHandle; });
                 return;
             }
-            task(5);
-            r.step([&] {
+            r.step(task(5), [&] {
                 RegValue probe;
                 RegApiResult = static_cast<std::int32_t>(
                     registry.queryValue(root, strRegKeyPath, strRegSubKey, probe));
@@ -135,41 +123,31 @@ QString frmMain::regQuery_A_Key(std::uint32_t lngRootKey, const QString& strRegK
 
             if (type == RegType::Sz) {
                 QByteArray buffer;
-                task(8);
-                r.step([&] { buffer = QByteArray(size, ' '); });
-                task(9);
-                r.step([&] { readInto(buffer.data(), buffer.size()); });
-                task(10);
+                r.step(task(8), [&] { buffer = QByteArray(size, ' '); });
+                r.step(task(9), [&] { readInto(buffer.data(), buffer.size()); });
                 if (RegApiResult != RegResult::Success) {
-                    r.step([&] { result.clear(); });
+                    r.step(task(10), [&] { result.clear(); });
                 } else if (const qsizetype nul = buffer.indexOf('\0'); nul >= 0) {
-                    task(11);
-                    r.step([&] { result = cp1252::decode(buffer.left(nul)); });
+                    r.step(task(11), [&] { result = cp1252::decode(buffer.left(nul)); });
                 } else {
-                    task(12);
-                    r.step([&] { result = cp1252::decode(buffer); });
+                    r.step(task(12), [&] { result = cp1252::decode(buffer); });
                 }
             } else if (type == RegType::Dword) {
                 char number[4] = {};
-                task(13);
-                r.step([&] { readInto(number, sizeof number); });
+                r.step(task(13), [&] { readInto(number, sizeof number); });
                 if (RegApiResult != RegResult::Success) {
-                    task(14);
-                    r.step([&] { result.clear(); });
+                    r.step(task(14), [&] { result.clear(); });
                 } else {
-                    task(15);
-                    r.step([&] {
+                    r.step(task(15), [&] {
                         RegValue dword;
                         dword.data = QByteArray(number, sizeof number);
                         result = QString::number(static_cast<std::int32_t>(dword.dwordValue()));
                     });
                 }
             } else {
-                task(16);
-                r.step([&] { result.clear(); });
+                r.step(task(16), [&] { result.clear(); });
             }
-            task(17);
-            r.step([&] { RegApiResult = RegResult::Success; });
+            r.step(task(17), [&] { RegApiResult = RegResult::Success; });
         },
         Routine::Kind::AlwaysTrappedQuiet);
     return result;
@@ -179,7 +157,7 @@ void frmMain::ExecCmd(const QString& cmdline) {
     runRoutine(
         cm_, QStringLiteral("frmMain.ExecCmd"),
         [&](Routine& r) {
-            r.step([&] {
+            r.step(QString(), [&] {
                 // The command line comes from outside: it is split into arguments and run
                 // directly, so nothing in it is ever read by a shell.
                 QStringList arguments = QProcess::splitCommand(cmdline);
@@ -207,7 +185,7 @@ bool frmMain::CompareFiles(const QString& File1, const QString& File2, bool Stri
     runRoutine(cm_, QStringLiteral("frmMain.CompareFiles"), [&](Routine& r) {
         QString first;
         QString second;
-        r.step([&] {
+        r.step(QString(), [&] {
             first = listedFile(File1);
             second = listedFile(File2);
         });
@@ -219,12 +197,13 @@ bool frmMain::CompareFiles(const QString& File1, const QString& File2, bool Stri
         QByteArray bytes1;
         QByteArray bytes2;
         // A read that was skipped after a failure never counts as equal content.
-        const bool read1 = r.step([&] { bytes1 = readWholeFile(first); });
+        const bool read1 = r.step(QString(), [&] { bytes1 = readWholeFile(first); });
         // Bytes of File2 past File1's length take no part in the result.
-        const bool read2 = r.step([&] { bytes2 = readFileStart(second, bytes1.size()); });
+        const bool read2 =
+            r.step(QString(), [&] { bytes2 = readFileStart(second, bytes1.size()); });
         if (!read1 || !read2) return;
         // Over the length of File1; a File2 that ends early differs where its bytes run out.
-        r.step([&] {
+        r.step(QString(), [&] {
             result = bytes2.size() >= bytes1.size() &&
                      std::memcmp(bytes1.constData(), bytes2.constData(), bytes1.size()) == 0;
         });

@@ -6,10 +6,9 @@
 #include <QScreen>
 #include <cerrno>
 
-#include "config/BuildConfig.h"
-#include "panes/frmContext.h"
 #include "platform/Environment.h"
 #include "platform/MessageBox.h"
+#include "platform/PathCase.h"
 #include "platform/Registry.h"
 #include "platform/SystemServices.h"
 #include "shell/Routine.h"
@@ -31,8 +30,8 @@ void endProcess(CodeModule& cm) {
 
 // The developer mode needs both configured values, and never turns on while one is unset.
 bool isDeveloper(const Environment& env) {
-    const QString user = QString::fromUtf8(build::kDeveloperUser);
-    const QString domain = QString::fromUtf8(build::kDeveloperDomain);
+    const QString user = env.developerUser();
+    const QString domain = env.developerDomain();
     if (user.isEmpty() || domain.isEmpty()) return false;
     return env.variable(QStringLiteral("USERNAME")) == user &&
            env.variable(QStringLiteral("USERDOMAIN")) == domain;
@@ -51,13 +50,11 @@ void frmMain::Form_Load() {
 
     // Administrator test, before anything else exists.
     if (!env.isAdministrator()) {
-        cm_.MsgTitle = QStringLiteral("Quorin File Manager");
-        cm_.MsgStyle = MsgStyleCode::Critical;
-        cm_.MsgText = QStringLiteral("This program needs Administrator privilages.") +
-                      QStringLiteral("\r\r") +
-                      QStringLiteral("Right-click on the file or shortcut and select ") +
-                      QStringLiteral("\r\n") + QStringLiteral("\"Run as administrator\"");
-        cm_.ShowMsg();
+        cm_.Ask(QStringLiteral("Quorin File Manager"), MsgStyleCode::Critical,
+                QStringLiteral("This program needs Administrator privilages.") +
+                    QStringLiteral("\r\r") +
+                    QStringLiteral("Right-click on the file or shortcut and select ") +
+                    QStringLiteral("\r\n") + QStringLiteral("\"Run as administrator\""));
         endProcess(cm_);
         return;
     }
@@ -76,7 +73,7 @@ void frmMain::Form_Load() {
     Routine r(cm_, QStringLiteral("frmMain.Form_Load"), Routine::Kind::Standard,
               /*enterNow=*/false);
     try {
-        r.step([&] {
+        r.step(QString(), [&] {
             cm_.ProgramFolder =
                 regQuery_A_Key(kLocalMachine, kUninstallKey, QStringLiteral("InstallLocation"));
             if (cm_.ProgramFolder.isEmpty()) cm_.ProgramFolder = env.currentFolder();
@@ -85,16 +82,20 @@ void frmMain::Form_Load() {
         // Asked before the trace log is made, so that a second copy started with "+DEBUG"
         // leaves the running copy's log alone.
         bool anotherCopy = false;
-        r.step([&] { anotherCopy = cm_.platform().instance->anotherInstanceRunning(); });
+        r.step(QString(), [&] { anotherCopy = cm_.platform().instance->anotherInstanceRunning(); });
 
+        // In debug mode the trace log's task is the one start-up names for every later
+        // failure too, so each step from here on passes it.
+        const QString logPath = cm_.ProgramFolder + QStringLiteral("/QZN_ErrorLog.txt");
+        const QString task =
+            cm_.DebugMode ? QStringLiteral("Open ") + logPath + QStringLiteral(" For Output As 256")
+                          : QString();
         if (cm_.DebugMode) {
-            const QString logPath = cm_.ProgramFolder + QStringLiteral("/QZN_ErrorLog.txt");
-            r.TaskText = QStringLiteral("Open ") + logPath + QStringLiteral(" For Output As 256");
             if (!anotherCopy) {
-                r.step([&] {
+                r.step(task, [&] {
                     if (!cm_.openTraceLog(logPath)) throw RuntimeError(Err::PathNotFound);
                 });
-                r.step([&] {
+                r.step(task, [&] {
                     cm_.trace(QStringLiteral("Quorin File Manager - Debugging Log"));
                     cm_.trace(QStringLiteral("Version: ") + CodeModule::ProgramVersionText());
                     cm_.trace(QString(42, u'-'));
@@ -106,10 +107,8 @@ void frmMain::Form_Load() {
 
         if (anotherCopy) {
             cm_.trace(QStringLiteral("DUPLICATE INSTANCES PROHIBITED"));
-            cm_.MsgTitle = QStringLiteral("DUPLICATE INSTANCES PROHIBITED");
-            cm_.MsgStyle = MsgStyleCode::Critical;
-            cm_.MsgText = QStringLiteral("The \"Quorin File Manager\" is already running.");
-            cm_.ShowMsg();
+            cm_.Ask(QStringLiteral("DUPLICATE INSTANCES PROHIBITED"), MsgStyleCode::Critical,
+                    QStringLiteral("The \"Quorin File Manager\" is already running."));
             cm_.trace(QStringLiteral("* Terminating *"));
             endProcess(cm_);
             return;
@@ -117,25 +116,23 @@ void frmMain::Form_Load() {
 
         const QString programVersion = CodeModule::ProgramVersionText();
         QString registryVersion;
-        r.step([&] {
+        r.step(task, [&] {
             registryVersion =
                 regQuery_A_Key(kLocalMachine, kUninstallKey, QStringLiteral("DisplayVersion"));
         });
         if (registryVersion.isEmpty()) {
             cm_.trace(QStringLiteral("NO VERSION IN REGISTRY"));
-            cm_.MsgTitle = QStringLiteral("NO REGISTRY ENTRY");
-            cm_.MsgStyle = MsgStyleCode::Critical;
-            cm_.MsgText = QStringLiteral("Can't get VERSION of Quorin File Manager.") + cm_.CRCR +
-                          QStringLiteral("It doesn't appear in the Registry.") + cm_.CRCR +
-                          QStringLiteral("This program will terminate.");
-            cm_.ShowMsg();
+            cm_.Ask(QStringLiteral("NO REGISTRY ENTRY"), MsgStyleCode::Critical,
+                    QStringLiteral("Can't get VERSION of Quorin File Manager.") + cm_.CRCR +
+                        QStringLiteral("It doesn't appear in the Registry.") + cm_.CRCR +
+                        QStringLiteral("This program will terminate."));
             cm_.trace(QStringLiteral("* Terminating *"));
             endProcess(cm_);
             return;
         }
         if (programVersion > registryVersion) {
             cm_.trace(QStringLiteral("SOFTWARE UPDATE"));
-            r.step([&] {
+            r.step(task, [&] {
                 regCreate_Key_Value(kLocalMachine, kUninstallKey, QStringLiteral("DisplayVersion"),
                                     programVersion);
             });
@@ -143,42 +140,43 @@ void frmMain::Form_Load() {
             const bool stored = regQuery_A_Key(kLocalMachine, kUninstallKey,
                                                QStringLiteral("DisplayVersion")) == programVersion;
             if (stored) {
-                cm_.MsgTitle = QStringLiteral("QZN: UPDATE");
-                cm_.MsgStyle = MsgStyleCode::Information;
-                cm_.MsgText =
-                    QStringLiteral("Update to ") + programVersion + QStringLiteral(" successful");
-                cm_.ShowMsg();
+                cm_.Ask(
+                    QStringLiteral("QZN: UPDATE"), MsgStyleCode::Information,
+                    QStringLiteral("Update to ") + programVersion + QStringLiteral(" successful"));
             } else {
                 cm_.trace(
                     QStringLiteral("SOFTWARE UPDATE FAILED: the registry refused the new version"));
             }
         }
 
-        r.step([&] {
+        r.step(task, [&] {
             LocalDataFolder = env.variable(QStringLiteral("LOCALAPPDATA")) +
                               QStringLiteral("/Kestovan Services/Quorin File Manager");
         });
 
-        r.step([&] { btnUSB_Docs[0]->setEnabled(false); });
-        r.step([&] { btnUSB_Docs[1]->setEnabled(false); });
-        r.step([&] { btnUSB_Docs[2]->setEnabled(false); });
-        r.step([&] { btnUSB_Docs[3]->setEnabled(false); });
-        r.step([&] { btnSort->setEnabled(false); });
-        r.step([&] { btnRenameVol->setEnabled(false); });
-        r.step([&] { SelectedFileCount = 0; });
-        r.step([&] { btnCompare->setEnabled(false); });
-        r.step([&] { mnuMakeFiles->setVisible(false); });
+        r.step(task, [&] { btnUSB_Docs[0]->setEnabled(false); });
+        r.step(task, [&] { btnUSB_Docs[1]->setEnabled(false); });
+        r.step(task, [&] { btnUSB_Docs[2]->setEnabled(false); });
+        r.step(task, [&] { btnUSB_Docs[3]->setEnabled(false); });
+        r.step(task, [&] { btnSort->setEnabled(false); });
+        r.step(task, [&] { btnRenameVol->setEnabled(false); });
+        r.step(task, [&] { SelectedFileCount = 0; });
+        r.step(task, [&] { btnCompare->setEnabled(false); });
+        r.step(task, [&] { mnuMakeFiles->setVisible(false); });
 
         if (isDeveloper(env)) {
             DeveloperMode = true;
-            r.step([&] { mnuMakeFiles->setVisible(true); });
-            r.step([&] {
+            r.step(task, [&] { mnuMakeFiles->setVisible(true); });
+            r.step(task, [&] {
                 if (!env.setCurrentFolder(cm_.ProgramFolder)) throw RuntimeError(Err::PathNotFound);
             });
         }
 
-        r.step([&] {
-            cm_.DocumentsFolder = env.documentsFolder() + QStringLiteral("/Quorin File Manager");
+        r.step(task, [&] {
+            // The existence test below ignores letter case, so a folder saved as "quorin file
+            // manager" is the program's own: everything goes on under the name on the disk.
+            cm_.DocumentsFolder =
+                resolveExistingCase(env.documentsFolder() + QStringLiteral("/Quorin File Manager"));
         });
         const QString nbsp = QString(QChar(0x00A0));
         const QStringList folders = {
@@ -189,17 +187,17 @@ void frmMain::Form_Load() {
             cm_.DocumentsFolder + u'/' + nbsp + QStringLiteral("Recycle Bin"),
         };
         for (const QString& folder : folders) {
-            if (!cm_.FolderExists(folder)) r.step([&] { makeFolder(folder); });
+            if (!cm_.FolderExists(folder)) r.step(task, [&] { makeFolder(folder); });
         }
 
-        r.step([&] {
+        r.step(task, [&] {
             if (cm_.FileExists(cm_.DocumentsFolder + QStringLiteral("/QZN.ini")))
                 cm_.ReadIniFile();
             else
                 cm_.WriteIniFile(true);
         });
 
-        r.step([&] {
+        r.step(task, [&] {
             switch (cm_.OrganSeriesSetting) {
                 case 1:
                     mnuALL->setVisible(false);
@@ -227,7 +225,7 @@ void frmMain::Form_Load() {
             }
         });
 
-        r.step([&] {
+        r.step(task, [&] {
             if (cm_.RememberWindowPositions) {
                 const auto& row = cm_.WindowPositions[1];
                 move(twipsToPixels(row[1]), twipsToPixels(row[2]));
@@ -244,18 +242,19 @@ void frmMain::Form_Load() {
             }
         });
 
-        r.step([&] { applyListColors(dirDocs, cm_.CompFolderForeColor, cm_.CompFolderBackColor); });
-        r.step([&] { flbDocs->setColors(cm_.CompFilesForeColor, cm_.CompFilesBackColor); });
-        r.step([&] { flbUSB->setColors(cm_.UsbFilesForeColor, cm_.UsbFilesBackColor); });
+        r.step(task,
+               [&] { applyListColors(dirDocs, cm_.CompFolderForeColor, cm_.CompFolderBackColor); });
+        r.step(task, [&] { flbDocs->setColors(cm_.CompFilesForeColor, cm_.CompFilesBackColor); });
+        r.step(task, [&] { flbUSB->setColors(cm_.UsbFilesForeColor, cm_.UsbFilesBackColor); });
 
         for (QAction* item : {mnuFileOpen, mnuFileRename, mnuFileDelete, mnuFileEmpty,
                               mnuEditRename, mnuEditCopy, mnuEditPaste})
-            r.step([&] { item->setEnabled(false); });
+            r.step(task, [&] { item->setEnabled(false); });
 
-        r.step([&] { FilePattern = QStringLiteral("*.*"); });
-        r.step([&] { contextWindow = std::make_unique<frmContext>(*this); });
-        r.step([&] { dlbDocs->setDrive(cm_.DocumentsFolder); });
-        r.step([&] { dirDocs->setPath(cm_.DocumentsFolder); });
+        r.step(task, [&] { FilePattern = QStringLiteral("*.*"); });
+        r.step(task, [&] { loadContextWindow(); });
+        r.step(task, [&] { dlbDocs->setDrive(cm_.DocumentsFolder); });
+        r.step(task, [&] { dirDocs->setPath(cm_.DocumentsFolder); });
     } catch (const LeaveRoutine&) {
     }
 }

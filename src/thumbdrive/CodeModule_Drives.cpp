@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include "platform/DriveSystem.h"
+#include "platform/DriveText.h"
 #include "platform/WinListing.h"
 #include "shell/CodeModule.h"
 #include "shell/Routine.h"
@@ -24,10 +25,8 @@ void requireReadable(const QString& folder) {
 bool CodeModule::DriveEmpty(const QString& drive) {
     bool empty = false;
     runRoutine(*this, QStringLiteral("CodeModule.DriveEmpty"), [&](Routine& r) {
-        r.step([&] {
-            DriveSystem* drives = platform().drives;
-            const QString root =
-                drives && !drive.isEmpty() ? drives->rootOf(drive.at(0)) : QString();
+        r.step(QString(), [&] {
+            const QString root = platform().drives->rootOf(parseDriveText(drive).letter);
             // No drive, or a slot without a medium: nothing to list.
             if (root.isEmpty()) {
                 empty = true;

@@ -8,7 +8,8 @@ std::int32_t CodeModule::CalcAddress(const QString& series, const QString& fileT
                                      const QString& slot) {
     std::int32_t position = 0;
     runRoutine(*this, QStringLiteral("CodeModule.CalcAddress"), [&](Routine& r) {
-        r.step([&] { position = organfile::presetNamePosition(series, fileType, slot); });
+        r.step(QString(),
+               [&] { position = organfile::presetNamePosition(series, fileType, slot); });
     });
     return position;
 }

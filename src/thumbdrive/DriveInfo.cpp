@@ -1,6 +1,7 @@
 #include "thumbdrive/DriveInfo.h"
 
 #include "platform/DriveSystem.h"
+#include "platform/DriveText.h"
 #include "shell/CodeModule.h"
 #include "shell/Routine.h"
 
@@ -43,14 +44,12 @@ QString volumeBuffer(bool filled, const QString& text) {
 
 void DriveInfo::Initialize(QString drive_name) {
     runRoutine(cm_, QStringLiteral("DriveInfo.Initialize"), [&](Routine& r) {
-        r.step([&] {
-            const QChar letter = drive_name.isEmpty() ? QChar() : drive_name.at(0);
-            DriveSystem* drives = cm_.platform().drives;
-            DriveType = drives ? static_cast<std::int32_t>(drives->kindOf(letter))
-                               : static_cast<std::int32_t>(DriveKind::NoRootDir);
+        r.step(QString(), [&] {
+            const QChar letter = parseDriveText(drive_name).letter;
+            DriveSystem& drives = *cm_.platform().drives;
+            DriveType = static_cast<std::int32_t>(drives.kindOf(letter));
 
-            VolumeFacts facts;
-            if (drives) facts = drives->volumeFacts(letter);
+            const VolumeFacts facts = drives.volumeFacts(letter);
             VolumeName = CleanString(volumeBuffer(facts.readable, facts.label));
             FileSystemName = CleanString(volumeBuffer(facts.readable, facts.fileSystem));
 
@@ -64,7 +63,7 @@ void DriveInfo::Initialize(QString drive_name) {
 QString DriveInfo::CleanString(const QString& text) {
     QString result;
     runRoutine(cm_, QStringLiteral("DriveInfo.CleanString"), [&](Routine& r) {
-        r.step([&] {
+        r.step(QString(), [&] {
             const qsizetype nul = text.indexOf(QChar(0));
             QString kept = nul < 0 ? text : text.left(nul);
             qsizetype begin = 0;
@@ -80,7 +79,7 @@ QString DriveInfo::CleanString(const QString& text) {
 QString DriveInfo::ToString() {
     QString result;
     runRoutine(cm_, QStringLiteral("DriveInfo.ToString"), [&](Routine& r) {
-        r.step([&] {
+        r.step(QString(), [&] {
             const QString& cr = cm_.CR;
             auto line = [&](const char* label, const QString& value) {
                 result += QLatin1String(label) + u'\t' + value + cr;

@@ -107,7 +107,7 @@ QString cMP3Info::FileName() const { return framedGet("cMP3Info.GetFileName", fi
 void cMP3Info::setFileName(const QString& NewVal) {
     runRoutine(cm_, QStringLiteral("cMP3Info.LetFilename"), [&](Routine& r) {
         bool found = false;
-        r.step([&] {
+        r.step(QString(), [&] {
             if (!FileExists(NewVal)) throw RuntimeError(Err::FileNotFound);
             found = true;
         });
@@ -228,7 +228,7 @@ bool cMP3Info::ReadFileBinary(int& fd) {
     bool opened = false;
     runRoutine(cm_, QStringLiteral("cMP3Info.ReadFileBinary"), [&](Routine& r) {
         // Only the size is taken here; the scan reads the bytes it needs as it goes.
-        r.step([&] {
+        r.step(QString(), [&] {
             UserFile file = openUserFileForRead(fileName_, NonPlainFile::ReadAsEmpty);
             fileSize_ = file.size;
             fd = file.fd.release();
@@ -243,7 +243,7 @@ qint64 cMP3Info::GetReadPos(mp3::ByteWindow& window) {
     runRoutine(cm_, QStringLiteral("cMP3Info.GetReadPos"), [&](Routine& r) {
         if (window.size() < 10) return;
         std::array<quint8, 10> head{};
-        if (!r.step([&] { window.copy(1, head.data(), 10); })) return;
+        if (!r.step(QString(), [&] { window.copy(1, head.data(), 10); })) return;
         if (head[0] == 'I' && head[1] == 'D' && head[2] == '3') {
             const std::array<quint8, 4> tagSize{head[6], head[7], head[8], head[9]};
             scanStart = static_cast<qint64>(StringToSizeBin(tagSize, true)) - 1;
@@ -258,9 +258,10 @@ void cMP3Info::scanForHeader(Routine& r, mp3::ByteWindow& window, qint64 scanSta
     // Only a byte of 255 can start a header, so the scan jumps from one to the next.
     for (qint64 p = std::max<qint64>(scanStart, 0) + 1; p <= last;) {
         qint64 candidate = 0;
-        if (!r.step([&] { candidate = window.find(0xFF, p, last); }) || candidate == 0) break;
+        if (!r.step(QString(), [&] { candidate = window.find(0xFF, p, last); }) || candidate == 0)
+            break;
         mp3::HeaderBytes bytes{};
-        if (!r.step([&] { window.copy(candidate, bytes.data(), 4); })) break;
+        if (!r.step(QString(), [&] { window.copy(candidate, bytes.data(), 4); })) break;
         if (IsHeader(bytes) && ValidHeader(bytes, candidate)) {
             accepted = candidate;
             break;
@@ -272,7 +273,7 @@ void cMP3Info::scanForHeader(Routine& r, mp3::ByteWindow& window, qint64 scanSta
     if (accepted > 0) {
         const qint64 at = accepted + mp3::xingOffset(versionCode_, channelModeCode_);
         if (accepted < fileSize_ - 16 && at + 11 <= fileSize_)
-            r.step([&] { window.copy(at, xing.data(), 12); });
+            r.step(QString(), [&] { window.copy(at, xing.data(), 12); });
     }
     vbr_ = std::memcmp(xing.data(), "Xing", 4) == 0;
     if (vbr_) {
@@ -309,7 +310,7 @@ void cMP3Info::ReadMp3() {
     runRoutine(cm_, QStringLiteral("cMP3Info.ReadMp3"), [&](Routine& r) {
         ClearInfo();
         UserFile file;
-        if (!r.step([&] {
+        if (!r.step(QString(), [&] {
                 file = openUserFileForRead(fileName_, NonPlainFile::ReadAsEmpty);
                 fileSize_ = file.size;
             }))
@@ -318,7 +319,8 @@ void cMP3Info::ReadMp3() {
         // Bytes past the end of a short file read as zeros.
         std::array<quint8, 10> head{};
         if (fileSize_ > 0)
-            r.step([&] { window.copy(1, head.data(), std::min<qint64>(fileSize_, 10)); });
+            r.step(QString(),
+                   [&] { window.copy(1, head.data(), std::min<qint64>(fileSize_, 10)); });
         qint64 scanStart = 0;
         const bool tagged = head[0] == 'I' && head[1] == 'D' && head[2] == '3' && head[3] < 255 &&
                             head[4] < 255 && head[6] < 128 && head[7] < 128 && head[8] < 128 &&
@@ -341,7 +343,7 @@ int cMP3Info::renameOver(const QString& temporary, const QString& target) {
 void cMP3Info::RemovePreHeader() {
     runRoutine(cm_, QStringLiteral("cMP3Info.RemovePreHeader"), [&](Routine& r) {
         if (headerOffset_ <= 1) return;
-        r.step([&] {
+        r.step(QString(), [&] {
             rewriteFrom(
                 fileName_, headerOffset_ - 1,
                 [this](const QString& from, const QString& to) { return renameOver(from, to); });
@@ -354,12 +356,12 @@ void cMP3Info::RemoveV1Tag() {
     runRoutine(cm_, QStringLiteral("cMP3Info.RemoveV1Tag"), [&](Routine& r) {
         if (fileName_.isEmpty()) return;
         bool tagged = false;
-        r.step([&] {
+        r.step(QString(), [&] {
             const UserFile file = openUserFileForRead(fileName_, NonPlainFile::ReadAsEmpty);
             tagged = endsWithV1Tag(file.fd.get(), file.size);
         });
         if (!tagged) return;
-        r.step([&] {
+        r.step(QString(), [&] {
             // Opened without O_CREAT: only the existing file is cut. The tag is looked at
             // again through this descriptor, so a file changed meanwhile is left alone.
             Fd file(openPath(fileName_, O_RDWR | O_NONBLOCK));

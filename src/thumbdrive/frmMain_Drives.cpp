@@ -1,35 +1,30 @@
 #include "platform/DriveSystem.h"
+#include "platform/DriveText.h"
 #include "shell/Routine.h"
 #include "shell/frmMain.h"
 
 namespace qzn {
 
-namespace {
-
-// The Windows drive type of a root text: only "X:\" (or the native "X:/") names a root; any
-// other text is no root directory.
-DriveKind rootKind(DriveSystem* drives, const QString& root) {
-    const bool isRoot =
-        root.size() == 3 && root.at(1) == u':' && (root.at(2) == u'\\' || root.at(2) == u'/');
-    if (!drives || !isRoot) return DriveKind::NoRootDir;
-    return drives->kindOf(root.at(0));
+// The drive box lists the drive table and follows it as volumes come and go.
+void frmMain::connectThumbdrive() {
+    DriveSystem& drives = *cm_.platform().drives;
+    dlbDocs->setDriveSystem(&drives);
+    connect(&drives, &DriveSystem::deviceArrival, dlbDocs, &DriveListBox::refreshDrives);
+    connect(&drives, &DriveSystem::deviceRemoveComplete, dlbDocs, &DriveListBox::refreshDrives);
 }
 
-}  // namespace
-
+// Only a drive's root ("E", "E:", "E:\\" or the native "E:/") has a type; any other text is
+// no root directory.
 std::int16_t frmMain::GetDriveType(const QString& drive) {
-    std::int16_t result = 0;
-    runRoutine(cm_, QStringLiteral("frmMain.GetDriveType"), [&](Routine& r) {
-        r.step([&] {
-            QString root = drive;
-            if (root.size() == 1)
-                root += QStringLiteral(":\\");
-            else if (root.size() == 2 && root.endsWith(u':'))
-                root += u'\\';
-            result = static_cast<std::int16_t>(rootKind(cm_.platform().drives, root));
+    return runRoutine(cm_, QStringLiteral("frmMain.GetDriveType"), [&](Routine& r) {
+        std::int16_t type = 0;
+        r.step(QString(), [&] {
+            const DriveText root = parseDriveText(drive);
+            const QChar letter = root.isRoot() ? root.letter : QChar();
+            type = static_cast<std::int16_t>(cm_.platform().drives->kindOf(letter));
         });
+        return type;
     });
-    return result;
 }
 
 }  // namespace qzn

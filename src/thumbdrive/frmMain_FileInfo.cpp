@@ -64,7 +64,7 @@ QString megabytesText(qint64 bytes) {
 void frmMain::DisplayFileInfo(const QString& FileName) {
     runRoutine(cm_, QStringLiteral("frmMain.DisplayFileInfo"), [&](Routine& r) {
         cMP3Info mp3(cm_);
-        if (FileName.endsWith(u'3')) r.step([&] { mp3.setFileName(FileName); });
+        if (FileName.endsWith(u'3')) r.step(QString(), [&] { mp3.setFileName(FileName); });
         if (FileName.isEmpty()) {
             lblFileInfoDisplay->setText(QString());
             return;
@@ -87,7 +87,7 @@ void frmMain::DisplayFileInfo(const QString& FileName) {
         // first failed, so a vanished file is reported for each line.
         std::optional<FileFacts> facts;
         QString modified;
-        r.step([&] {
+        r.step(QString(), [&] {
             facts = fileFacts(FileName);
             modified = dateTimeText(facts->modified);
         });
@@ -97,7 +97,7 @@ void frmMain::DisplayFileInfo(const QString& FileName) {
             text += QStringLiteral("Bitrate: ") + QString::number(mp3.BitRate()) + crlf;
         }
         QString size;
-        r.step([&] {
+        r.step(QString(), [&] {
             if (!facts) facts = fileFacts(FileName);
             const qint64 bytes = facts->size;
             size = mp3File ? megabytesText(bytes) : kilobytesText(bytes);

@@ -5,32 +5,33 @@
 namespace qzn {
 
 QString frmMain::GetPresetName(const QString& FilePathname) {
-    QString name;
-    runRoutine(cm_, QStringLiteral("frmMain.GetPresetName"), [&](Routine& r) {
+    return runRoutine(cm_, QStringLiteral("frmMain.GetPresetName"), [&](Routine& r) {
         QByteArray line;
-        r.step([&] { line = organfile::readFirstLine(FilePathname); });
-        r.TaskText = QStringLiteral("GetPresetname");
-        r.step([&] { name = organfile::storedNameFromLine(line); });
+        r.step(QString(), [&] { line = organfile::readFirstLine(FilePathname); });
+        QString name;
+        r.step(QStringLiteral("GetPresetname"),
+               [&] { name = organfile::storedNameFromLine(line); });
+        return name;
     });
-    return name;
 }
 
 QString frmMain::GetFileVersion(const QString& FilePathname) {
-    QString version;
-    runRoutine(cm_, QStringLiteral("frmMain.GetFileVersion"), [&](Routine& r) {
+    return runRoutine(cm_, QStringLiteral("frmMain.GetFileVersion"), [&](Routine& r) {
         QByteArray line;
-        r.step([&] { line = organfile::readFirstLine(FilePathname); });
-        r.TaskText = QStringLiteral("GetFileVersion");
-        r.step([&] { version = organfile::fileVersionFromLine(line); });
+        r.step(QString(), [&] { line = organfile::readFirstLine(FilePathname); });
+        QString version;
+        r.step(QStringLiteral("GetFileVersion"),
+               [&] { version = organfile::fileVersionFromLine(line); });
+        return version;
     });
-    return version;
 }
 
 QString frmMain::CheckName(const QString& NameofPreset) {
-    QString name;
-    runRoutine(cm_, QStringLiteral("frmMain.CheckName"),
-               [&](Routine& r) { r.step([&] { name = organfile::fileSafeName(NameofPreset); }); });
-    return name;
+    return runRoutine(cm_, QStringLiteral("frmMain.CheckName"), [&](Routine& r) {
+        QString name;
+        r.step(QString(), [&] { name = organfile::fileSafeName(NameofPreset); });
+        return name;
+    });
 }
 
 }  // namespace qzn

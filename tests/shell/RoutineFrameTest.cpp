@@ -56,14 +56,16 @@ TEST_P(RoutineFrameTable, AnswersDriveTheSteps) {
     bool secondRan = false;
     bool callerContinued = false;
     bool ended = false;
+    int result = -1;
     try {
-        runRoutine(*cm, "Test.Outer", [&](Routine& r) {
-            r.TaskText = "Doing it";
-            r.step([&] {
+        // The routine's result comes back when the body ends, and a default one when it is left.
+        result = runRoutine(*cm, "Test.Outer", [&](Routine& r) {
+            r.step("Doing it", [&] {
                 ++attempts;
                 if (c.failures < 0 || attempts <= c.failures) throw RuntimeError(Err::FileNotFound);
             });
             secondRan = true;
+            return 7;
         });
         callerContinued = true;
     } catch (const ProcessEnded&) {
@@ -77,6 +79,7 @@ TEST_P(RoutineFrameTable, AnswersDriveTheSteps) {
     EXPECT_EQ(tp.messageBox.shown().size(), c.answers.size());
     if (!ended) {
         EXPECT_EQ(cm->RoutineDepth, 0);
+        EXPECT_EQ(result, c.expectedSecondStepRan ? 7 : 0);
     }
     const QString log = QString::fromLocal8Bit(readFile(logPath));
     EXPECT_EQ(log, c.expectedTrace.isEmpty() ? QString() : c.expectedTrace.join("\r\n") + "\r\n");
@@ -139,16 +142,43 @@ TEST(RoutineFrame, ErrorBoxShowsTitleStyleAndText) {
     TestPlatform tp;
     auto cm = tp.makeCodeModule();
     tp.messageBox.answer(Ignore);
-    runRoutine(*cm, "Test.Outer",
-               [&](Routine& r) { r.step([&] { throw RuntimeError(Err::FileNotFound); }); });
+    runRoutine(*cm, "Test.Outer", [&](Routine& r) {
+        r.step(QString(), [&] { throw RuntimeError(Err::FileNotFound); });
+    });
     ASSERT_EQ(tp.messageBox.shown().size(), 1u);
     const ShownBox& box = tp.messageBox.shown()[0];
     EXPECT_EQ(box.title, "Quorin_File_Manager: RUNTIME ERROR");
     EXPECT_EQ(box.style, 274);
+    // The box's fields and answer stay behind for the code that reads them afterwards.
+    EXPECT_EQ(cm->MsgTitle, box.title);
+    EXPECT_EQ(cm->MsgStyle, box.style);
+    EXPECT_EQ(cm->MsgText, box.text);
+    EXPECT_EQ(cm->MsgAnswer, Ignore);
     EXPECT_EQ(
         box.text,
         "Encountered Err#53\rFile not found\r\rRoutine: |Test.Outer\r    Task: \r\rQZN Ver: " +
             CodeModule::ShortVersionText());
+}
+
+// The box names the task of the step that failed, never one left from an earlier step.
+TEST(RoutineFrame, EachFailureNamesItsOwnStepsTask) {
+    struct Case {
+        const char* earlierTask;
+        const char* failingTask;
+    } cases[] = {{"Open the log", ""}, {"", "Make the folder"}, {"First", "Second"}};
+    for (const Case& c : cases) {
+        TestPlatform tp;
+        auto cm = tp.makeCodeModule();
+        tp.messageBox.answer(Ignore);
+        runRoutine(*cm, "Test.Outer", [&](Routine& r) {
+            r.step(c.earlierTask, [] {});
+            r.step(c.failingTask, [] { throw RuntimeError(Err::FileNotFound); });
+        });
+        ASSERT_EQ(tp.messageBox.shown().size(), 1u) << c.failingTask;
+        EXPECT_TRUE(tp.messageBox.shown()[0].text.contains(QStringLiteral("    Task: ") +
+                                                           c.failingTask + "\r\r"))
+            << c.failingTask;
+    }
 }
 
 TEST(RoutineFrame, NestedRoutineReportsItsOwnLevelAndCallerGoesOn) {
@@ -160,10 +190,9 @@ TEST(RoutineFrame, NestedRoutineReportsItsOwnLevelAndCallerGoesOn) {
     tp.messageBox.answer(Abort);
     bool callerWentOn = false;
     runRoutine(*cm, "Test.Outer", [&](Routine& outer) {
-        outer.step([&] {
+        outer.step("Calling", [&] {
             runRoutine(*cm, "Test.Inner", [&](Routine& inner) {
-                inner.TaskText = "Doing it";
-                inner.step([&] { throw RuntimeError(Err::FileNotFound); });
+                inner.step("Doing it", [&] { throw RuntimeError(Err::FileNotFound); });
             });
         });
         callerWentOn = true;
@@ -181,7 +210,9 @@ TEST(RoutineFrame, WithoutTrappingTheFailureEscapesAndTheLevelIsGivenBack) {
     auto cm = tp.makeCodeModule();
     cm->ErrorTrapping = false;
     EXPECT_THROW(runRoutine(*cm, "Test.Outer",
-                            [&](Routine& r) { r.step([] { throw RuntimeError(Err::Overflow); }); }),
+                            [&](Routine& r) {
+                                r.step(QString(), [] { throw RuntimeError(Err::Overflow); });
+                            }),
                  RuntimeError);
     EXPECT_EQ(cm->RoutineDepth, 0);
     EXPECT_TRUE(tp.messageBox.shown().empty());
@@ -199,8 +230,7 @@ TEST(RoutineFrame, QuietFrameTrapsEvenWithoutTrappingAndWritesNoLines) {
     runRoutine(
         *cm, "frmMain.regQuery_A_Key",
         [&](Routine& r) {
-            r.TaskText = "Doing it";
-            r.step([] { throw RuntimeError(Err::FileNotFound); });
+            r.step("Doing it", [] { throw RuntimeError(Err::FileNotFound); });
             after = true;
         },
         Routine::Kind::AlwaysTrappedQuiet);
@@ -218,7 +248,7 @@ TEST(RoutineFrame, OwnAnswerToAnExpectedErrorShowsNoBox) {
             return e.number() == Err::InvalidProcedureCall ? ErrorAction::Leave
                                                            : ErrorAction::Report;
         };
-        r.step([] { throw RuntimeError(Err::InvalidProcedureCall); });
+        r.step(QString(), [] { throw RuntimeError(Err::InvalidProcedureCall); });
         after = true;
     });
     EXPECT_FALSE(after);

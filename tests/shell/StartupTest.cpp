@@ -197,6 +197,32 @@ TEST_F(Startup, FreshStartMakesTheFoldersAndADefaultSettingsFile) {
     EXPECT_FALSE(cm->UsbPresent);
 }
 
+// The listing ignores letter case, so a folder saved in another case is the program's own:
+// start-up goes on in it under its real name and makes no second one beside it.
+TEST_F(Startup, FoldersInAnotherLetterCaseAreUsedUnderTheirRealNames) {
+    const QString own = tp.environment.documents + "/quorin file manager";
+    QDir().mkpath(own + "/" + kNbsp + "preset pool");
+    writeFile(own + "/qzn.INI", "Organ Series=2\r\nEOF\r\n");
+    ASSERT_TRUE(load());
+    EXPECT_TRUE(tp.messageBox.shown().empty());
+    EXPECT_EQ(cm->DocumentsFolder, own);
+    EXPECT_EQ(QDir(tp.environment.documents).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
+              QStringList{"quorin file manager"});
+    QStringList entries = QDir(own).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    entries.sort();
+    QStringList expected = {kNbsp + "Downloaded", kNbsp + "Music Recordings", kNbsp + "Recycle Bin",
+                            kNbsp + "preset pool", "qzn.INI"};
+    expected.sort();
+    EXPECT_EQ(entries, expected);
+    EXPECT_EQ(w->OrganSeries, 2);
+    EXPECT_EQ(w->dirDocs->Path(), own);
+
+    // The writer replaces the file it found, under its own name.
+    cm->WriteIniFile(true);
+    EXPECT_TRUE(readFile(own + "/qzn.INI").contains("Organ Series=0\r\n"));
+    EXPECT_FALSE(QFileInfo::exists(own + "/QZN.ini"));
+}
+
 TEST_F(Startup, ExistingSettingsFileIsReadAndItsSeriesBrought) {
     QDir().mkpath(docs());
     writeFile(docs() + "/QZN.ini",
@@ -418,6 +444,34 @@ TEST_F(Startup, DeveloperModeStaysOffWhileNoDeveloperIsConfigured) {
     EXPECT_FALSE(w->DeveloperMode);
     EXPECT_FALSE(w->mnuMakeFiles->isVisible());
     EXPECT_EQ(tp.environment.current, before);
+}
+
+TEST_F(Startup, DeveloperModeNeedsBothTheDevelopersLoginAndDomain) {
+    struct Case {
+        const char* login;
+        const char* domain;
+        bool on;
+    } cases[] = {
+        {"owner", "organ-pc", true},
+        {"owner", "other-pc", false},
+        {"someone", "organ-pc", false},
+        {"Owner", "organ-pc", false},
+        // A build that names no developer never matches a login that is unset as well.
+        {"", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.login) + "@" + c.domain);
+        tp.environment.developerLogin = c.login;
+        tp.environment.developerDomainName = c.domain;
+        tp.environment.variables["USERNAME"] = *c.login ? "owner" : "";
+        tp.environment.variables["USERDOMAIN"] = *c.domain ? "organ-pc" : "";
+        tp.environment.current = tp.home();
+        ASSERT_TRUE(load());
+        EXPECT_TRUE(tp.messageBox.shown().empty());
+        EXPECT_EQ(w->DeveloperMode, c.on);
+        EXPECT_EQ(w->mnuMakeFiles->isVisible(), c.on);
+        EXPECT_EQ(tp.environment.current, c.on ? programFolder : tp.home());
+    }
 }
 
 TEST_F(Startup, RefusedVersionUpdateIsTracedNotReportedAsSuccess) {

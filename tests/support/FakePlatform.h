@@ -68,6 +68,9 @@ public:
     QString arguments;
     bool administrator = true;
     QString current;
+    // The developer's login and domain; empty, as in a build that names no developer.
+    QString developerLogin;
+    QString developerDomainName;
 
     QString variable(const QString& windowsName) const override {
         return variables.value(windowsName);
@@ -80,6 +83,8 @@ public:
         current = path;
         return true;
     }
+    QString developerUser() const override { return developerLogin; }
+    QString developerDomain() const override { return developerDomainName; }
 };
 
 class FakeClock : public Clock {

@@ -14,6 +14,7 @@ TestPlatform::TestPlatform() {
     platform.instance = &instance;
     platform.clock = &clock;
     platform.process = &process;
+    platform.drives = &drives;
     environment.documents = sandbox.path() + QStringLiteral("/Documents");
     QDir().mkpath(environment.documents);
     environment.current = sandbox.path();

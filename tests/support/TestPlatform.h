@@ -3,6 +3,7 @@
 #include <QTemporaryDir>
 #include <memory>
 
+#include "platform/FakeDriveSystem.h"
 #include "shell/CodeModule.h"
 #include "support/FakePlatform.h"
 #include "support/MemoryRegistry.h"
@@ -22,6 +23,8 @@ struct TestPlatform {
     FakeInstanceGuard instance;
     FakeClock clock;
     FakeProcessControl process;
+    // C: alone until a test adds or plugs drives; a test may hand in another drive system.
+    FakeDriveSystem drives;
     Platform platform;
 
     QString home() const { return sandbox.path(); }
