@@ -28,11 +28,10 @@ bool CodeModule::DriveEmpty(const QString& drive) {
             DriveSystem* drives = platform().drives;
             const QString root =
                 drives && !drive.isEmpty() ? drives->rootOf(drive.at(0)) : QString();
-            // No drive, or a slot without a medium: nothing to list.
-            if (root.isEmpty()) {
-                empty = true;
-                return;
-            }
+            // Only a root that was listed and showed nothing is empty. No drive, an empty
+            // slot, and a medium with a letter but no mounted root (an encrypted or
+            // unreadable stick, which may well hold files) are never called empty.
+            if (root.isEmpty()) return;
             requireReadable(root);
             const QString all = (root.endsWith(u'/') ? root : root + u'/') + QStringLiteral("*.*");
             empty = listMatching(all, ListKind::FilesAndFolders).isEmpty();
