@@ -4,41 +4,33 @@
 #include <unistd.h>
 
 #include <QDir>
-#include <QFileInfo>
+#include <QFile>
 #include <QSocketNotifier>
+
+#include "platform/DeviceSource.h"
 
 namespace qzn {
 
 namespace {
 constexpr int kSettleMs = 300;
-constexpr int kPeriodicMs = 2000;
 }  // namespace
 
-DeviceMonitor::DeviceMonitor(const QString& root, QObject* parent)
-    : QObject(parent), udevData_(QDir(root).filePath(QStringLiteral("run/udev/data"))) {
+DeviceMonitor::DeviceMonitor(const QString& root, DeviceSource& devices, QObject* parent)
+    : QObject(parent) {
     settle_.setSingleShot(true);
     settle_.setInterval(kSettleMs);
     connect(&settle_, &QTimer::timeout, this, &DeviceMonitor::changed);
 
     // The kernel marks the mount table with POLLPRI on every mount and unmount.
     const QByteArray mountInfo =
-        QDir(root).filePath(QStringLiteral("proc/self/mountinfo")).toLocal8Bit();
+        QFile::encodeName(QDir(root).filePath(QStringLiteral("proc/self/mountinfo")));
     mountFd_ = ::open(mountInfo.constData(), O_RDONLY | O_CLOEXEC);
     if (mountFd_ >= 0) {
         mountNotifier_ = new QSocketNotifier(mountFd_, QSocketNotifier::Exception, this);
         connect(mountNotifier_, &QSocketNotifier::activated, this, &DeviceMonitor::noteChange);
     }
 
-    connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, &DeviceMonitor::noteChange);
-    watchUdev();
-
-    periodic_.setInterval(kPeriodicMs);
-    connect(&periodic_, &QTimer::timeout, this, [this] {
-        // udev's database folder may only appear once udev runs.
-        if (watcher_.directories().isEmpty()) watchUdev();
-        emit changed();
-    });
-    periodic_.start();
+    connect(&devices, &DeviceSource::blockDeviceChanged, this, &DeviceMonitor::noteChange);
 }
 
 DeviceMonitor::~DeviceMonitor() {
@@ -46,15 +38,8 @@ DeviceMonitor::~DeviceMonitor() {
     if (mountFd_ >= 0) ::close(mountFd_);
 }
 
-void DeviceMonitor::setDelays(int settleMs, int periodicMs) {
-    settle_.setInterval(settleMs);
-    periodic_.setInterval(periodicMs);
-}
+void DeviceMonitor::setSettleDelay(int milliseconds) { settle_.setInterval(milliseconds); }
 
 void DeviceMonitor::noteChange() { settle_.start(); }
-
-void DeviceMonitor::watchUdev() {
-    if (QFileInfo::exists(udevData_)) watcher_.addPath(udevData_);
-}
 
 }  // namespace qzn

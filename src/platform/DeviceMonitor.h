@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QFileSystemWatcher>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -9,32 +8,30 @@ class QSocketNotifier;
 
 namespace qzn {
 
-// Tells when the mounts or the block devices below a root folder may have changed: the
-// kernel flags the mount table with a priority event, udev rewrites its database entries,
-// and a slow periodic look covers trees where neither gives notice. Bursts of changes (a
-// device and its partitions, then the automount) come out as one signal.
+class DeviceSource;
+
+// Tells when the mounts or the block devices may have changed: the kernel flags the mount
+// table below a root folder with a priority event on every mount and unmount, and the
+// device source reports each block device udev has dealt with. Bursts of changes (a device
+// and its partitions, then the automount) come out as one signal once they have settled.
 class DeviceMonitor : public QObject {
     Q_OBJECT
 public:
-    explicit DeviceMonitor(const QString& root, QObject* parent = nullptr);
+    DeviceMonitor(const QString& root, DeviceSource& devices, QObject* parent = nullptr);
     ~DeviceMonitor() override;
 
-    // How long a burst must stay quiet before `changed`, and how often to look anyway.
-    void setDelays(int settleMs, int periodicMs);
+    // How long a burst must stay quiet before `changed`.
+    void setSettleDelay(int milliseconds);
 
 signals:
     void changed();
 
 private:
     void noteChange();
-    void watchUdev();
 
-    QString udevData_;
     int mountFd_ = -1;
     QSocketNotifier* mountNotifier_ = nullptr;
-    QFileSystemWatcher watcher_;
     QTimer settle_;
-    QTimer periodic_;
 };
 
 }  // namespace qzn

@@ -1,8 +1,9 @@
 #include "platform/DriveSystem.h"
 
 #include <algorithm>
+#include <cerrno>
 
-#include "platform/Cp1252.h"
+#include "platform/Cp850.h"
 
 namespace qzn {
 
@@ -10,15 +11,48 @@ bool isFatFileSystem(const QString& windowsName) {
     return windowsName == QLatin1String("FAT") || windowsName == QLatin1String("FAT32");
 }
 
-bool isValidFatLabel(const QString& label) {
-    // Every character of the code page is one byte on the volume.
-    if (label.size() > 11) return false;
+int labelProblemErrno(LabelProblem problem) {
+    switch (problem) {
+        case LabelProblem::None:
+            return 0;
+        case LabelProblem::NoDrive:
+            return ENODEV;
+        case LabelProblem::NoMedium:
+            return ENOMEDIUM;
+        case LabelProblem::NotSupported:
+            return ENOTSUP;
+        case LabelProblem::TooLong:
+        case LabelProblem::ForbiddenCharacter:
+        case LabelProblem::NotInCodePage:
+        case LabelProblem::NotAscii:
+            break;
+    }
+    return EINVAL;
+}
+
+LabelProblem fatLabelProblem(const QString& label, LabelCharset charset) {
     static const QString forbidden = QStringLiteral("\"*+,./:;<=>?[\\]|");
-    for (const QChar c : label)
-        if (cp1252::encodeChar(c) < 0 || c.category() == QChar::Other_Control ||
-            forbidden.contains(c))
-            return false;
-    return true;
+    bool beyondAscii = false;
+    bool outsideCodePage = false;
+    for (const QChar c : label) {
+        if (c.unicode() < 0x20 || c.category() == QChar::Other_Control || forbidden.contains(c))
+            return LabelProblem::ForbiddenCharacter;
+        beyondAscii = beyondAscii || c.unicode() >= 0x80;
+        outsideCodePage = outsideCodePage || cp850::encodeChar(c) < 0;
+    }
+    if (outsideCodePage) return LabelProblem::NotInCodePage;
+    if (beyondAscii && charset == LabelCharset::Ascii) return LabelProblem::NotAscii;
+    // Every character of the code page is one byte on the volume.
+    if (label.size() > 11) return LabelProblem::TooLong;
+    return LabelProblem::None;
+}
+
+QString decodeFatLabel(const QByteArray& raw) {
+    QByteArray bytes = raw;
+    while (!bytes.isEmpty() && (bytes.back() == ' ' || bytes.back() == '\0')) bytes.chop(1);
+    // A first byte E5 marks a deleted entry, so FAT keeps that byte as 05.
+    if (!bytes.isEmpty() && bytes[0] == '\x05') bytes[0] = '\xE5';
+    return cp850::decode(bytes);
 }
 
 QChar DriveSystem::driveLetter(QChar letter) {

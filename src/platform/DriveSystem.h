@@ -24,7 +24,9 @@ struct DriveEntry {
     QChar letter;  // 'C' to 'Z'
     QString root;  // the mount point ("/" for C:); empty for a medium with no mountable file system
     DriveKind kind = DriveKind::Unknown;
-    QString deviceId;  // stable identity of the device (kept across unplug and plug)
+    // The device the letter stands for: it stays the same while that device stays, and
+    // another device in the same letter has another one.
+    QString deviceId;
 };
 
 // What the volume information call gives for a drive.
@@ -39,9 +41,30 @@ struct VolumeFacts {
 
 // Whether a file-system name as Windows spells it is FAT12/16 ("FAT") or FAT32.
 bool isFatFileSystem(const QString& windowsName);
-// A label FAT takes: at most 11 bytes in Windows-1252, no character the code page lacks,
-// no control character and none of the characters FAT names forbid.
-bool isValidFatLabel(const QString& label);
+
+// Why a volume label cannot be written; None when it can.
+enum class LabelProblem {
+    None = 0,
+    NoDrive,             // the letter holds no drive
+    NoMedium,            // no medium, or none whose volume can be reached
+    NotSupported,        // the volume's file system cannot be relabelled here
+    TooLong,             // more than the file system holds (11 bytes on FAT)
+    ForbiddenCharacter,  // a control character, or one that FAT names forbid
+    NotInCodePage,       // a character code page 850 lacks
+    NotAscii,            // a character beyond ASCII, which the writing tool refuses
+};
+// The errno value a refused relabel gives for a problem: ENODEV, ENOMEDIUM, ENOTSUP, or
+// EINVAL for a label the volume or its tool cannot take.
+int labelProblemErrno(LabelProblem problem);
+
+// The characters a FAT label may be written with: FAT stores the OEM code page 850 (what
+// Windows writes), but a tool may take fewer.
+enum class LabelCharset { Cp850, Ascii };
+// The FAT label rule: at most 11 bytes in code page 850, none of them a control character or
+// one of FAT's forbidden characters, and each within `charset`.
+LabelProblem fatLabelProblem(const QString& label, LabelCharset charset = LabelCharset::Cp850);
+// A FAT label as stored in the boot sector or root folder: code page 850, blank-padded.
+QString decodeFatLabel(const QByteArray& raw);
 
 // Device broadcast numbers the device events carry.
 namespace DeviceBroadcast {
@@ -70,7 +93,12 @@ public:
     QString rootOf(QChar letter);
 
     virtual VolumeFacts volumeFacts(QChar letter) = 0;
-    // Sets the volume label; 0 on success, else an errno value.
+    // Whether `label` can be written to the volume of a letter by the way this system
+    // relabels it; to be asked before anything else is, so that a refusal comes at once.
+    virtual LabelProblem labelProblem(QChar letter, const QString& label) = 0;
+    // Sets the volume label; 0 on success, else an errno value. A label labelProblem()
+    // refuses is refused here too, with labelProblemErrno() of the problem, before any
+    // writing.
     virtual int setLabel(QChar letter, const QString& label) = 0;
 
 protected:

@@ -90,22 +90,25 @@ QList<DriveEntry> DriveTable::update(const QList<ObservedVolume>& seen) {
         taken.insert(letter);
     };
 
-    // A drive that is still there keeps its letter.
-    QList<DriveEntry> unclaimed = previous_;
+    // A device that is still there keeps its letter. Its volume's identity plays no part:
+    // a copy of a stick has the same one.
     for (qsizetype i = 0; i < candidates.size(); ++i) {
-        for (auto it = unclaimed.begin(); it != unclaimed.end(); ++it) {
-            if (it->deviceId != candidates[i].volume->identity || taken.contains(it->letter))
+        for (const DriveEntry& before : previous_) {
+            if (before.deviceId != candidates[i].volume->device || taken.contains(before.letter))
                 continue;
-            give(i, it->letter);
-            unclaimed.erase(it);
+            give(i, before.letter);
             break;
         }
     }
-    // A device seen earlier in the run gets its old letter back when nobody holds it.
+    // A volume seen earlier in the run gets one of its old letters back when nobody holds
+    // it, the one it held last first.
     for (qsizetype i = 0; i < candidates.size(); ++i) {
         if (!letters[i].isNull()) continue;
-        const auto it = remembered_.constFind(candidates[i].volume->identity);
-        if (it != remembered_.constEnd() && !taken.contains(*it)) give(i, *it);
+        for (const QChar old : remembered_.value(candidates[i].volume->identity)) {
+            if (taken.contains(old)) continue;
+            give(i, old);
+            break;
+        }
     }
     // Everything else takes the lowest free letter; past Z a volume gets none.
     for (qsizetype i = 0; i < candidates.size(); ++i) {
@@ -119,12 +122,14 @@ QList<DriveEntry> DriveTable::update(const QList<ObservedVolume>& seen) {
 
     QList<DriveEntry> table;
     table.append(
-        {QLatin1Char('C'), kSlash, DriveKind::Fixed, rootVolume ? rootVolume->identity : kSlash});
+        {QLatin1Char('C'), kSlash, DriveKind::Fixed, rootVolume ? rootVolume->device : kSlash});
     for (qsizetype i = 0; i < candidates.size(); ++i) {
         if (letters[i].isNull()) continue;
         const ObservedVolume& v = *candidates[i].volume;
-        table.append({letters[i], v.mountPoint, candidates[i].kind, v.identity});
-        remembered_.insert(v.identity, letters[i]);
+        table.append({letters[i], v.mountPoint, candidates[i].kind, v.device});
+        QList<QChar>& held = remembered_[v.identity];
+        held.removeAll(letters[i]);
+        held.prepend(letters[i]);
     }
     std::sort(table.begin(), table.end(),
               [](const DriveEntry& a, const DriveEntry& b) { return a.letter < b.letter; });

@@ -60,10 +60,11 @@ FakeDrive fakeSystemDrive() {
 
 }  // namespace
 
-bool labelAccepted(const QString& fileSystem, const QString& label) {
-    if (isFatFileSystem(fileSystem)) return isValidFatLabel(label);
-    if (fileSystem == QLatin1String("exFAT")) return label.size() <= 11;
-    return label.size() <= 32;
+LabelProblem labelProblemOn(const QString& fileSystem, const QString& label) {
+    if (fileSystem.isEmpty()) return LabelProblem::NotSupported;
+    if (isFatFileSystem(fileSystem)) return fatLabelProblem(label);
+    const qsizetype longest = fileSystem == QLatin1String("exFAT") ? 11 : 32;
+    return label.size() > longest ? LabelProblem::TooLong : LabelProblem::None;
 }
 
 FakeDriveSystem::FakeDriveSystem(QObject* parent) : DriveSystem(parent) {
@@ -108,12 +109,17 @@ VolumeFacts FakeDriveSystem::volumeFacts(QChar letter) {
     return fakeVolumeFacts(s->drive);
 }
 
+LabelProblem FakeDriveSystem::labelProblem(QChar letter, const QString& label) {
+    const Slot* s = slotOf(letter);
+    if (!s) return LabelProblem::NoDrive;
+    if (!s->drive.mediaPresent) return LabelProblem::NoMedium;
+    return labelProblemOn(s->drive.fileSystem, label);
+}
+
 int FakeDriveSystem::setLabel(QChar letter, const QString& label) {
-    Slot* s = slotOf(letter);
-    if (!s) return ENODEV;
-    if (!s->drive.mediaPresent) return ENOMEDIUM;
-    if (s->drive.fileSystem.isEmpty() || !labelAccepted(s->drive.fileSystem, label)) return EINVAL;
-    s->drive.label = label;
+    if (const LabelProblem problem = labelProblem(letter, label); problem != LabelProblem::None)
+        return labelProblemErrno(problem);
+    slotOf(letter)->drive.label = label;
     return 0;
 }
 

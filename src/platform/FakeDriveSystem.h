@@ -32,6 +32,7 @@ public:
 
     QList<DriveEntry> drives() override;
     VolumeFacts volumeFacts(QChar letter) override;
+    LabelProblem labelProblem(QChar letter, const QString& label) override;
     int setLabel(QChar letter, const QString& label) override;
 
     // A drive that is there from the start, without an event. Returns its letter, or a
@@ -70,8 +71,9 @@ private:
     QList<Slot> entries_;
 };
 
-// A label the file system accepts: FAT keeps to isValidFatLabel, exFAT takes up to 11
-// characters and other file systems up to 32.
-bool labelAccepted(const QString& fileSystem, const QString& label);
+// Whether a file system takes a label, as Windows writes it: FAT keeps to fatLabelProblem
+// in code page 850, exFAT takes up to 11 characters and other file systems up to 32; a
+// medium without a file system takes none.
+LabelProblem labelProblemOn(const QString& fileSystem, const QString& label);
 
 }  // namespace qzn

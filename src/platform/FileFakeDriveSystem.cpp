@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QSet>
+#include <QStringDecoder>
 #include <QtGlobal>
 #include <algorithm>
 #include <cerrno>
@@ -102,6 +103,10 @@ QString parseLine(const QString& line, const QString& baseFolder, FakeHardwareLi
         d.folder.clear();
     } else {
         d.folder = QDir::cleanPath(QDir(baseFolder).absoluteFilePath(t[5].text));
+        const QFileInfo folder(d.folder);
+        if (!folder.exists())
+            return QStringLiteral("the folder \"%1\" does not exist").arg(d.folder);
+        if (!folder.isDir()) return QStringLiteral("\"%1\" is not a folder").arg(d.folder);
     }
 
     d.mediaPresent = true;
@@ -117,23 +122,32 @@ QString parseLine(const QString& line, const QString& baseFolder, FakeHardwareLi
 
 }  // namespace
 
-FakeHardwareFile parseFakeHardware(const QString& text, const QString& baseFolder) {
+FakeHardwareFile parseFakeHardware(const QByteArray& content, const QString& baseFolder) {
     FakeHardwareFile file;
-    file.crlf = text.contains(QLatin1String("\r\n"));
-    file.lines = text.split(u'\n');
-    for (QString& l : file.lines)
-        if (l.endsWith(u'\r')) l.chop(1);
+    file.crlf = content.contains("\r\n");
+    file.lines = content.split('\n');
+    for (QByteArray& l : file.lines)
+        if (l.endsWith('\r')) l.chop(1);
     QSet<QChar> seen;
     for (qsizetype i = 0; i < file.lines.size(); ++i) {
-        const QString trimmed = file.lines[i].trimmed();
+        const int lineNumber = static_cast<int>(i + 1);
+        QByteArray bytes = file.lines[i];
+        if (i == 0 && bytes.startsWith("\xEF\xBB\xBF")) bytes.remove(0, 3);
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString text = utf8(bytes);
+        if (utf8.hasError()) {
+            file.problems << QStringLiteral("line %1: the text is not UTF-8").arg(lineNumber);
+            continue;
+        }
+        const QString trimmed = text.trimmed();
         if (trimmed.isEmpty() || trimmed.startsWith(u'#')) continue;
         FakeHardwareLine line;
-        line.lineNumber = static_cast<int>(i + 1);
-        QString wrong = parseLine(file.lines[i], baseFolder, line);
+        line.lineNumber = lineNumber;
+        QString wrong = parseLine(text, baseFolder, line);
         if (wrong.isEmpty() && seen.contains(line.drive.letter))
             wrong = QStringLiteral("%1: is given twice").arg(line.drive.letter);
         if (!wrong.isEmpty()) {
-            file.problems << QStringLiteral("line %1: %2").arg(line.lineNumber).arg(wrong);
+            file.problems << QStringLiteral("line %1: %2").arg(lineNumber).arg(wrong);
             continue;
         }
         seen.insert(line.drive.letter);
@@ -183,8 +197,7 @@ bool FileFakeDriveSystem::read(bool evenIfUnchanged) {
     if (everRead_ && content == lastContent_ && !evenIfUnchanged) return true;
     lastContent_ = content;
     everRead_ = true;
-    FakeHardwareFile file =
-        parseFakeHardware(QString::fromUtf8(content), QFileInfo(path_).absolutePath());
+    FakeHardwareFile file = parseFakeHardware(content, QFileInfo(path_).absolutePath());
     problems_ = file.problems;
     for (const QString& p : problems_)
         qWarning("Fake hardware %s: %s", qPrintable(path_), qPrintable(p));
@@ -209,6 +222,15 @@ void FileFakeDriveSystem::apply(const FakeHardwareFile& file, bool announce) {
     if (announce) announceChanges(before, drives());
 }
 
+LabelProblem FileFakeDriveSystem::labelProblem(QChar letter, const QString& label) {
+    // A quote would end the label early, a line break would split the line.
+    const bool fitsTheLine = std::none_of(label.cbegin(), label.cend(),
+                                          [](QChar c) { return c == u'"' || c.unicode() < 0x20; });
+    const LabelProblem problem = FakeDriveSystem::labelProblem(letter, label);
+    if (problem == LabelProblem::None && !fitsTheLine) return LabelProblem::ForbiddenCharacter;
+    return problem;
+}
+
 int FileFakeDriveSystem::setLabel(QChar letter, const QString& label) {
     // The line is rewritten from the file as it stands now: an edit saved since the last
     // reading must not be overwritten with the older copy. A file missing for a moment
@@ -219,21 +241,19 @@ int FileFakeDriveSystem::setLabel(QChar letter, const QString& label) {
     for (const FakeHardwareLine& l : current_.drives)
         if (l.drive.letter == up) line = &l;
     if (!line) return FakeDriveSystem::setLabel(letter, label);
+    if (const LabelProblem problem = labelProblem(letter, label); problem != LabelProblem::None)
+        return labelProblemErrno(problem);
 
-    const auto drive = fakeDrive(up);
-    if (!drive) return ENODEV;
-    if (!drive->mediaPresent) return ENOMEDIUM;
-    // A quote would end the label early, a line break would split the line.
-    const bool fitsTheLine = std::none_of(label.cbegin(), label.cend(),
-                                          [](QChar c) { return c == u'"' || c.unicode() < 0x20; });
-    if (drive->fileSystem.isEmpty() || !labelAccepted(drive->fileSystem, label) || !fitsTheLine)
-        return EINVAL;
-
-    QStringList lines = current_.lines;
-    lines[line->lineNumber - 1].replace(line->labelStart, line->labelLength, u'"' + label + u'"');
+    // Only the label's line changes; every other line keeps its bytes.
+    QList<QByteArray> lines = current_.lines;
+    QByteArray& raw = lines[line->lineNumber - 1];
+    const bool bom = line->lineNumber == 1 && raw.startsWith("\xEF\xBB\xBF");
+    QString text = QString::fromUtf8(bom ? raw.mid(3) : raw);
+    text.replace(line->labelStart, line->labelLength, u'"' + label + u'"');
+    raw = (bom ? QByteArray("\xEF\xBB\xBF") : QByteArray()) + text.toUtf8();
     QSaveFile out(path_);
     if (!out.open(QIODevice::WriteOnly)) return EACCES;
-    out.write(lines.join(current_.crlf ? QStringLiteral("\r\n") : QStringLiteral("\n")).toUtf8());
+    out.write(lines.join(current_.crlf ? "\r\n" : "\n"));
     if (!out.commit()) return EIO;
     reloadIfChanged();
     return 0;

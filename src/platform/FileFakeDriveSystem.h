@@ -23,8 +23,10 @@
 //   folder of this file. Quote it when it holds blanks. "-" only together with nomedia.
 // - nomedia: an empty slot: the drive is in the table, has no root and its volume facts
 //   cannot be read.
+// - The file is UTF-8.
 // Blank lines and lines whose first non-blank character is "#" are ignored. A line that does
-// not follow this form is reported (with its line number) and skipped.
+// not follow this form, names a folder that does not exist or is not valid UTF-8 is
+// reported (with its line number) and skipped.
 //
 // The file is read at start and again whenever it changes (watched, with a poll once a
 // second for editors that replace the file). A letter that appears raises one device
@@ -52,20 +54,21 @@ struct FakeHardwareLine {
 };
 
 struct FakeHardwareFile {
-    QStringList lines;  // the file's lines, without line ends
+    QList<QByteArray> lines;  // the file's lines as stored, without line ends
     QList<FakeHardwareLine> drives;
     QStringList problems;  // "line N: ..." for each line that was skipped
     bool crlf = false;     // lines end in CR LF
 };
 
-// Reads the text of a fake hardware file; relative folders count from `baseFolder`.
-FakeHardwareFile parseFakeHardware(const QString& text, const QString& baseFolder);
+// Reads the content of a fake hardware file; relative folders count from `baseFolder`.
+FakeHardwareFile parseFakeHardware(const QByteArray& content, const QString& baseFolder);
 
 class FileFakeDriveSystem : public FakeDriveSystem {
     Q_OBJECT
 public:
     explicit FileFakeDriveSystem(const QString& path, QObject* parent = nullptr);
 
+    LabelProblem labelProblem(QChar letter, const QString& label) override;
     int setLabel(QChar letter, const QString& label) override;
 
     // Reads the file again at once and raises the events of what changed.

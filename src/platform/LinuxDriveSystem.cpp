@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <linux/msdos_fs.h>
 #include <sys/ioctl.h>
-#include <sys/stat.h>
 #include <sys/statfs.h>
 #include <unistd.h>
 
@@ -15,12 +14,14 @@
 #include <QSet>
 #include <QStandardPaths>
 #include <QStringDecoder>
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <utility>
 
 #include "platform/Cp1252.h"
 #include "platform/DeviceMonitor.h"
+#include "platform/DeviceSource.h"
 
 namespace qzn {
 
@@ -48,17 +49,6 @@ QByteArray readAllOf(const QString& path) {
 
 QString readLine(const QString& path) { return QString::fromUtf8(readAllOf(path)).trimmed(); }
 
-QHash<QString, QString> readUdevEntry(const QString& path) {
-    QHash<QString, QString> props;
-    for (const QByteArray& line : readAllOf(path).split('\n')) {
-        if (!line.startsWith("E:")) continue;
-        const qsizetype eq = line.indexOf('=');
-        if (eq < 0) continue;
-        props.insert(QString::fromUtf8(line.mid(2, eq - 2)), QString::fromUtf8(line.mid(eq + 1)));
-    }
-    return props;
-}
-
 // The mount table writes blanks, tabs, newlines and backslashes in octal.
 QString unescapeMountField(const QByteArray& field) {
     QByteArray out;
@@ -84,16 +74,13 @@ QString chopTrailingBlanks(QString text) {
     return text;
 }
 
-QString decodeLabelBytes(const QByteArray& bytes) {
+// FAT keeps its label in the OEM code page; other file systems store Unicode, which
+// udev and libblkid hand on as UTF-8.
+QString decodeUnicodeLabel(const QByteArray& bytes) {
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString text = utf8(bytes);
     return utf8.hasError() ? cp1252::decode(bytes) : text;
 }
-
-quint16 le16(const QByteArray& b, int at) {
-    return quint16(quint8(b[at]) | (quint8(b[at + 1]) << 8));
-}
-quint32 le32(const QByteArray& b, int at) { return le16(b, at) | (quint32(le16(b, at + 2)) << 16); }
 
 bool isFatMountType(const QString& type) {
     return type == QLatin1String("vfat") || type == QLatin1String("msdos");
@@ -140,6 +127,13 @@ QString sysfsDirOfMount(const QString& root, const MountRow& row) {
     return dir;
 }
 
+// An SD card in a card reader on the machine's own bus: the kernel does not call it
+// removable, but Windows does. Soldered memory ("MMC", eMMC) is a fixed disk.
+bool isMemoryCard(const QString& diskDir) {
+    return QFileInfo(diskDir).fileName().startsWith(QLatin1String("mmcblk")) &&
+           readLine(diskDir + QStringLiteral("/device/type")) == QLatin1String("SD");
+}
+
 bool hasPartitions(const QString& diskDir) {
     const QDir dir(diskDir);
     for (const QString& sub : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
@@ -156,11 +150,12 @@ struct BlockDevice {
     bool cdrom = false;
     qint64 size = 0;
     QString identity;
-    QString udevFile;
+    QString device;
     QHash<QString, QString> udev;
 };
 
-BlockDevice describeBlockDevice(const QString& root, const QString& sysDir, const QString& number) {
+BlockDevice describeBlockDevice(const QString& root, DeviceSource& devices, const QString& sysDir,
+                                const QString& number) {
     BlockDevice d;
     d.name = QFileInfo(sysDir).fileName();
     d.number = number;
@@ -168,15 +163,18 @@ BlockDevice describeBlockDevice(const QString& root, const QString& sysDir, cons
     d.partition = !partition.isEmpty();
     d.size = readLine(sysDir + QStringLiteral("/size")).toLongLong();
     const QString diskDir = d.partition ? QFileInfo(sysDir).path() : sysDir;
-    const QString udevDir = root + QStringLiteral("/run/udev/data/b");
-    d.udevFile = udevDir + d.number;
-    d.udev = readUdevEntry(d.udevFile);
+    d.udev = devices.properties(d.number);
     const QHash<QString, QString> diskUdev =
-        d.partition ? readUdevEntry(udevDir + readLine(diskDir + QStringLiteral("/dev"))) : d.udev;
+        d.partition ? devices.properties(readLine(diskDir + QStringLiteral("/dev"))) : d.udev;
     d.removable = readLine(diskDir + QStringLiteral("/removable")) == QLatin1String("1") ||
-                  hasFlashMediaFlag(diskUdev);
+                  hasFlashMediaFlag(diskUdev) || isMemoryCard(diskDir);
     d.cdrom = d.udev.value(QStringLiteral("ID_CDROM")) == QLatin1String("1") ||
               d.name.startsWith(QLatin1String("sr"));
+
+    // The device as attached now: its number and where it sits. A copy of a stick in
+    // another port differs in both.
+    const QString place = QStringLiteral("sysfs:/") + QDir(root).relativeFilePath(sysDir);
+    d.device = QStringLiteral("block:%1 %2").arg(number, place);
 
     // The file system's UUID follows the volume to any port; a medium without one is known
     // by its device's serial number, else by where it sits in the machine.
@@ -189,28 +187,21 @@ BlockDevice describeBlockDevice(const QString& root, const QString& sysDir, cons
         d.identity = QStringLiteral("serial:") + serial;
         if (d.partition) d.identity += QLatin1Char('#') + partition;
     } else {
-        d.identity = QStringLiteral("sysfs:/") + QDir(root).relativeFilePath(sysDir);
+        d.identity = place;
     }
     return d;
 }
 
 LinuxDriveSystem::Seen seenFromDevice(const BlockDevice& d) {
     LinuxDriveSystem::Seen s;
+    s.volume.device = d.device;
     s.volume.identity = d.identity;
     s.volume.removable = d.removable;
     s.volume.cdrom = d.cdrom;
     s.volume.size = d.size;
     s.deviceNode = QStringLiteral("/dev/") + d.name;
-    s.udevFile = d.udevFile;
     s.udev = d.udev;
     return s;
-}
-
-// Identifies a version of udev's database entry: udev replaces the file on each update.
-QString fileStamp(const QString& path) {
-    struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return QString();
-    return QStringLiteral("%1:%2.%3").arg(st.st_ino).arg(st.st_mtim.tv_sec).arg(st.st_mtim.tv_nsec);
 }
 
 std::optional<std::uint32_t> fatVolumeIdOfMount(const QString& mountPoint) {
@@ -239,6 +230,12 @@ QString findTool(const QString& name) {
             name, {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")});
     return path;
 }
+
+// The characters the relabel paths can write. Both end in dosfstools' fatlabel: UDisks2
+// relabels FAT through libblockdev, which runs fatlabel with LC_ALL=C, and fatlabel 4.2
+// refuses any label that is not ASCII in that locale (and in every other, as it never
+// reads the locale). Windows would take the whole of code page 850.
+constexpr LabelCharset kRelabelCharset = LabelCharset::Ascii;
 
 int runTool(const QString& program, const QStringList& args, int timeoutMs) {
     QProcess p;
@@ -305,12 +302,12 @@ QList<MountRow> parseMountInfo(const QByteArray& text) {
     return rows;
 }
 
-QString windowsFileSystemName(const QString& udevType, const QString& udevVersion,
+QString windowsFileSystemName(const QString& probedType, const QString& probedVersion,
                               const QString& mountType) {
-    const QString type = udevType.isEmpty() ? mountType : udevType;
+    const QString type = probedType.isEmpty() ? mountType : probedType;
     if (isFatMountType(type))
-        return udevVersion == QLatin1String("FAT32") ? QStringLiteral("FAT32")
-                                                     : QStringLiteral("FAT");
+        return probedVersion == QLatin1String("FAT32") ? QStringLiteral("FAT32")
+                                                       : QStringLiteral("FAT");
     if (type == QLatin1String("exfat")) return QStringLiteral("exFAT");
     if (type == QLatin1String("ntfs") || type == QLatin1String("ntfs3"))
         return QStringLiteral("NTFS");
@@ -334,9 +331,10 @@ std::optional<std::uint32_t> serialFromUuid(const QString& windowsFs, const QStr
     return ok ? std::optional(serial) : std::nullopt;
 }
 
-QString decodeUdevValue(const QString& encoded) {
+QByteArray decodeUdevValue(const QString& encoded) {
     const QByteArray in = encoded.toUtf8();
     QByteArray out;
+    out.reserve(in.size());
     for (qsizetype i = 0; i < in.size(); ++i) {
         if (in[i] == '\\' && i + 3 < in.size() && in[i + 1] == 'x') {
             bool ok = false;
@@ -349,71 +347,30 @@ QString decodeUdevValue(const QString& encoded) {
         }
         out.append(in[i]);
     }
-    return decodeLabelBytes(out);
+    return out;
 }
 
-std::optional<FatVolume> readFatVolume(const QString& deviceNode) {
-    QFile f(deviceNode);
-    if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
-    const QByteArray bs = f.read(512);
-    if (bs.size() < 512 || quint8(bs[510]) != 0x55 || quint8(bs[511]) != 0xAA) return std::nullopt;
-    const quint32 bytesPerSector = le16(bs, 11);
-    const quint32 sectorsPerCluster = quint8(bs[13]);
-    const quint32 reserved = le16(bs, 14);
-    const quint32 fats = quint8(bs[16]);
-    const quint32 rootEntries = le16(bs, 17);
-    const quint32 fatSize16 = le16(bs, 22);
-    const bool sizeOk = bytesPerSector >= 512 && bytesPerSector <= 4096 &&
-                        (bytesPerSector & (bytesPerSector - 1)) == 0;
-    const bool clusterOk =
-        sectorsPerCluster != 0 && (sectorsPerCluster & (sectorsPerCluster - 1)) == 0;
-    if (!sizeOk || !clusterOk || reserved == 0 || fats == 0) return std::nullopt;
-
-    // FAT32 keeps its FAT size, and its extended fields, further on.
-    const bool fat32 = fatSize16 == 0;
-    FatVolume v;
-    v.fileSystem = fat32 ? QStringLiteral("FAT32") : QStringLiteral("FAT");
-    const int ext = fat32 ? 64 : 36;
-    if (quint8(bs[ext + 2]) == 0x29) v.serial = le32(bs, ext + 3);
-
-    // Windows shows the label entry of the root folder, not the boot sector's copy.
-    qint64 rootOffset = 0;
-    qint64 rootBytes = 0;
-    if (fat32) {
-        const quint32 rootCluster = le32(bs, 44);
-        if (rootCluster < 2) return v;
-        rootOffset = (qint64(reserved) + qint64(fats) * le32(bs, 36) +
-                      qint64(rootCluster - 2) * sectorsPerCluster) *
-                     bytesPerSector;
-        rootBytes = qint64(sectorsPerCluster) * bytesPerSector;
-    } else {
-        rootOffset = (qint64(reserved) + qint64(fats) * fatSize16) * bytesPerSector;
-        rootBytes = qint64(rootEntries) * 32;
-    }
-    if (!f.seek(rootOffset)) return v;
-    const QByteArray dir = f.read(rootBytes);
-    for (qsizetype at = 0; at + 32 <= dir.size(); at += 32) {
-        const quint8 first = quint8(dir[at]);
-        if (first == 0x00) break;
-        const quint8 attributes = quint8(dir[at + 11]);
-        if (first == 0xE5 || (attributes & 0x0F) == 0x0F || !(attributes & 0x08)) continue;
-        QByteArray name = dir.mid(at, 11);
-        if (first == 0x05) name[0] = char(0xE5);
-        v.label = chopTrailingBlanks(cp1252::decode(name));
-        break;
-    }
-    return v;
+QString volumeLabelText(const QString& windowsFs, const QByteArray& bytes) {
+    return chopTrailingBlanks(isFatFileSystem(windowsFs) ? decodeFatLabel(bytes)
+                                                         : decodeUnicodeLabel(bytes));
 }
 
 // ---- LinuxDriveSystem ----------------------------------------------------------------
 
-LinuxDriveSystem::LinuxDriveSystem(const QString& root, QObject* parent)
+LinuxDriveSystem::LinuxDriveSystem(const QString& root, DeviceSource* devices, QObject* parent)
     : DriveSystem(parent),
       root_(QDir(root).absolutePath()),
-      live_(QDir(root).canonicalPath() == kSlash),
-      monitor_(new DeviceMonitor(root, this)) {
+      live_(QDir(root).canonicalPath() == kSlash) {
+    if (!devices) {
+        ownDevices_ = live_ ? makeSystemDeviceSource() : std::make_unique<TableDeviceSource>();
+        devices = ownDevices_.get();
+    }
+    devices_ = devices;
+    monitor_ = new DeviceMonitor(root_, *devices_, this);
     current_ = readTable();
     connect(monitor_, &DeviceMonitor::changed, this, &LinuxDriveSystem::rescan);
+    connect(devices_, &DeviceSource::blockDeviceChanged, this,
+            &LinuxDriveSystem::forgetPendingLabels);
 }
 
 LinuxDriveSystem::~LinuxDriveSystem() = default;
@@ -429,29 +386,60 @@ QList<DriveEntry> LinuxDriveSystem::readTable() {
 
 void LinuxDriveSystem::rescan() {
     const QList<DriveEntry> before = std::exchange(current_, readTable());
+    pendingLabels_.removeIf([&](const auto& pending) {
+        return std::none_of(current_.cbegin(), current_.cend(),
+                            [&](const DriveEntry& e) { return e.deviceId == pending.key(); });
+    });
     announceChanges(before, current_);
+}
+
+void LinuxDriveSystem::forgetPendingLabels(const QString& deviceNumber) {
+    pendingLabels_.removeIf(
+        [&](const auto& pending) { return pending.value().deviceNumber == deviceNumber; });
+}
+
+std::optional<LinuxDriveSystem::Seen> LinuxDriveSystem::seenOf(const DriveEntry& entry) const {
+    // A drive with a root is a mount: the media that are not mounted need no look.
+    const QList<Seen> seen = readSystem(entry.root.isEmpty());
+    // From the end: the mount made last on a folder is the one in view.
+    for (auto it = seen.crbegin(); it != seen.crend(); ++it) {
+        const QString root =
+            it->volume.mountPoint.isEmpty() ? QString() : hostPath(it->volume.mountPoint);
+        if (it->volume.device == entry.deviceId && root == entry.root) return *it;
+    }
+    return std::nullopt;
 }
 
 VolumeFacts LinuxDriveSystem::volumeFacts(QChar letter) {
     const auto entry = drive(letter);
     if (!entry) return {};
-    // A drive with a root is a mount: the media that are not mounted need no look.
-    const QList<Seen> seen = readSystem(entry->root.isEmpty());
-    const Seen* s = find(seen, *entry);
-    return s ? factsOf(*s) : VolumeFacts{};
+    const auto seen = seenOf(*entry);
+    return seen ? factsOf(*seen) : VolumeFacts{};
+}
+
+LabelProblem LinuxDriveSystem::labelProblem(QChar letter, const QString& label) {
+    const auto entry = drive(letter);
+    if (!entry) return LabelProblem::NoDrive;
+    const auto seen = seenOf(*entry);
+    if (!seen) return LabelProblem::NoMedium;
+    return labelProblemOf(*seen, label);
+}
+
+LabelProblem LinuxDriveSystem::labelProblemOf(const Seen& seen, const QString& label) const {
+    const VolumeFacts facts = factsOf(seen);
+    if (!facts.readable || !isFatFileSystem(facts.fileSystem)) return LabelProblem::NotSupported;
+    return fatLabelProblem(label, kRelabelCharset);
 }
 
 int LinuxDriveSystem::setLabel(QChar letter, const QString& label) {
     const auto entry = drive(letter);
-    if (!entry) return ENOENT;
-    const QList<Seen> seen = readSystem(entry->root.isEmpty());
-    const Seen* s = find(seen, *entry);
-    if (!s) return ENOENT;
-    const VolumeFacts facts = factsOf(*s);
-    if (!facts.readable || !isFatFileSystem(facts.fileSystem)) return ENOTSUP;
-    if (!isValidFatLabel(label)) return EINVAL;
-    const int rc = relabel(*s, label);
-    if (rc == 0) pendingLabels_.insert(s->volume.identity, {label, fileStamp(s->udevFile)});
+    if (!entry) return labelProblemErrno(LabelProblem::NoDrive);
+    const auto seen = seenOf(*entry);
+    if (!seen) return labelProblemErrno(LabelProblem::NoMedium);
+    if (const LabelProblem problem = labelProblemOf(*seen, label); problem != LabelProblem::None)
+        return labelProblemErrno(problem);
+    const int rc = relabel(*seen, label);
+    if (rc == 0) pendingLabels_.insert(entry->deviceId, {label, seen->volume.deviceNumber});
     return rc;
 }
 
@@ -461,8 +449,10 @@ int LinuxDriveSystem::relabel(const Seen& s, const QString& label) const {
     if (tool.isEmpty()) return ENOENT;
     const QString node = hostPath(s.deviceNode);
     if (::access(QFile::encodeName(node).constData(), R_OK | W_OK) != 0) return errno;
-    const QStringList args =
-        label.isEmpty() ? QStringList{QStringLiteral("-r"), node} : QStringList{node, label};
+    // "--": a label such as "-R" is no option.
+    const QStringList args = label.isEmpty()
+                                 ? QStringList{QStringLiteral("-r"), QStringLiteral("--"), node}
+                                 : QStringList{QStringLiteral("--"), node, label};
     return runTool(tool, args, 30000);
 }
 
@@ -480,7 +470,7 @@ QList<LinuxDriveSystem::Seen> LinuxDriveSystem::readSystem(bool withUnmountedMed
     auto describe = [&](const QString& sysDir, const QString& number) -> const BlockDevice& {
         auto it = described.constFind(number);
         if (it == described.constEnd())
-            it = described.insert(number, describeBlockDevice(root_, sysDir, number));
+            it = described.insert(number, describeBlockDevice(root_, *devices_, sysDir, number));
         return *it;
     };
     const QDir root(root_);
@@ -504,10 +494,12 @@ QList<LinuxDriveSystem::Seen> LinuxDriveSystem::readSystem(bool withUnmountedMed
                 continue;
             } else {
                 s.volume.identity = QStringLiteral("device:") + row.source;
+                s.volume.device = QStringLiteral("device:%1 %2").arg(row.deviceNumber, row.source);
                 s.deviceNode = row.source;
             }
         } else {
             s.volume.identity = QStringLiteral("mount:%1 %2").arg(row.source, row.mountPoint);
+            s.volume.device = s.volume.identity;
         }
         s.volume.source = row.source;
         s.volume.deviceNumber = row.deviceNumber;
@@ -537,17 +529,6 @@ QList<LinuxDriveSystem::Seen> LinuxDriveSystem::readSystem(bool withUnmountedMed
     return seen;
 }
 
-const LinuxDriveSystem::Seen* LinuxDriveSystem::find(const QList<Seen>& seen,
-                                                     const DriveEntry& entry) const {
-    // From the end: the mount made last on a folder is the one in view.
-    for (auto it = seen.crbegin(); it != seen.crend(); ++it) {
-        const QString root =
-            it->volume.mountPoint.isEmpty() ? QString() : hostPath(it->volume.mountPoint);
-        if (it->volume.identity == entry.deviceId && root == entry.root) return &*it;
-    }
-    return nullptr;
-}
-
 VolumeFacts LinuxDriveSystem::factsOf(const Seen& s) const {
     VolumeFacts facts;
     // A medium that is not mounted holds nothing Windows could read.
@@ -555,33 +536,37 @@ VolumeFacts LinuxDriveSystem::factsOf(const Seen& s) const {
     facts.readable = true;
 
     const QString udevType = s.udev.value(QStringLiteral("ID_FS_TYPE"));
-    const QString encodedLabel = s.udev.value(QStringLiteral("ID_FS_LABEL_ENC"));
-    facts.label = encodedLabel.isEmpty() ? s.udev.value(QStringLiteral("ID_FS_LABEL"))
-                                         : decodeUdevValue(encodedLabel);
-    facts.fileSystem = windowsFileSystemName(
-        udevType, s.udev.value(QStringLiteral("ID_FS_VERSION")), s.volume.fsType);
-    std::optional<std::uint32_t> serial =
-        serialFromUuid(facts.fileSystem, s.udev.value(QStringLiteral("ID_FS_UUID")));
-
     const bool fatMount = isFatMountType(s.volume.fsType);
-    if (udevType.isEmpty() && fatMount && !s.deviceNode.isEmpty()) {
-        // Without udev, a readable device tells its FAT facts itself.
-        if (const auto fat = readFatVolume(hostPath(s.deviceNode))) {
-            facts.fileSystem = fat->fileSystem;
-            facts.label = fat->label;
-            serial = fat->serial;
-        } else if (live_) {
+    std::optional<std::uint32_t> serial;
+
+    // A FAT volume (or one udev says nothing of) tells its label, serial and type itself
+    // through libblkid where this user may read its device; else udev's copy stands.
+    std::optional<ProbedVolume> probed;
+    if (!s.deviceNode.isEmpty() && (fatMount || isFatMountType(udevType) || udevType.isEmpty()))
+        probed = devices_->probe(hostPath(s.deviceNode));
+    if (probed) {
+        facts.fileSystem = windowsFileSystemName(
+            QString::fromUtf8(probed->type), QString::fromUtf8(probed->version), s.volume.fsType);
+        facts.label = volumeLabelText(facts.fileSystem, probed->label);
+        serial = serialFromUuid(facts.fileSystem, QString::fromUtf8(probed->uuid));
+    } else {
+        facts.fileSystem = windowsFileSystemName(
+            udevType, s.udev.value(QStringLiteral("ID_FS_VERSION")), s.volume.fsType);
+        const QString encodedLabel = s.udev.value(QStringLiteral("ID_FS_LABEL_ENC"));
+        facts.label = encodedLabel.isEmpty()
+                          ? s.udev.value(QStringLiteral("ID_FS_LABEL"))
+                          : volumeLabelText(facts.fileSystem, decodeUdevValue(encodedLabel));
+        serial = serialFromUuid(facts.fileSystem, s.udev.value(QStringLiteral("ID_FS_UUID")));
+        // udev has not yet read a label just written.
+        const auto pending = pendingLabels_.constFind(s.volume.device);
+        if (pending != pendingLabels_.constEnd()) facts.label = pending->label;
+        if (udevType.isEmpty() && fatMount && live_) {
             if (const auto name = fatNameOfMount(s.volume.mountPoint)) facts.fileSystem = *name;
         }
     }
     if (live_ && fatMount) {
         if (const auto id = fatVolumeIdOfMount(s.volume.mountPoint)) serial = id;
     }
-
-    const auto pending = pendingLabels_.constFind(s.volume.identity);
-    if (pending != pendingLabels_.constEnd() && !pending->udevStamp.isEmpty() &&
-        pending->udevStamp == fileStamp(s.udevFile))
-        facts.label = pending->label;
 
     facts.label = chopTrailingBlanks(facts.label);
     facts.serialKnown = serial.has_value();

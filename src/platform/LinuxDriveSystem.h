@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 #include "platform/DriveSystem.h"
@@ -13,18 +14,25 @@
 namespace qzn {
 
 class DeviceMonitor;
+class DeviceSource;
 
-// The drives of this machine, read without root from the mount table, sysfs and udev's
-// database below a root folder ("/" for the running system; tests hand in a fake tree, in
-// which mount points are taken as folders below that root too).
+// The drives of this machine, read without root from the mount table and sysfs below a root
+// folder, and from udev and libblkid through a device source. The running system uses "/"
+// and the system's libraries; tests hand in a fake tree, in which mount points are taken as
+// folders below that root too, and a table of udev properties.
 class LinuxDriveSystem : public DriveSystem {
     Q_OBJECT
 public:
-    explicit LinuxDriveSystem(const QString& root = QStringLiteral("/"), QObject* parent = nullptr);
+    // The system below `root`, with `devices` for udev and libblkid. With none, "/" (the
+    // running system) gets the system's libraries and any other root a source that knows no
+    // udev properties.
+    explicit LinuxDriveSystem(const QString& root = QStringLiteral("/"),
+                              DeviceSource* devices = nullptr, QObject* parent = nullptr);
     ~LinuxDriveSystem() override;
 
     QList<DriveEntry> drives() override;
     VolumeFacts volumeFacts(QChar letter) override;
+    LabelProblem labelProblem(QChar letter, const QString& label) override;
     int setLabel(QChar letter, const QString& label) override;
 
     // Reads the system again, and raises a removal for every letter that left and then an
@@ -36,7 +44,6 @@ public:
     struct Seen {
         ObservedVolume volume;
         QString deviceNode;  // "/dev/sdb1"
-        QString udevFile;    // the device's entry in udev's database
         QHash<QString, QString> udev;
     };
 
@@ -46,22 +53,29 @@ private:
     QList<DriveEntry> readTable();
     // The mounted volumes, and unless left out the removable media that are not mounted.
     QList<Seen> readSystem(bool withUnmountedMedia = true) const;
-    const Seen* find(const QList<Seen>& seen, const DriveEntry& entry) const;
+    // What the system shows now of a letter's volume; nothing when it has gone.
+    std::optional<Seen> seenOf(const DriveEntry& entry) const;
     VolumeFacts factsOf(const Seen& seen) const;
+    // Whether the volume is one this system relabels, and the label one it can write.
+    LabelProblem labelProblemOf(const Seen& seen, const QString& label) const;
     QString hostPath(const QString& path) const;
     int relabel(const Seen& seen, const QString& label) const;
+    void forgetPendingLabels(const QString& deviceNumber);
 
     QString root_;
     bool live_;  // the running system itself: its mounts can be asked directly
+    std::unique_ptr<DeviceSource> ownDevices_;
+    DeviceSource* devices_;
     DriveTable table_;
     QList<DriveEntry> current_;
     DeviceMonitor* monitor_;
-    // A label just written stands until udev has looked at the device again.
+    // A label just written stands, where udev's properties give the label, until udev has
+    // dealt with the device again.
     struct PendingLabel {
         QString label;
-        QString udevStamp;
+        QString deviceNumber;
     };
-    QHash<QString, PendingLabel> pendingLabels_;
+    QHash<QString, PendingLabel> pendingLabels_;  // by DriveEntry::deviceId
 };
 
 // One line of /proc/<pid>/mountinfo.
@@ -74,21 +88,17 @@ struct MountRow {
 };
 QList<MountRow> parseMountInfo(const QByteArray& text);
 
-// The file-system name as Windows spells it, from udev's type and version of the volume
-// (when known) and the type it is mounted as.
-QString windowsFileSystemName(const QString& udevType, const QString& udevVersion,
+// The file-system name as Windows spells it, from the type and version udev or libblkid
+// give for the volume (when known) and the type it is mounted as.
+QString windowsFileSystemName(const QString& probedType, const QString& probedVersion,
                               const QString& mountType);
-// The 32-bit volume serial number Windows shows, from udev's UUID text of the volume.
+// The 32-bit volume serial number Windows shows, from the UUID text of the volume.
 std::optional<std::uint32_t> serialFromUuid(const QString& windowsFs, const QString& uuid);
-// A value of udev's "_ENC" properties: "\xNN" stands for a byte.
-QString decodeUdevValue(const QString& encoded);
-
-// What a FAT boot sector and root folder tell, read from a device node or image file.
-struct FatVolume {
-    QString fileSystem;  // "FAT" or "FAT32"
-    QString label;
-    std::uint32_t serial = 0;
-};
-std::optional<FatVolume> readFatVolume(const QString& deviceNode);
+// The bytes a value of udev's "_ENC" properties stands for: "\xNN" stands for a byte, and
+// everything else for its UTF-8 bytes.
+QByteArray decodeUdevValue(const QString& encoded);
+// A volume label from its stored bytes: code page 850 on FAT, UTF-8 elsewhere (Windows-1252
+// for bytes that are no UTF-8).
+QString volumeLabelText(const QString& windowsFs, const QByteArray& bytes);
 
 }  // namespace qzn

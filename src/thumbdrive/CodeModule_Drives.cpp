@@ -27,11 +27,10 @@ bool CodeModule::DriveEmpty(const QString& drive) {
     runRoutine(*this, QStringLiteral("CodeModule.DriveEmpty"), [&](Routine& r) {
         r.step(QString(), [&] {
             const QString root = platform().drives->rootOf(parseDriveText(drive).letter);
-            // No drive, or a slot without a medium: nothing to list.
-            if (root.isEmpty()) {
-                empty = true;
-                return;
-            }
+            // Only a root that was listed and showed nothing is empty. No drive, an empty
+            // slot, and a medium with a letter but no mounted root (an encrypted or
+            // unreadable stick, which may well hold files) are never called empty.
+            if (root.isEmpty()) return;
             requireReadable(root);
             const QString all = (root.endsWith(u'/') ? root : root + u'/') + QStringLiteral("*.*");
             empty = listMatching(all, ListKind::FilesAndFolders).isEmpty();

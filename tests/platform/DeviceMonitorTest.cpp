@@ -1,9 +1,16 @@
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "platform/DeviceMonitor.h"
+#include "platform/DeviceSource.h"
 #include "platform/LinuxDriveSystem.h"
 #include "support/DriveEventLog.h"
 #include "support/FakeSysTree.h"
@@ -19,7 +26,7 @@ protected:
 };
 
 TEST_F(DeviceEvents, OneArrivalAndOneRemovalPerVolume) {
-    LinuxDriveSystem drives(tree.root());
+    LinuxDriveSystem drives(tree.root(), tree.devices());
     DriveEventLog log(drives);
 
     tree.addUsbStick("sdb", "vfat", "FAT32", "ONE", "1111-1111", "/media/owner/ONE");
@@ -41,7 +48,7 @@ TEST_F(DeviceEvents, OneArrivalAndOneRemovalPerVolume) {
 }
 
 TEST_F(DeviceEvents, ArrivalComesWhenTheVolumeIsMountedNotWhenTheDeviceAppears) {
-    LinuxDriveSystem drives(tree.root());
+    LinuxDriveSystem drives(tree.root(), tree.devices());
     DriveEventLog log(drives);
     tree.addUsbStick("sdb", "vfat", "FAT32", "ONE", "1111-1111", QString());
     drives.rescan();
@@ -56,7 +63,7 @@ TEST_F(DeviceEvents, ArrivalComesWhenTheVolumeIsMountedNotWhenTheDeviceAppears) 
 
 TEST_F(DeviceEvents, AnotherVolumeUnderTheSameLetterLeavesAndArrives) {
     tree.addUsbStick("sdb", "vfat", "FAT32", "ONE", "1111-1111", "/media/owner/ONE");
-    LinuxDriveSystem drives(tree.root());
+    LinuxDriveSystem drives(tree.root(), tree.devices());
     DriveEventLog log(drives);
     // Swapped between two looks at the system.
     tree.pull("sdb");
@@ -65,12 +72,41 @@ TEST_F(DeviceEvents, AnotherVolumeUnderTheSameLetterLeavesAndArrives) {
     EXPECT_EQ(log.take(), (QStringList{"-D", "+D"}));
 }
 
+TEST_F(DeviceEvents, PullingOneOfTwoClonedSticksTakesOnlyItsOwnLetter) {
+    // The second stick is a copy of the first: same volume serial, same label.
+    tree.addUsbStick("sdb", "vfat", "FAT32", "ORGAN1", "1A2B-3C4D", "/media/owner/ORGAN1");
+    tree.addUsbStick("sdc", "vfat", "FAT32", "ORGAN1", "1A2B-3C4D", "/media/owner/ORGAN11");
+    LinuxDriveSystem drives(tree.root(), tree.devices());
+    DriveEventLog log(drives);
+    ASSERT_EQ(drives.rootOf(QLatin1Char('D')), tree.hostPath("/media/owner/ORGAN1"));
+    ASSERT_EQ(drives.rootOf(QLatin1Char('E')), tree.hostPath("/media/owner/ORGAN11"));
+
+    tree.pull("sdb");
+    drives.rescan();
+    EXPECT_EQ(log.take(), QStringList{"-D"});
+    EXPECT_EQ(drives.kindOf(QLatin1Char('D')), DriveKind::NoRootDir);
+    EXPECT_EQ(drives.rootOf(QLatin1Char('E')), tree.hostPath("/media/owner/ORGAN11"));
+
+    // Back again: its serial finds its old letter free.
+    tree.addUsbStick("sdd", "vfat", "FAT32", "ORGAN1", "1A2B-3C4D", "/media/owner/ORGAN1");
+    drives.rescan();
+    EXPECT_EQ(log.take(), QStringList{"+D"});
+    EXPECT_EQ(drives.rootOf(QLatin1Char('D')), tree.hostPath("/media/owner/ORGAN1"));
+    EXPECT_EQ(drives.rootOf(QLatin1Char('E')), tree.hostPath("/media/owner/ORGAN11"));
+
+    // The other copy leaves: E: alone goes.
+    tree.pull("sdc");
+    drives.rescan();
+    EXPECT_EQ(log.take(), QStringList{"-E"});
+    EXPECT_EQ(drives.rootOf(QLatin1Char('D')), tree.hostPath("/media/owner/ORGAN1"));
+}
+
 TEST_F(DeviceEvents, NothingForChangesThatAreNoVolume) {
     tree.addUsbStick("sdb", "vfat", "FAT32", "ONE", "1111-1111", "/media/owner/ONE");
-    LinuxDriveSystem drives(tree.root());
+    LinuxDriveSystem drives(tree.root(), tree.devices());
     DriveEventLog log(drives);
-    tree.writeUdevEntry("c189:3", "E:ID_VENDOR=Roland\nE:ID_BUS=usb\n");
-    tree.writeUdevEntry("n3", "E:ID_NET_NAME=wlp2s0\n");
+    tree.setUdevProperties("189:3", {{"ID_VENDOR", "Roland"}, {"ID_BUS", "usb"}});
+    tree.setUdevProperties("0:0", {{"ID_NET_NAME", "wlp2s0"}});
     tree.addMount("tmpfs", "/run/lock", "tmpfs");
     tree.addMount("/dev/sdb1", "/srv/presets", "vfat", "/QUORIN", tree.deviceNumber("sdb1"));
     tree.addCardReaderSlot("sdd", "Generic_SD_1");
@@ -80,13 +116,13 @@ TEST_F(DeviceEvents, NothingForChangesThatAreNoVolume) {
 }
 
 TEST_F(DeviceEvents, MonitorRaisesEachEventOnceWithoutBeingAsked) {
-    LinuxDriveSystem drives(tree.root());
-    drives.monitor().setDelays(300, 600000);  // no periodic look: udev's folder must wake it
+    LinuxDriveSystem drives(tree.root(), tree.devices());
+    drives.monitor().setSettleDelay(300);
     DriveEventLog log(drives);
     QSignalSpy arrivals(&drives, &DriveSystem::deviceArrival);
     QSignalSpy removals(&drives, &DriveSystem::deviceRemoveComplete);
 
-    // udev's new entries wake the monitor; it waits for the burst to settle.
+    // udev's news of the new devices wakes the monitor; it waits for the burst to settle.
     tree.addUsbStick("sdb", "vfat", "FAT32", "ONE", "1111-1111", "/media/owner/ONE");
     ASSERT_TRUE(arrivals.wait(5000));
     QTest::qWait(800);
@@ -99,26 +135,79 @@ TEST_F(DeviceEvents, MonitorRaisesEachEventOnceWithoutBeingAsked) {
     EXPECT_EQ(arrivals.size(), 1);
 }
 
-TEST_F(DeviceEvents, PeriodicLookFindsChangesNothingAnnounced) {
-    LinuxDriveSystem drives(tree.root());
-    drives.monitor().setDelays(300, 200);
-    QSignalSpy arrivals(&drives, &DriveSystem::deviceArrival);
-    // A mount alone: the fake mount table is a plain file, which raises no poll event.
+TEST_F(DeviceEvents, NothingIsReadAgainWithoutNotice) {
+    // No periodic look: a change nobody announces is not found.
+    LinuxDriveSystem drives(tree.root(), tree.devices());
+    drives.monitor().setSettleDelay(10);
+    QSignalSpy changed(&drives.monitor(), &DeviceMonitor::changed);
+    // The fake mount table is a plain file, which raises no priority event.
     tree.addMount("tmpfs", "/mnt/ram", "tmpfs");
-    ASSERT_TRUE(arrivals.wait(5000));
-    EXPECT_EQ(arrivals.takeFirst(), (QList<QVariant>{DeviceBroadcast::Volume, D}));
+    EXPECT_FALSE(changed.wait(2500));
+    EXPECT_EQ(drives.kindOf(QLatin1Char('D')), DriveKind::NoRootDir);
+    // The next notice finds it.
+    tree.setUdevProperties("189:3", {{"ID_VENDOR", "Roland"}});
+    ASSERT_TRUE(changed.wait(5000));
+    EXPECT_EQ(drives.kindOf(QLatin1Char('D')), DriveKind::RamDisk);
 }
 
 TEST(DeviceMonitor, BurstOfUdevChangesGivesOneSignal) {
     FakeSysTree tree;
-    DeviceMonitor monitor(tree.root());
-    monitor.setDelays(300, 600000);
+    DeviceMonitor monitor(tree.root(), *tree.devices());
+    monitor.setSettleDelay(300);
     QSignalSpy changed(&monitor, &DeviceMonitor::changed);
     tree.addUsbStick("sdb", "vfat", "FAT32", "ONE", "1111-1111", QString());
     tree.addUsbStick("sdc", "vfat", "FAT32", "TWO", "2222-2222", QString());
     ASSERT_TRUE(changed.wait(5000));
     QTest::qWait(600);
     EXPECT_EQ(changed.size(), 1);
+}
+
+// The test runs itself again in a mount namespace of its own, where it may mount without
+// touching the machine's mounts.
+constexpr const char* kInNamespace = "QZN_TEST_IN_MOUNT_NAMESPACE";
+
+TEST(DeviceMonitor, AMountAloneWakesItThroughTheKernelsMountTable) {
+    if (!qEnvironmentVariableIsSet(kInNamespace)) {
+        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        const QString filter =
+            QStringLiteral("--gtest_filter=%1.%2").arg(test->test_suite_name(), test->name());
+        const QString self = QCoreApplication::applicationFilePath();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QString::fromLatin1(kInNamespace), QStringLiteral("1"));
+        // As root a mount namespace alone; else one inside a user namespace of our own.
+        const QList<QStringList> ways = {
+            {"--mount", "--propagation", "private"},
+            {"--user", "--map-root-user", "--mount", "--propagation", "private"},
+        };
+        QString output;
+        for (const QStringList& way : ways) {
+            QProcess child;
+            child.setProcessEnvironment(env);
+            child.setProcessChannelMode(QProcess::MergedChannels);
+            child.start(QStringLiteral("unshare"), way + QStringList{self, filter});
+            ASSERT_TRUE(child.waitForFinished(60000));
+            output = QString::fromLocal8Bit(child.readAll());
+            // unshare itself says why it could not: try the next way.
+            if (output.startsWith(QLatin1String("unshare:"))) continue;
+            EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+            EXPECT_TRUE(output.contains(QLatin1String("[  PASSED  ] 1 test")))
+                << output.toStdString();
+            return;
+        }
+        GTEST_SKIP() << "no mount namespace can be made here: " << output.toStdString();
+    }
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    TableDeviceSource devices;
+    DeviceMonitor monitor(QStringLiteral("/"), devices);
+    monitor.setSettleDelay(10);
+    QSignalSpy changed(&monitor, &DeviceMonitor::changed);
+    const QByteArray target = QFile::encodeName(dir.path());
+    ASSERT_EQ(::mount("ram", target.constData(), "tmpfs", 0, "size=1m"), 0) << errno;
+    EXPECT_TRUE(changed.wait(5000));
+    ASSERT_EQ(::umount(target.constData()), 0) << errno;
+    EXPECT_TRUE(changed.wait(5000));
 }
 
 TEST(LiveDriveSystem, RootIsDriveC) {
@@ -132,6 +221,24 @@ TEST(LiveDriveSystem, RootIsDriveC) {
         EXPECT_GE(e.letter, QLatin1Char('C'));
         EXPECT_LE(e.letter, QLatin1Char('Z'));
     }
+}
+
+TEST(LiveDriveSystem, UdevKnowsTheBlockDevicesOfTheMachine) {
+    const std::unique_ptr<DeviceSource> devices = makeSystemDeviceSource();
+    // Each block device sysfs lists: libudev names its node even where no udev daemon runs.
+    const QDir block(QStringLiteral("/sys/class/block"));
+    const QStringList names = block.entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    ASSERT_FALSE(names.isEmpty());
+    for (const QString& name : names) {
+        QFile dev(block.filePath(name + QStringLiteral("/dev")));
+        ASSERT_TRUE(dev.open(QIODevice::ReadOnly)) << name.toStdString();
+        const QString number = QString::fromLatin1(dev.readAll().trimmed());
+        EXPECT_EQ(devices->properties(number).value(QStringLiteral("DEVNAME")),
+                  QStringLiteral("/dev/") + name);
+    }
+    EXPECT_TRUE(devices->properties(QStringLiteral("259:999999")).isEmpty());
+    EXPECT_TRUE(devices->properties(QStringLiteral("sda")).isEmpty());
+    EXPECT_FALSE(devices->probe(QStringLiteral("/nonexistent/node")).has_value());
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/DriveTable.h"
 
 namespace qzn::test {
@@ -9,6 +11,7 @@ ObservedVolume mounted(const QString& identity, const QString& source, const QSt
                        const QString& mountPoint, const QString& fsType,
                        const QString& fsRoot = QStringLiteral("/")) {
     ObservedVolume v;
+    v.device = number + QLatin1Char(' ') + source;
     v.identity = identity;
     v.source = source;
     v.deviceNumber = number;
@@ -28,6 +31,7 @@ ObservedVolume stick(const QString& identity, const QString& node, const QString
 
 ObservedVolume medium(const QString& identity, qint64 size, bool mountableFs = false) {
     ObservedVolume v;
+    v.device = QStringLiteral("medium ") + identity;
     v.identity = identity;
     v.source = QStringLiteral("/dev/sdx");
     v.removable = true;
@@ -144,11 +148,11 @@ TEST(DriveTable, GivesLettersAndKindsToVolumesOnly) {
     }
 }
 
-TEST(DriveTable, RootDriveCarriesTheRootVolumeIdentity) {
+TEST(DriveTable, RootDriveCarriesTheRootDevice) {
     DriveTable table;
     const QList<DriveEntry> drives = table.update({rootFs()});
     ASSERT_EQ(drives.size(), 1);
-    EXPECT_EQ(drives[0].deviceId, QStringLiteral("uuid:root"));
+    EXPECT_EQ(drives[0].deviceId, QStringLiteral("254:1 /dev/vda1"));
 }
 
 TEST(DriveTable, StopsAtZ) {
@@ -160,18 +164,27 @@ TEST(DriveTable, StopsAtZ) {
     const QList<DriveEntry> drives = table.update(seen);
     ASSERT_EQ(drives.size(), 24);  // C and D to Z
     EXPECT_EQ(drives.back().letter, QLatin1Char('Z'));
-    EXPECT_EQ(drives.back().deviceId, QStringLiteral("uuid:22"));
+    EXPECT_EQ(drives.back().deviceId, QStringLiteral("8:352 /dev/sd22"));
 }
 
-// The letters of a run of changes, one update each.
+// The letters of a run of changes, one update each: "D=A" for the volume of identity A at
+// D:, "D=A@/dev/sdb1" where two volumes share that identity.
 QStringList run(const QList<QList<ObservedVolume>>& steps) {
     DriveTable table;
     QStringList out;
     for (const auto& step : steps) {
         QStringList parts;
-        for (const DriveEntry& e : table.update(step))
-            if (e.letter != QLatin1Char('C'))
-                parts << QString(e.letter) + QLatin1Char('=') + e.deviceId;
+        for (const DriveEntry& e : table.update(step)) {
+            if (e.letter == QLatin1Char('C')) continue;
+            for (const ObservedVolume& v : step) {
+                if (v.device != e.deviceId) continue;
+                const bool shared = std::count_if(step.cbegin(), step.cend(), [&](const auto& o) {
+                                        return o.identity == v.identity;
+                                    }) > 1;
+                parts << QString(e.letter) + QLatin1Char('=') + v.identity +
+                             (shared ? QLatin1Char('@') + v.source : QString());
+            }
+        }
         out << parts.join(QLatin1Char(' '));
     }
     return out;
@@ -183,6 +196,13 @@ TEST(DriveTable, LettersFollowDevicesThroughTheRun) {
     const ObservedVolume b = stick("B", "/dev/sdc1", "8:33", "/media/b");
     const ObservedVolume c = stick("C3", "/dev/sde1", "8:65", "/media/c");
     const ObservedVolume r = rootFs();
+    ObservedVolume clone = aOtherPort;  // a copy of stick A, plugged in beside it
+    clone.mountPoint = "/media/a1";
+    ObservedVolume aThirdPort = stick("A", "/dev/sde1", "8:65", "/media/a");
+    ObservedVolume aFormatted = a;
+    aFormatted.identity = "A2";
+    ObservedVolume bInPlaceOfA = stick("B", "/dev/sdb1", "8:17", "/media/b");
+    bInPlaceOfA.device = "8:17 /dev/sdb1 another place";
     struct RunCase {
         const char* name;
         QList<QList<ObservedVolume>> steps;
@@ -203,13 +223,17 @@ TEST(DriveTable, LettersFollowDevicesThroughTheRun) {
          {{r, a, b}, {r, b}, {r, b, c}, {r, b, c, a}},
          {"D=A E=B", "E=B", "D=C3 E=B", "D=C3 E=B F=A"}},
         {"two volumes with the same identity (cloned sticks) both get letters",
-         {{r, a,
-           [&] {
-               ObservedVolume clone = aOtherPort;
-               clone.mountPoint = "/media/a1";
-               return clone;
-           }()}},
-         {"D=A E=A"}},
+         {{r, a, clone}},
+         {"D=A@/dev/sdb1 E=A@/dev/sdd1"}},
+        {"each of two cloned sticks keeps its letter while the other comes and goes",
+         {{r, a, clone}, {r, clone}, {r, aThirdPort, clone}, {r, aThirdPort}},
+         {"D=A@/dev/sdb1 E=A@/dev/sdd1", "E=A", "D=A@/dev/sde1 E=A@/dev/sdd1", "D=A"}},
+        {"a letter stays with its device when the volume gets another identity (a format)",
+         {{r, a, b}, {r, aFormatted, b}},
+         {"D=A E=B", "D=A2 E=B"}},
+        {"another device under the same number is another drive",
+         {{r, a}, {r, bInPlaceOfA}},
+         {"D=A", "D=B"}},
     };
     for (const RunCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -130,12 +130,15 @@ protected:
 
 TEST_F(FileFakeTest, ReadsEveryFormOfLine) {
     QDir().mkpath(tmp.path() + QStringLiteral("/organ1"));
+    const QString dataDisk = tmp.path() + QStringLiteral("/data disk");
+    QDir().mkpath(dataDisk);
     save(
         "# drives\n"
         "\n"
         "E: removable FAT32 \"ORGAN1\" 1A2B3C4D organ1\r\n"
         "  f REMOVABLE - \"\" - - nomedia\n"
-        "G: fixed NTFS \"BIG DATA\" - \"/srv/data disk\"\n");
+        "G: fixed NTFS \"BIG DATA\" - \"" +
+        dataDisk.toUtf8() + "\"\n");
     FileFakeDriveSystem fake(file());
     EXPECT_TRUE(fake.problems().isEmpty()) << fake.problems().join(u'\n').toStdString();
     EXPECT_EQ(letters(fake), (QStringList{QStringLiteral("C"), QStringLiteral("E"),
@@ -153,7 +156,7 @@ TEST_F(FileFakeTest, ReadsEveryFormOfLine) {
     EXPECT_FALSE(fake.volumeFacts(u'F').readable);
 
     EXPECT_EQ(fake.kindOf(u'G'), DriveKind::Fixed);
-    EXPECT_EQ(fake.rootOf(u'G'), QStringLiteral("/srv/data disk"));
+    EXPECT_EQ(fake.rootOf(u'G'), dataDisk);
     EXPECT_EQ(fake.volumeFacts(u'G').label, QStringLiteral("BIG DATA"));
     EXPECT_FALSE(fake.volumeFacts(u'G').serialKnown);
 }
@@ -184,6 +187,34 @@ TEST_F(FileFakeTest, MalformedLinesAreReportedAndSkipped) {
                      QStringLiteral("line 5"), QStringLiteral("line 6"), QStringLiteral("line 7"),
                      QStringLiteral("line 8"), QStringLiteral("line 9"), QStringLiteral("line 10"),
                      QStringLiteral("line 11"), QStringLiteral("line 12")}));
+}
+
+TEST_F(FileFakeTest, AMissingFolderAndTextThatIsNoUtf8AreReportedByLine) {
+    QDir().mkpath(tmp.path() + QStringLiteral("/organ1"));
+    save(
+        "E: removable FAT32 \"ORGAN1\" 1 organ1\n"
+        "F: removable FAT32 \"GONE\" 2 no-such-folder\n"
+        "G: removable FAT32 \"\xc4RGER\" 3 organ1\n"
+        "# a comment in Latin-1: \xe9t\xe9\n"
+        "H: removable FAT32 \"\xc3\x84RGER\" 4 organ1\n"
+        "I: removable FAT32 \"FILE\" 5 organ1/../hardware.txt\n");
+    FileFakeDriveSystem fake(file());
+    EXPECT_EQ(letters(fake),
+              (QStringList{QStringLiteral("C"), QStringLiteral("E"), QStringLiteral("H")}));
+    EXPECT_EQ(fake.volumeFacts(u'H').label, QString::fromUtf8("ÄRGER"));
+    QStringList lines;
+    for (const QString& p : fake.problems()) lines << p.section(u':', 0, 0);
+    EXPECT_EQ(lines, (QStringList{QStringLiteral("line 2"), QStringLiteral("line 3"),
+                                  QStringLiteral("line 4"), QStringLiteral("line 6")}))
+        << fake.problems().join(u'\n').toStdString();
+
+    // A relabel rewrites its own line alone: the others keep their bytes, UTF-8 or not.
+    const QByteArray before = readFile(file());
+    ASSERT_EQ(fake.setLabel(u'E', QString::fromUtf8("ÄRGER")), 0);
+    QByteArray expected = before;
+    expected.replace("\"ORGAN1\"", "\"\xc3\x84RGER\"");
+    EXPECT_EQ(readFile(file()), expected);
+    EXPECT_EQ(fake.volumeFacts(u'E').label, QString::fromUtf8("ÄRGER"));
 }
 
 TEST_F(FileFakeTest, EditingTheFilePlugsAndUnplugsPerLetter) {

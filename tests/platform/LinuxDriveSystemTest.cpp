@@ -79,7 +79,7 @@ TEST(LinuxDriveSystem, ReadsTypeAndVolumeFactsOfEachKindOfDevice) {
         SCOPED_TRACE(c.name);
         FakeSysTree tree;
         c.plug(tree);
-        LinuxDriveSystem drives(tree.root());
+        LinuxDriveSystem drives(tree.root(), tree.devices());
 
         const QList<DriveEntry> table = drives.drives();
         ASSERT_EQ(table.size(), 2);
@@ -96,9 +96,105 @@ TEST(LinuxDriveSystem, ReadsTypeAndVolumeFactsOfEachKindOfDevice) {
     }
 }
 
+using Properties = QHash<QString, QString>;
+
+// What udev says of a disk and its partition, and what the volume is in Windows terms.
+TEST(LinuxDriveSystem, MapsTablesOfUdevPropertiesToVolumeFacts) {
+    const Properties usb = {{"ID_BUS", "usb"}, {"ID_SERIAL", "Generic_Flash_Disk_1-0:0"}};
+    const Properties fat32 = {{"ID_FS_TYPE", "vfat"},
+                              {"ID_FS_VERSION", "FAT32"},
+                              {"ID_FS_USAGE", "filesystem"},
+                              {"ID_FS_UUID", "1A2B-3C4D"},
+                              {"ID_FS_LABEL_ENC", "ORGAN1"}};
+    auto with = [](Properties p, const Properties& more) {
+        p.insert(more);
+        return p;
+    };
+    struct Case {
+        const char* name;
+        bool sysfsRemovable;
+        Properties disk;
+        Properties partition;
+        const char* mountType;
+        DriveKind kind;
+        QString fileSystem;
+        QString label;
+        std::optional<std::uint32_t> serial;
+    };
+    const QList<Case> cases = {
+        {"USB stick", true, usb, fat32, "vfat", DriveKind::Removable, "FAT32", "ORGAN1",
+         0x1A2B3C4D},
+        {"USB stick that does not call itself removable, with udisks' thumb flag", false,
+         with(usb, {{"ID_DRIVE_THUMB", "1"}}), fat32, "vfat", DriveKind::Removable, "FAT32",
+         "ORGAN1", 0x1A2B3C4D},
+        {"... or its card reader flag", false, with(usb, {{"ID_DRIVE_FLASH_SD", "1"}}), fat32,
+         "vfat", DriveKind::Removable, "FAT32", "ORGAN1", 0x1A2B3C4D},
+        {"USB hard disk", false, usb, fat32, "vfat", DriveKind::Fixed, "FAT32", "ORGAN1",
+         0x1A2B3C4D},
+        {"flash flag off the USB bus",
+         false,
+         {{"ID_BUS", "ata"}, {"ID_DRIVE_FLASH_SD", "1"}},
+         fat32,
+         "vfat",
+         DriveKind::Fixed,
+         "FAT32",
+         "ORGAN1",
+         0x1A2B3C4D},
+        {"FAT16 label in code page 850", true, usb,
+         with(fat32, {{"ID_FS_VERSION", "FAT16"}, {"ID_FS_LABEL_ENC", "\\x8eRGER"}}), "vfat",
+         DriveKind::Removable, "FAT", QString::fromUtf8("ÄRGER"), 0x1A2B3C4D},
+        {"FAT12", true, usb, with(fat32, {{"ID_FS_VERSION", "FAT12"}}), "vfat",
+         DriveKind::Removable, "FAT", "ORGAN1", 0x1A2B3C4D},
+        {"only the plain label", true, usb,
+         [&] {
+             Properties p = fat32;
+             p.remove("ID_FS_LABEL_ENC");
+             p.insert("ID_FS_LABEL", "MY_ORGAN");
+             return p;
+         }(),
+         "vfat", DriveKind::Removable, "FAT32", "MY_ORGAN", 0x1A2B3C4D},
+        {"exFAT label in UTF-8",
+         true,
+         usb,
+         {{"ID_FS_TYPE", "exfat"},
+          {"ID_FS_VERSION", "1.0"},
+          {"ID_FS_UUID", "64E1-9F30"},
+          {"ID_FS_LABEL_ENC", QString::fromUtf8("\\xc3\\x84rger\\x20\\x2f\\x20Ö")}},
+         "exfat",
+         DriveKind::Removable,
+         "exFAT",
+         QString::fromUtf8("Ärger / Ö"),
+         0x64E19F30},
+        {"NTFS through FUSE",
+         true,
+         usb,
+         {{"ID_FS_TYPE", "ntfs"}, {"ID_FS_UUID", "0123456789ABCDEF"}, {"ID_FS_LABEL_ENC", "WIN"}},
+         "fuseblk",
+         DriveKind::Removable,
+         "NTFS",
+         "WIN",
+         0x89ABCDEF},
+        {"udev knows nothing", true, {}, {}, "vfat", DriveKind::Removable, "FAT", "", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeSysTree tree;
+        tree.addDiskWithProperties("sdb", c.sysfsRemovable, c.disk, c.partition, kStick,
+                                   c.mountType);
+        LinuxDriveSystem drives(tree.root(), tree.devices());
+        EXPECT_EQ(drives.kindOf(QLatin1Char('D')), c.kind);
+        const VolumeFacts facts = drives.volumeFacts(QLatin1Char('D'));
+        EXPECT_TRUE(facts.readable);
+        EXPECT_EQ(facts.fileSystem, c.fileSystem);
+        EXPECT_EQ(facts.label, c.label);
+        EXPECT_EQ(facts.serialKnown, c.serial.has_value());
+        EXPECT_EQ(facts.serial, c.serial.value_or(0));
+    }
+}
+
 TEST(LinuxDriveSystem, SystemMountsLeaveOnlyTheRootDrive) {
     FakeSysTree tree;
-    LinuxDriveSystem drives(tree.root());
+    LinuxDriveSystem drives(tree.root(), tree.devices());
     const QList<DriveEntry> table = drives.drives();
     ASSERT_EQ(table.size(), 1);
     EXPECT_EQ(table[0].letter, QLatin1Char('C'));
@@ -113,7 +209,7 @@ TEST(LinuxDriveSystem, NoLetterForSlotsAndForVolumesWaitingToBeMounted) {
     FakeSysTree tree;
     tree.addCardReaderSlot("sdb", "Generic_SD_MMC_1");
     tree.addUsbStick("sdc", "vfat", "FAT32", "ORGAN1", "1A2B-3C4D", QString());
-    LinuxDriveSystem drives(tree.root());
+    LinuxDriveSystem drives(tree.root(), tree.devices());
     EXPECT_EQ(drives.drives().size(), 1);
     EXPECT_EQ(drives.kindOf(QLatin1Char('D')), DriveKind::NoRootDir);
     EXPECT_FALSE(drives.volumeFacts(QLatin1Char('D')).readable);
@@ -124,18 +220,56 @@ TEST(LinuxDriveSystem, UsbFlashDiskThatDoesNotCallItselfRemovableIsRemovableByIt
     tree.addUsbStick("sdb", "vfat", "FAT32", "ORGAN1", "1A2B-3C4D", kStick);
     tree.setSysAttribute("sdb", "removable", "0");
     {
-        LinuxDriveSystem drives(tree.root());
+        LinuxDriveSystem drives(tree.root(), tree.devices());
         EXPECT_EQ(drives.kindOf(QLatin1Char('D')), DriveKind::Fixed);
     }
     tree.setUdevProperty("sdb", "ID_DRIVE_THUMB", "1");
-    LinuxDriveSystem drives(tree.root());
+    LinuxDriveSystem drives(tree.root(), tree.devices());
     EXPECT_EQ(drives.kindOf(QLatin1Char('D')), DriveKind::Removable);
+}
+
+TEST(LinuxDriveSystem, MemoryCardInABuiltInReaderIsRemovableAndSolderedMemoryIsFixed) {
+    FakeSysTree tree;
+    tree.addMemoryCard("mmcblk0", "SD", "vfat", "FAT32", "CARD", "5D1C-0A2E", "/media/owner/CARD");
+    tree.addMemoryCard("mmcblk1", "MMC", "ext4", "1.0", "data",
+                       "0f1e2d3c-aaaa-bbbb-cccc-000000000002", "/data");
+    LinuxDriveSystem drives(tree.root(), tree.devices());
+    EXPECT_EQ(drives.rootOf(QLatin1Char('D')), tree.hostPath("/media/owner/CARD"));
+    EXPECT_EQ(drives.kindOf(QLatin1Char('D')), DriveKind::Removable);
+    EXPECT_EQ(drives.volumeFacts(QLatin1Char('D')).fileSystem, QStringLiteral("FAT32"));
+    EXPECT_EQ(drives.volumeFacts(QLatin1Char('D')).serial, 0x5D1C0A2Eu);
+    EXPECT_EQ(drives.rootOf(QLatin1Char('E')), tree.hostPath("/data"));
+    EXPECT_EQ(drives.kindOf(QLatin1Char('E')), DriveKind::Fixed);
+}
+
+TEST(LinuxDriveSystem, FatLabelsFromUdevAreDecodedFromCodePage850) {
+    struct Case {
+        const char* encoded;  // ID_FS_LABEL_ENC as udev writes it
+        QString label;
+    };
+    const QList<Case> cases = {
+        // "ÄRGER" as fatlabel and Windows store it: 8E is Ä in code page 850.
+        {"\\x8eRGER", QString::fromUtf8("ÄRGER")},
+        {"\\x99L\\x20\\x9aBER", QString::fromUtf8("ÖL ÜBER")},
+        {"STRA\\xe1E", QString::fromUtf8("STRAßE")},
+        // Bytes that happen to be UTF-8 are still code page 850 on FAT, as Windows shows them.
+        {"\xc3\x84", QString::fromUtf8("├ä")},
+        {"ORGAN1", "ORGAN1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.encoded);
+        FakeSysTree tree;
+        tree.addUsbStick("sdb", "vfat", "FAT32", "X", "1A2B-3C4D", kStick);
+        tree.setUdevProperty("sdb1", "ID_FS_LABEL_ENC", QString::fromUtf8(c.encoded));
+        LinuxDriveSystem drives(tree.root(), tree.devices());
+        EXPECT_EQ(drives.volumeFacts(QLatin1Char('D')).label, c.label);
+    }
 }
 
 TEST(LinuxDriveSystem, StickPulledAndPutBackInAnotherPortKeepsItsLetter) {
     FakeSysTree tree;
     tree.addUsbStick("sdb", "vfat", "FAT32", "ONE", "1111-1111", "/media/owner/ONE");
-    LinuxDriveSystem drives(tree.root());
+    LinuxDriveSystem drives(tree.root(), tree.devices());
     tree.addUsbStick("sdc", "vfat", "FAT32", "TWO", "2222-2222", "/media/owner/TWO");
     drives.rescan();
     EXPECT_EQ(drives.rootOf(QLatin1Char('E')), tree.hostPath("/media/owner/TWO"));
@@ -153,7 +287,7 @@ TEST(LinuxDriveSystem, NewDeviceTakesTheLowestFreeLetter) {
     FakeSysTree tree;
     tree.addUsbStick("sdb", "vfat", "FAT32", "ONE", "1111-1111", "/media/owner/ONE");
     tree.addUsbStick("sdc", "vfat", "FAT32", "TWO", "2222-2222", "/media/owner/TWO");
-    LinuxDriveSystem drives(tree.root());
+    LinuxDriveSystem drives(tree.root(), tree.devices());
     tree.pull("sdb");
     tree.addUsbStick("sdd", "exfat", "1.0", "THREE", "3333-3333", "/media/owner/THREE");
     drives.rescan();
@@ -164,7 +298,7 @@ TEST(LinuxDriveSystem, NewDeviceTakesTheLowestFreeLetter) {
 TEST(LinuxDriveSystem, FactsAreReadAtTheTimeTheyAreAsked) {
     FakeSysTree tree;
     tree.addUsbStick("sdb", "vfat", "FAT32", "ORGAN1", "1A2B-3C4D", kStick);
-    LinuxDriveSystem drives(tree.root());
+    LinuxDriveSystem drives(tree.root(), tree.devices());
     tree.setUdevProperty("sdb1", "ID_FS_LABEL_ENC", "ORGAN2");
     EXPECT_EQ(drives.volumeFacts(QLatin1Char('D')).label, QStringLiteral("ORGAN2"));
     // Pulled before the table was read again: the letter is still listed, but unreadable.
@@ -201,7 +335,7 @@ protected:
     FakeSysTree tree;
 };
 
-TEST_F(FatImage, WithoutUdevTheBootSectorAndRootFolderTellTheFacts) {
+TEST_F(FatImage, WithoutUdevLibblkidTellsTheFacts) {
     struct Case {
         const char* bits;
         const char* label;
@@ -216,7 +350,7 @@ TEST_F(FatImage, WithoutUdevTheBootSectorAndRootFolderTellTheFacts) {
         t.addUsbStick("sdb", QString(), QString(), QString(), QString(), QString());
         t.mount("/dev/sdb1", kStick, "vfat");
         ASSERT_TRUE(makeFatImage(t.nodePath("sdb1"), c.bits, c.label, "1a2b3c4d", c.kib));
-        LinuxDriveSystem drives(t.root());
+        LinuxDriveSystem drives(t.root(), t.devices());
         const VolumeFacts facts = drives.volumeFacts(QLatin1Char('D'));
         EXPECT_TRUE(facts.readable);
         EXPECT_EQ(facts.fileSystem, QString::fromLatin1(c.fileSystem));
@@ -226,33 +360,107 @@ TEST_F(FatImage, WithoutUdevTheBootSectorAndRootFolderTellTheFacts) {
     }
 }
 
-TEST_F(FatImage, ReadFatVolumeRejectsWhatIsNoFat) {
+TEST_F(FatImage, TheVolumeItselfCountsOverUdevWhereItCanBeReadAndUdevWhereNot) {
+    // udev's copy is out of date: the volume was relabelled and given another serial.
+    tree.addUsbStick("sdb", "vfat", "FAT16", "OLD", "0000-0001", kStick);
+    ASSERT_TRUE(makeFatImage(tree.nodePath("sdb1"), "32", "NEW", "1a2b3c4d", 40000));
+    LinuxDriveSystem drives(tree.root(), tree.devices());
+    VolumeFacts facts = drives.volumeFacts(QLatin1Char('D'));
+    EXPECT_EQ(facts.label, QStringLiteral("NEW"));
+    EXPECT_EQ(facts.fileSystem, QStringLiteral("FAT32"));
+    EXPECT_EQ(facts.serial, 0x1A2B3C4Du);
+    // A user who may not read the device gets udev's.
+    tree.setNodeUnreadable("sdb1");
+    facts = drives.volumeFacts(QLatin1Char('D'));
+    EXPECT_EQ(facts.label, QStringLiteral("OLD"));
+    EXPECT_EQ(facts.fileSystem, QStringLiteral("FAT"));
+    EXPECT_EQ(facts.serial, 0x00000001u);
+}
+
+// Writes the label bytes `raw` (11 bytes, blank-padded) over every copy of the label
+// `placeholder` in an image: the boot sector's and the root folder's entry.
+bool patchLabel(const QString& image, const QByteArray& placeholder, const QByteArray& raw) {
+    QFile f(image);
+    if (!f.open(QIODevice::ReadWrite)) return false;
+    QByteArray bytes = f.readAll();
+    const QByteArray from = placeholder.leftJustified(11, ' ');
+    const QByteArray to = raw.leftJustified(11, ' ');
+    if (bytes.count(from) < 2) return false;
+    bytes.replace(from, to);
+    return f.seek(0) && f.write(bytes) == bytes.size();
+}
+
+TEST_F(FatImage, LabelsAreReadInCodePage850) {
+    // Stored by fatlabel or Windows: 8E is Ä and E1 is ß in code page 850.
+    tree.addUsbStick("sdb", QString(), QString(), QString(), QString(), QString());
+    tree.mount("/dev/sdb1", kStick, "vfat");
+    ASSERT_TRUE(makeFatImage(tree.nodePath("sdb1"), "32", "XRGER", "1a2b3c4d", 40000));
+    ASSERT_TRUE(patchLabel(tree.nodePath("sdb1"), "XRGER", "\x8eRGER STRA\xe1"));
+    LinuxDriveSystem drives(tree.root(), tree.devices());
+    EXPECT_EQ(drives.volumeFacts(QLatin1Char('D')).label, QString::fromUtf8("ÄRGER STRAß"));
+}
+
+TEST_F(FatImage, ProbeFindsNothingWhereThereIsNoVolume) {
     const QString path = tree.nodePath("junk");
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(QByteArray(4096, '\x55'));
     f.close();
-    EXPECT_FALSE(readFatVolume(path).has_value());
-    EXPECT_FALSE(readFatVolume(tree.nodePath("missing")).has_value());
+    EXPECT_FALSE(probeWithBlkid(path).has_value());
+    EXPECT_FALSE(probeWithBlkid(tree.nodePath("missing")).has_value());
+    ASSERT_TRUE(makeFatImage(tree.nodePath("fat"), "16", "ORGAN1", "0a0b0c0d", 16000));
+    const auto fat = probeWithBlkid(tree.nodePath("fat"));
+    ASSERT_TRUE(fat.has_value());
+    EXPECT_EQ(fat->type, "vfat");
+    EXPECT_EQ(fat->version, "FAT16");
+    EXPECT_EQ(fat->uuid, "0A0B-0C0D");
+    EXPECT_EQ(fat->label, "ORGAN1");
+}
+
+// The label stored on an image, as libblkid reads it.
+QString labelOn(const QString& image) {
+    const auto volume = probeWithBlkid(image);
+    return volume ? decodeFatLabel(volume->label) : QStringLiteral("<no volume>");
 }
 
 TEST_F(FatImage, SetLabelWritesTheVolumeAndShowsTheNewLabelAtOnce) {
     tree.addUsbStick("sdb", "vfat", "FAT32", "ORGAN1", "1A2B-3C4D", kStick);
     ASSERT_TRUE(makeFatImage(tree.nodePath("sdb1"), "32", "ORGAN1", "1a2b3c4d", 40000));
-    LinuxDriveSystem drives(tree.root());
+    LinuxDriveSystem drives(tree.root(), tree.devices());
 
     ASSERT_EQ(drives.setLabel(QLatin1Char('D'), "MY ORGAN DR"), 0);
-    EXPECT_EQ(readFatVolume(tree.nodePath("sdb1"))->label, QStringLiteral("MY ORGAN DR"));
-    // udev has not looked at the device yet, and its entry still holds the old label.
+    EXPECT_EQ(labelOn(tree.nodePath("sdb1")), QStringLiteral("MY ORGAN DR"));
     EXPECT_EQ(drives.volumeFacts(QLatin1Char('D')).label, QStringLiteral("MY ORGAN DR"));
-    // Once udev has written the entry again, it is what counts.
+    // A label starting with a dash is no option to the tool.
+    ASSERT_EQ(drives.setLabel(QLatin1Char('D'), "-R"), 0);
+    EXPECT_EQ(labelOn(tree.nodePath("sdb1")), QStringLiteral("-R"));
+
+    ASSERT_EQ(drives.setLabel(QLatin1Char('D'), QString()), 0);
+    EXPECT_EQ(labelOn(tree.nodePath("sdb1")), QString());
+    EXPECT_EQ(drives.volumeFacts(QLatin1Char('D')).label, QString());
+}
+
+TEST_F(FatImage, ALabelJustWrittenStandsUntilUdevHasSeenTheDeviceAgain) {
+    tree.addUsbStick("sdb", "vfat", "FAT32", "ORGAN1", "1A2B-3C4D", kStick);
+    ASSERT_TRUE(makeFatImage(tree.nodePath("sdb1"), "32", "ORGAN1", "1a2b3c4d", 40000));
+    // The user reaches the label through udev alone.
+    tree.setNodeUnreadable("sdb1");
+    LinuxDriveSystem drives(tree.root(), tree.devices());
+
+    ASSERT_EQ(drives.setLabel(QLatin1Char('D'), "MY ORGAN DR"), 0);
+    EXPECT_EQ(labelOn(tree.nodePath("sdb1")), QStringLiteral("MY ORGAN DR"));
+    // udev has not dealt with the device yet, and still holds the old label.
+    EXPECT_EQ(drives.volumeFacts(QLatin1Char('D')).label, QStringLiteral("MY ORGAN DR"));
+    // Once udev has, its label is what counts.
     tree.setUdevProperty("sdb1", "ID_FS_LABEL_ENC", "MY\\x20ORGAN\\x20DR");
     EXPECT_EQ(drives.volumeFacts(QLatin1Char('D')).label, QStringLiteral("MY ORGAN DR"));
     tree.setUdevProperty("sdb1", "ID_FS_LABEL_ENC", "ELSEWHERE");
     EXPECT_EQ(drives.volumeFacts(QLatin1Char('D')).label, QStringLiteral("ELSEWHERE"));
 
-    ASSERT_EQ(drives.setLabel(QLatin1Char('D'), QString()), 0);
-    EXPECT_EQ(readFatVolume(tree.nodePath("sdb1"))->label, QString());
+    // udev's news of another device leaves the label alone.
+    ASSERT_EQ(drives.setLabel(QLatin1Char('D'), "ORGAN2"), 0);
+    tree.setUdevProperties("189:3", {{"ID_VENDOR", "Roland"}});
+    EXPECT_EQ(drives.volumeFacts(QLatin1Char('D')).label, QStringLiteral("ORGAN2"));
 }
 
 TEST_F(FatImage, SetLabelRefusals) {
@@ -260,7 +468,7 @@ TEST_F(FatImage, SetLabelRefusals) {
     ASSERT_TRUE(makeFatImage(tree.nodePath("sdb1"), "32", "ORGAN1", "1a2b3c4d", 40000));
     tree.addUsbStick("sdc", "ntfs", "", "WIN", "0123456789ABCDEF", "/media/owner/WIN");
     tree.addBlankMedium("sdd", "Blank_1");
-    LinuxDriveSystem drives(tree.root());
+    LinuxDriveSystem drives(tree.root(), tree.devices());
     struct Case {
         const char* name;
         QChar letter;
@@ -268,7 +476,7 @@ TEST_F(FatImage, SetLabelRefusals) {
         int error;
     };
     const QList<Case> cases = {
-        {"no such drive", QLatin1Char('Q'), "X", ENOENT},
+        {"no such drive", QLatin1Char('Q'), "X", ENODEV},
         {"NTFS", QLatin1Char('E'), "X", ENOTSUP},
         {"medium without file system", QLatin1Char('F'), "X", ENOTSUP},
         {"longer than 11 bytes", QLatin1Char('D'), "TWELVE CHARS", EINVAL},
@@ -278,41 +486,64 @@ TEST_F(FatImage, SetLabelRefusals) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(drives.setLabel(c.letter, c.label), c.error);
     }
-    EXPECT_EQ(readFatVolume(tree.nodePath("sdb1"))->label, QStringLiteral("ORGAN1"));
+    EXPECT_EQ(labelOn(tree.nodePath("sdb1")), QStringLiteral("ORGAN1"));
+}
+
+TEST_F(FatImage, ALabelTheWritingToolCannotTakeIsRefusedBeforeItRuns) {
+    tree.addUsbStick("sdb", "vfat", "FAT32", "ORGAN1", "1A2B-3C4D", kStick);
+    ASSERT_TRUE(makeFatImage(tree.nodePath("sdb1"), "32", "ORGAN1", "1a2b3c4d", 40000));
+    LinuxDriveSystem drives(tree.root(), tree.devices());
+    // fatlabel (also behind UDisks2) takes ASCII only: the label is refused as a label.
+    const QString label = QString::fromUtf8("ÄRGER");
+    EXPECT_EQ(drives.labelProblem(QLatin1Char('D'), label), LabelProblem::NotAscii);
+    EXPECT_EQ(drives.setLabel(QLatin1Char('D'), label), EINVAL);
+    EXPECT_EQ(drives.volumeFacts(QLatin1Char('D')).label, QStringLiteral("ORGAN1"));
+    EXPECT_EQ(drives.labelProblem(QLatin1Char('D'), QStringLiteral("ARGER")), LabelProblem::None);
 }
 
 TEST_F(FatImage, SetLabelOnADeviceTheUserMayNotWrite) {
     tree.addUsbStick("sdb", "vfat", "FAT32", "ORGAN1", "1A2B-3C4D", kStick);
     ASSERT_TRUE(makeFatImage(tree.nodePath("sdb1"), "32", "ORGAN1", "1a2b3c4d", 40000));
     QFile::setPermissions(tree.nodePath("sdb1"), QFile::ReadOwner);
-    LinuxDriveSystem drives(tree.root());
+    LinuxDriveSystem drives(tree.root(), tree.devices());
     handToUnprivileged(tree.root());
     runUnprivileged([&] { EXPECT_EQ(drives.setLabel(QLatin1Char('D'), "NEW"), EACCES); });
 }
 
-TEST(FatLabelRule, BothBackendsRefuseTheSameLabels) {
+TEST(FatLabelRule, EachBackendRefusesWhatItsWritingCannotTake) {
+    const auto None = LabelProblem::None;
+    const auto Forbidden = LabelProblem::ForbiddenCharacter;
+    const auto NotInCodePage = LabelProblem::NotInCodePage;
+    const auto NotAscii = LabelProblem::NotAscii;
+    const auto TooLong = LabelProblem::TooLong;
     struct Case {
         const char* name;
         QString label;
-        bool valid;
+        LabelProblem cp850;  // the rule for what FAT (and Windows) can store
+        LabelProblem ascii;  // the rule for what fatlabel can write
     };
     const QList<Case> cases = {
-        {"plain", "ORGAN1", true},
-        {"none", "", true},
-        {"eleven bytes", "MY ORGAN DR", true},
-        {"twelve bytes", "TWELVE CHARS", false},
-        {"code page letters, one byte each", QString::fromUtf8("ÄÖÜ€ÉTÉ ÆØÅ"), true},
-        {"twelve code page letters", QString::fromUtf8("ÄÖÜ€ÉTÉ ÆØÅß"), false},
-        {"a letter the code page lacks", QString::fromUtf8("ORGAN Ω"), false},
-        {"a character beyond 16 bits", QString::fromUtf8("ORGAN 🎹"), false},
-        {"a hole of the code page", QStringLiteral("A") + QChar(0x81), false},
-        {"a tab", "A\tB", false},
-        {"a line break", "A\nB", false},
-        {"a star", "A*B", false},
-        {"a dot", "A.B", false},
-        {"a bracket", "A[B", false},
+        {"plain", "ORGAN1", None, None},
+        {"none", "", None, None},
+        {"eleven bytes", "MY ORGAN DR", None, None},
+        {"twelve bytes", "TWELVE CHARS", TooLong, TooLong},
+        {"code page letters, one byte each", QString::fromUtf8("ÄÖÜÉTÉ ÆØÅß"), None, NotAscii},
+        {"twelve code page letters", QString::fromUtf8("ÄÖÜÉTÉ ÆØÅßÑ"), TooLong, NotAscii},
+        {"the euro sign, which code page 850 lacks", QString::fromUtf8("ORGAN €"), NotInCodePage,
+         NotInCodePage},
+        {"a letter the code page lacks", QString::fromUtf8("ORGAN Ω"), NotInCodePage,
+         NotInCodePage},
+        {"a character beyond 16 bits", QString::fromUtf8("ORGAN 🎹"), NotInCodePage, NotInCodePage},
+        {"a control character of the upper half", QStringLiteral("A") + QChar(0x81), Forbidden,
+         Forbidden},
+        {"a tab", "A\tB", Forbidden, Forbidden},
+        {"a line break", "A\nB", Forbidden, Forbidden},
+        {"a star", "A*B", Forbidden, Forbidden},
+        {"a dot", "A.B", Forbidden, Forbidden},
+        {"a bracket", "A[B", Forbidden, Forbidden},
     };
 
+    // The in-process fake stands for a volume Windows writes: code page 850.
     FakeDriveSystem fake;
     FakeDrive stick;
     stick.folder = QStringLiteral("/tmp");
@@ -321,14 +552,42 @@ TEST(FatLabelRule, BothBackendsRefuseTheSameLabels) {
     // No image behind the node: a label that passes fails later, at the writing.
     FakeSysTree tree;
     tree.addUsbStick("sdb", "vfat", "FAT32", "ORGAN1", "1A2B-3C4D", kStick);
-    LinuxDriveSystem system(tree.root());
+    LinuxDriveSystem system(tree.root(), tree.devices());
 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(isValidFatLabel(c.label), c.valid);
-        EXPECT_EQ(fake.setLabel(fakeLetter, c.label) != EINVAL, c.valid);
-        EXPECT_EQ(system.setLabel(QLatin1Char('D'), c.label) != EINVAL, c.valid);
+        EXPECT_EQ(fatLabelProblem(c.label), c.cp850);
+        EXPECT_EQ(fatLabelProblem(c.label, LabelCharset::Ascii), c.ascii);
+        EXPECT_EQ(fake.labelProblem(fakeLetter, c.label), c.cp850);
+        EXPECT_EQ(fake.setLabel(fakeLetter, c.label) != EINVAL, c.cp850 == None);
+        EXPECT_EQ(system.labelProblem(QLatin1Char('D'), c.label), c.ascii);
+        EXPECT_EQ(system.setLabel(QLatin1Char('D'), c.label) != EINVAL, c.ascii == None);
     }
+}
+
+TEST(FatLabelRule, DriveProblemsComeBeforeLabelProblems) {
+    FakeSysTree tree;
+    tree.addUsbStick("sdb", "ntfs", "", "WIN", "0123456789ABCDEF", "/media/owner/WIN");
+    tree.addBlankMedium("sdc", "Blank_1");
+    LinuxDriveSystem drives(tree.root(), tree.devices());
+    const QString bad = QStringLiteral("A*B");
+    EXPECT_EQ(drives.labelProblem(QLatin1Char('Q'), bad), LabelProblem::NoDrive);
+    EXPECT_EQ(drives.labelProblem(QLatin1Char('D'), bad), LabelProblem::NotSupported);
+    EXPECT_EQ(drives.labelProblem(QLatin1Char('E'), bad), LabelProblem::NotSupported);
+    // Pulled since the table was read.
+    tree.pull("sdb");
+    EXPECT_EQ(drives.labelProblem(QLatin1Char('D'), bad), LabelProblem::NoMedium);
+
+    struct Case {
+        LabelProblem problem;
+        int error;
+    };
+    for (const Case& c :
+         {Case{LabelProblem::None, 0}, Case{LabelProblem::NoDrive, ENODEV},
+          Case{LabelProblem::NoMedium, ENOMEDIUM}, Case{LabelProblem::NotSupported, ENOTSUP},
+          Case{LabelProblem::TooLong, EINVAL}, Case{LabelProblem::ForbiddenCharacter, EINVAL},
+          Case{LabelProblem::NotInCodePage, EINVAL}, Case{LabelProblem::NotAscii, EINVAL}})
+        EXPECT_EQ(labelProblemErrno(c.problem), c.error) << int(c.problem);
 }
 
 // ---- Helpers ---------------------------------------------------------------------------
@@ -388,17 +647,40 @@ TEST(VolumeNames, SerialNumbersFromUuids) {
     }
 }
 
-TEST(VolumeNames, DecodesUdevValues) {
+TEST(VolumeNames, DecodesUdevValuesToTheStoredBytes) {
     struct Case {
         const char* encoded;
-        QString text;
+        QByteArray bytes;
     };
     for (const Case& c :
-         {Case{"MY\\x20ORGAN", "MY ORGAN"}, Case{"CAF\\xc3\\xa9", QStringLiteral("CAF\u00e9")},
-          Case{"CAF\\xe9", QStringLiteral("CAF\u00e9")},  // not UTF-8: Windows-1252
+         {Case{"MY\\x20ORGAN", "MY ORGAN"}, Case{"CAF\\xc3\\xa9", "CAF\xc3\xa9"},
+          Case{"\\x8eRGER", "\x8eRGER"}, Case{"\xc3\x84", "\xc3\x84"},  // UTF-8 left as it is
           Case{"A\\x2", "A\\x2"}, Case{"A\\xZZ", "A\\xZZ"}, Case{"PLAIN", "PLAIN"}}) {
         SCOPED_TRACE(c.encoded);
-        EXPECT_EQ(decodeUdevValue(QString::fromLatin1(c.encoded)), c.text);
+        EXPECT_EQ(decodeUdevValue(QString::fromUtf8(c.encoded)), c.bytes);
+    }
+}
+
+TEST(VolumeNames, LabelTextsByFileSystem) {
+    struct Case {
+        const char* fileSystem;
+        QByteArray stored;
+        QString text;
+    };
+    for (const Case& c : {
+             Case{"FAT32", "\x8eRGER", QString::fromUtf8("ÄRGER")},
+             Case{"FAT",
+                  "STRA\xe1"
+                  "E   ",
+                  QString::fromUtf8("STRAßE")},
+             Case{"FAT32", "\x05NDE", QString::fromUtf8("ÕNDE")},  // E5 is kept as 05
+             Case{"FAT32", "\xc3\x84", QString::fromUtf8("├ä")},   // as Windows shows it
+             Case{"exFAT", "\xc3\x84RGER", QString::fromUtf8("ÄRGER")},
+             Case{"NTFS", "CAF\xc3\xa9", QString::fromUtf8("CAFé")},
+             Case{"CDFS", "CAF\xe9", QString::fromUtf8("CAFé")},  // no UTF-8: Windows-1252
+         }) {
+        SCOPED_TRACE(c.fileSystem);
+        EXPECT_EQ(volumeLabelText(QString::fromLatin1(c.fileSystem), c.stored), c.text);
     }
 }
 

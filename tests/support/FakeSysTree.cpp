@@ -7,25 +7,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 #include <cctype>
+
+#include "platform/Cp850.h"
 
 namespace qzn::test {
 
 namespace {
-
-// udev's encoding of a value for the "_ENC" properties.
-QString udevEncode(const QString& value) {
-    static const QByteArray plain = "#+-.:=@_";
-    QByteArray out;
-    for (const char c : value.toUtf8()) {
-        const auto u = static_cast<unsigned char>(c);
-        if (std::isalnum(u) || plain.contains(c) || u >= 0x80)
-            out += c;
-        else
-            out += "\\x" + QByteArray::number(u, 16).rightJustified(2, '0');
-    }
-    return QString::fromUtf8(out);
-}
 
 QByteArray escapeMountField(const QString& field) {
     QByteArray out;
@@ -42,6 +31,33 @@ QByteArray escapeMountField(const QString& field) {
 
 }  // namespace
 
+QString udevEncode(const QByteArray& bytes) {
+    static const QByteArray plain = "#+-.:=@_";
+    QByteArray out;
+    for (qsizetype i = 0; i < bytes.size();) {
+        const auto u = static_cast<unsigned char>(bytes[i]);
+        // The length of a whole UTF-8 sequence starting here; 0 for none.
+        qsizetype length = 0;
+        if (u >= 0xC2 && u <= 0xF4) {
+            length = u < 0xE0 ? 2 : u < 0xF0 ? 3 : 4;
+            QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+            if (i + length > bytes.size() || (void(utf8(bytes.mid(i, length))), utf8.hasError()))
+                length = 0;
+        }
+        if (length > 0) {
+            out += bytes.mid(i, length);
+            i += length;
+            continue;
+        }
+        if ((u < 0x80 && std::isalnum(u)) || plain.contains(char(u)))
+            out += char(u);
+        else
+            out += "\\x" + QByteArray::number(u, 16).rightJustified(2, '0');
+        ++i;
+    }
+    return QString::fromUtf8(out);
+}
+
 QHash<QString, QString> udevVolumeProperties(const QString& fs, const QString& version,
                                              const QString& label, const QString& uuid) {
     QHash<QString, QString> p;
@@ -51,21 +67,22 @@ QHash<QString, QString> udevVolumeProperties(const QString& fs, const QString& v
     if (!version.isEmpty()) p.insert(QStringLiteral("ID_FS_VERSION"), version);
     if (!uuid.isEmpty()) {
         p.insert(QStringLiteral("ID_FS_UUID"), uuid);
-        p.insert(QStringLiteral("ID_FS_UUID_ENC"), udevEncode(uuid));
+        p.insert(QStringLiteral("ID_FS_UUID_ENC"), udevEncode(uuid.toUtf8()));
     }
     if (!label.isEmpty()) {
+        const auto oem = fs == QLatin1String("vfat") ? cp850::encode(label) : std::nullopt;
         // The plain property has blanks made into underscores; the encoded one keeps them.
         p.insert(QStringLiteral("ID_FS_LABEL"),
                  QString(label).replace(QLatin1Char(' '), QLatin1Char('_')));
-        p.insert(QStringLiteral("ID_FS_LABEL_ENC"), udevEncode(label));
+        p.insert(QStringLiteral("ID_FS_LABEL_ENC"), udevEncode(oem ? *oem : label.toUtf8()));
     }
     return p;
 }
 
 FakeSysTree::FakeSysTree() {
     const QDir root(dir_.path());
-    for (const char* sub : {"proc/self", "sys/class/block", "sys/dev/block", "sys/devices",
-                            "run/udev/data", "dev", "media"})
+    for (const char* sub :
+         {"proc/self", "sys/class/block", "sys/dev/block", "sys/devices", "dev", "media"})
         root.mkpath(QString::fromLatin1(sub));
 
     addFixedDisk(QStringLiteral("vda"), QStringLiteral("ext4"), QString(),
@@ -126,6 +143,52 @@ void FakeSysTree::addUsbStick(const QString& dev, const QString& fs, const QStri
         const QString type = fs == QLatin1String("ntfs") ? QStringLiteral("fuseblk") : fs;
         mount(QStringLiteral("/dev/") + dev + QLatin1Char('1'), mountPoint, type);
     }
+}
+
+void FakeSysTree::addMemoryCard(const QString& dev, const QString& cardType, const QString& fs,
+                                const QString& version, const QString& label, const QString& uuid,
+                                const QString& mountPoint) {
+    // sysfs puts the card below its host, and the disk's "device" link leads to the card,
+    // whose "type" says what it is. The kernel marks neither kind removable.
+    const QString card =
+        QStringLiteral("pci0000:00/0000:00:1c.0/0000:02:00.0/mmc_host/mmc%1/mmc%1:aaaa")
+            .arg(nextPort_++);
+    const QString cardDir = root() + QStringLiteral("/sys/devices/") + card;
+    QDir().mkpath(cardDir);
+    writeAtomically(cardDir + QStringLiteral("/type"), cardType.toLatin1() + '\n');
+    const QHash<QString, QString> disk = {
+        {QStringLiteral("ID_NAME"), QStringLiteral("SD32G")},
+        {QStringLiteral("ID_SERIAL"),
+         QStringLiteral("0x") + QString::fromLatin1(dev.toLatin1().toHex())},
+        {QStringLiteral("ID_PART_TABLE_TYPE"), QStringLiteral("dos")},
+    };
+    addDisk(dev, card, 62333952, false, disk);
+    const QByteArray deviceLink =
+        (cardDir + QStringLiteral("/block/") + dev + QStringLiteral("/device")).toUtf8();
+    if (::symlink("../..", deviceLink.constData()) != 0)
+        qFatal("FakeSysTree: cannot link %s", deviceLink.constData());
+    QHash<QString, QString> part = disk;
+    part.remove(QStringLiteral("ID_PART_TABLE_TYPE"));
+    part.insert(udevVolumeProperties(fs, version, label, uuid));
+    part.insert(QStringLiteral("ID_PART_ENTRY_NUMBER"), QStringLiteral("1"));
+    addPartition(dev, 1, 62331904, part);
+    if (!mountPoint.isEmpty())
+        mount(QStringLiteral("/dev/") + partitionName(dev, 1), mountPoint, fs);
+}
+
+void FakeSysTree::addDiskWithProperties(const QString& dev, bool removable,
+                                        const QHash<QString, QString>& diskUdev,
+                                        const QHash<QString, QString>& partitionUdev,
+                                        const QString& mountPoint, const QString& mountType) {
+    const int port = nextPort_++;
+    addDisk(
+        dev,
+        QStringLiteral("pci0000:00/0000:00:14.0/usb1/1-%1/1-%1:1.0/host%2/target%2:0:0/%2:0:0:0")
+            .arg(port)
+            .arg(port + 5),
+        15633408, removable, diskUdev);
+    addPartition(dev, 1, 15631360, partitionUdev);
+    mount(QStringLiteral("/dev/") + partitionName(dev, 1), mountPoint, mountType);
 }
 
 void FakeSysTree::addBlankMedium(const QString& dev, const QString& serial) {
@@ -207,27 +270,34 @@ void FakeSysTree::pull(const QString& dev) {
     for (auto it = sysDirs_.cbegin(); it != sysDirs_.cend(); ++it)
         if (it.value() == diskDir || it.value().startsWith(diskDir + QLatin1Char('/')))
             gone.append(it.key());
+    QStringList goneNumbers;
     for (const QString& name : gone) {
         mounts_.removeIf(
             [&](const Mount& m) { return m.source == QStringLiteral("/dev/") + name; });
         QFile::remove(root() + QStringLiteral("/sys/class/block/") + name);
         QFile::remove(root() + QStringLiteral("/sys/dev/block/") + numbers_.value(name));
-        QFile::remove(root() + QStringLiteral("/run/udev/data/b") + numbers_.value(name));
+        goneNumbers << numbers_.value(name);
         sysDirs_.remove(name);
         numbers_.remove(name);
         udev_.remove(name);
     }
     QDir(root() + QStringLiteral("/sys/devices/") + diskDir).removeRecursively();
     writeMountInfo();
+    for (const QString& number : goneNumbers) devices_.removeDevice(number);
 }
 
-void FakeSysTree::writeUdevEntry(const QString& name, const QByteArray& content) {
-    writeAtomically(root() + QStringLiteral("/run/udev/data/") + name, content);
+void FakeSysTree::setUdevProperties(const QString& deviceNumber,
+                                    const QHash<QString, QString>& props) {
+    devices_.setProperties(deviceNumber, props);
 }
 
 void FakeSysTree::setUdevProperty(const QString& dev, const QString& key, const QString& value) {
     udev_[dev].insert(key, value);
     writeUdev(dev, udev_[dev]);
+}
+
+void FakeSysTree::setNodeUnreadable(const QString& dev, bool unreadable) {
+    devices_.setUnreadable(nodePath(dev), unreadable);
 }
 
 void FakeSysTree::setSysAttribute(const QString& dev, const QString& name,
@@ -251,9 +321,15 @@ void FakeSysTree::addDisk(const QString& dev, const QString& busPath, qint64 siz
     writeUdev(dev, udev);
 }
 
+QString FakeSysTree::partitionName(const QString& disk, int number) {
+    // A disk whose name ends in a digit gets a "p" before the partition number.
+    return disk + (disk.back().isDigit() ? QStringLiteral("p") : QString()) +
+           QString::number(number);
+}
+
 void FakeSysTree::addPartition(const QString& disk, int number, qint64 size,
                                const QHash<QString, QString>& udev) {
-    const QString dev = disk + QString::number(number);
+    const QString dev = partitionName(disk, number);
     const QString sysDir = sysDirs_.value(disk) + QLatin1Char('/') + dev;
     const QString devNumber = allocateNumber(dev, disk, number);
     const QString full = root() + QStringLiteral("/sys/devices/") + sysDir;
@@ -288,6 +364,8 @@ QString FakeSysTree::allocateNumber(const QString& dev, const QString& disk, int
                dev.size() == 3) {
         const int major = dev.startsWith(QLatin1String("sd")) ? 8 : 254;
         number = QStringLiteral("%1:%2").arg(major).arg((dev[2].unicode() - u'a') * 16);
+    } else if (dev.startsWith(QLatin1String("mmcblk"))) {
+        number = QStringLiteral("179:%1").arg(dev.mid(6).toInt() * 8);
     } else if (dev.startsWith(QLatin1String("sr"))) {
         number = QStringLiteral("11:") + dev.mid(2);
     } else if (dev.startsWith(QLatin1String("loop"))) {
@@ -301,14 +379,7 @@ QString FakeSysTree::allocateNumber(const QString& dev, const QString& disk, int
 
 void FakeSysTree::writeUdev(const QString& dev, const QHash<QString, QString>& props) {
     udev_[dev] = props;
-    // Laid out as udev writes its entries: links, init time, properties, tags.
-    QByteArray text = "S:disk/by-path/fake-" + dev.toUtf8() + "\nI:1693312412\n";
-    QStringList keys = props.keys();
-    keys.sort();
-    for (const QString& key : keys)
-        text += "E:" + key.toUtf8() + '=' + props.value(key).toUtf8() + '\n';
-    text += "G:systemd\nQ:systemd\nV:1\n";
-    writeAtomically(root() + QStringLiteral("/run/udev/data/b") + numbers_.value(dev), text);
+    devices_.setProperties(numbers_.value(dev), props);
 }
 
 void FakeSysTree::writeMountInfo() {

@@ -205,17 +205,38 @@ TEST_F(DrivesTest, DriveEmptyCountsOnlyVisibleFilesAndFolders) {
         {"a file", [&] { writeFile(root(u'G') + QStringLiteral("/a.txt"), "x"); }, "G", false},
         {"a file without extension",
          [&] { writeFile(root(u'J') + QStringLiteral("/README"), "x"); }, "J", false},
-        {"an empty slot", [] {}, "F", true},
-        {"no such drive", [] {}, "Q", true},
-        {"not a drive", [] {}, "", true},
         {"a drive with a file", [] {}, "S", false},
-        {"a letter that upper-cases to one", [] {}, "ſ", true},
     };
     for (const Case& c : cases) {
         c.prepare();
         EXPECT_EQ(cm->DriveEmpty(QString::fromUtf8(c.drive)), c.empty) << c.what;
     }
     EXPECT_TRUE(tp.messageBox.shown().empty());
+}
+
+TEST_F(DrivesTest, ADriveWhoseRootCannotBeListedIsNeverEmpty) {
+    // An encrypted or unreadable stick: a medium with a letter but no mounted root.
+    FakeDrive locked;
+    locked.letter = u'K';
+    locked.fileSystem.clear();
+    fake.addDrive(locked);
+    ASSERT_EQ(fake.kindOf(u'K'), DriveKind::Removable);
+    ASSERT_TRUE(fake.rootOf(u'K').isEmpty());
+    struct Case {
+        const char* what;
+        const char* drive;
+    };
+    const Case cases[] = {
+        {"a medium without a mounted root", "K"},
+        {"an empty slot", "F"},
+        {"an empty CD drive", "I"},
+        {"no such drive", "Q"},
+        {"not a drive", ""},
+        {"a letter that upper-cases to one", "ſ"},
+    };
+    for (const Case& c : cases) EXPECT_FALSE(cm->DriveEmpty(QString::fromUtf8(c.drive))) << c.what;
+    EXPECT_TRUE(tp.messageBox.shown().empty());
+    EXPECT_EQ(cm->RoutineDepth, 0);
 }
 
 TEST_F(DrivesTest, DriveEmptyReportsARootThatCannotBeListedInsteadOfCallingItEmpty) {
