@@ -38,7 +38,7 @@ void populate(FakeSysTree& tree) {
 void BM_RescanThirtyVolumes(benchmark::State& state) {
     FakeSysTree tree;
     populate(tree);
-    qzn::LinuxDriveSystem drives(tree.root());
+    qzn::LinuxDriveSystem drives(tree.root(), tree.devices());
     for (auto _ : state) {
         drives.rescan();
         benchmark::DoNotOptimize(drives.drives());
@@ -47,13 +47,14 @@ void BM_RescanThirtyVolumes(benchmark::State& state) {
 }
 BENCHMARK(BM_RescanThirtyVolumes)->Unit(benchmark::kMicrosecond);
 
-// The floor: reading the mount table and every udev entry once, and nothing else.
-void BM_ReadMountTableAndUdevEntries(benchmark::State& state) {
+// The floor: reading the mount table and each volume's sysfs folder once, and nothing else.
+void BM_ReadMountTableAndDeviceNumbers(benchmark::State& state) {
     FakeSysTree tree;
     populate(tree);
     QStringList files = {tree.root() + QStringLiteral("/proc/self/mountinfo")};
-    const QDir udev(tree.root() + QStringLiteral("/run/udev/data"));
-    for (const QString& name : udev.entryList(QDir::Files)) files << udev.filePath(name);
+    const QDir block(tree.root() + QStringLiteral("/sys/class/block"));
+    for (const QString& name : block.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        files << block.filePath(name) + QStringLiteral("/dev");
     for (auto _ : state) {
         qint64 bytes = 0;
         for (const QString& path : files) {
@@ -63,7 +64,7 @@ void BM_ReadMountTableAndUdevEntries(benchmark::State& state) {
         benchmark::DoNotOptimize(bytes);
     }
 }
-BENCHMARK(BM_ReadMountTableAndUdevEntries)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReadMountTableAndDeviceNumbers)->Unit(benchmark::kMicrosecond);
 
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
@@ -82,7 +83,7 @@ int main(int argc, char** argv) {
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const auto table = reporter.times.find("BM_RescanThirtyVolumes");
-    const auto floor = reporter.times.find("BM_ReadMountTableAndUdevEntries");
+    const auto floor = reporter.times.find("BM_ReadMountTableAndDeviceNumbers");
     if (table != reporter.times.end() && floor != reporter.times.end() && floor->second > 0)
         std::printf(
             "Table rebuild takes %.1f times the bare reading of its input files "
