@@ -4,6 +4,7 @@
 #include <cerrno>
 
 #include "platform/Cp850.h"
+#include "platform/DriveText.h"
 
 namespace qzn {
 
@@ -55,12 +56,7 @@ QString decodeFatLabel(const QByteArray& raw) {
     return cp850::decode(bytes);
 }
 
-QChar DriveSystem::driveLetter(QChar letter) {
-    // Only A to Z name drives: other letters, such as the dotless i, must not reach
-    // toUpper, which would turn them into one.
-    if (letter.unicode() >= 0x80 || !letter.isLetter()) return QChar();
-    return letter.toUpper();
-}
+QChar DriveSystem::driveLetter(QChar letter) { return driveLetterOf(letter); }
 
 std::optional<DriveEntry> DriveSystem::drive(QChar letter) {
     const QChar up = driveLetter(letter);

@@ -2,23 +2,19 @@
 
 namespace qzn {
 
-namespace {
-
-// Only A to Z name drives: other letters, such as the dotless i, must not reach toUpper,
-// which would turn them into one.
-QChar asciiDriveLetter(QChar c) {
+// Other letters, such as the dotless i, must not reach toUpper, which would turn them into
+// one.
+QChar driveLetterOf(QChar c) {
     const char16_t u = c.unicode();
     const bool letter = (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z');
     return letter ? c.toUpper() : QChar();
 }
 
-}  // namespace
-
 DriveText parseDriveText(const QString& text) {
     if (text.isEmpty()) return {};
     if (text.size() >= 2 && text.at(1) != u':') return {};
     if (text.size() >= 3 && text.at(2) != u'\\' && text.at(2) != u'/') return {};
-    const QChar letter = asciiDriveLetter(text.at(0));
+    const QChar letter = driveLetterOf(text.at(0));
     if (letter.isNull()) return {};
     return {letter, text.mid(3)};
 }

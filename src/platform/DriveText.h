@@ -16,4 +16,7 @@ struct DriveText {
 
 DriveText parseDriveText(const QString& text);
 
+// The upper-case drive letter a character names, or null: only A to Z name drives.
+QChar driveLetterOf(QChar c);
+
 }  // namespace qzn

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/Rounding.h"
 #include "platform/RuntimeError.h"
 
 namespace qzn::ini {
@@ -29,13 +30,6 @@ double hexNumber(QStringView digits) {
     // themselves; fewer digits are always a positive value.
     if (significant.size() == 8) return static_cast<std::int32_t>(bits);
     return bits;
-}
-
-std::int32_t checkedInt32(double whole) {
-    if (!(whole >= std::numeric_limits<std::int32_t>::min() &&
-          whole <= std::numeric_limits<std::int32_t>::max()))
-        throw RuntimeError(Err::Overflow);
-    return static_cast<std::int32_t>(whole);
 }
 
 }  // namespace
@@ -82,8 +76,7 @@ bool toBoolean(const QString& value) {
     return toNumber(text) != 0.0;
 }
 
-// In the default rounding mode a half goes to the even neighbour.
-std::int32_t roundToLong(double number) { return checkedInt32(std::nearbyint(number)); }
+std::int32_t roundToLong(double number) { return roundToInt32(number); }
 
 std::int32_t toLong(const QString& value) { return roundToLong(toNumber(value)); }
 

@@ -2,6 +2,7 @@
 
 #include "platform/DriveSystem.h"
 #include "platform/DriveText.h"
+#include "platform/TextUtil.h"
 #include "shell/CodeModule.h"
 #include "shell/Routine.h"
 
@@ -65,12 +66,7 @@ QString DriveInfo::CleanString(const QString& text) {
     runRoutine(cm_, QStringLiteral("DriveInfo.CleanString"), [&](Routine& r) {
         r.step(QString(), [&] {
             const qsizetype nul = text.indexOf(QChar(0));
-            QString kept = nul < 0 ? text : text.left(nul);
-            qsizetype begin = 0;
-            qsizetype end = kept.size();
-            while (begin < end && kept.at(begin) == u' ') ++begin;
-            while (end > begin && kept.at(end - 1) == u' ') --end;
-            result = kept.mid(begin, end - begin);
+            result = trimmedSpaces(nul < 0 ? text : text.left(nul));
         });
     });
     return result;

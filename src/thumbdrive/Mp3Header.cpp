@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/Rounding.h"
+
 namespace qzn::mp3 {
 
 const std::array<std::array<int, 4>, 3> SampleRateTable = {{
@@ -176,8 +178,8 @@ qint64 averageBitRate(qint64 fileSize, qint64 frames, int sampleRate, int versio
     // size * 8 / (frames * samples / rate) / 1000 kbit/s, written as twelfths so that the
     // rounding of MPEG-1 files (1152 samples, divisor 12000) stays exactly as it always was.
     const double divisor = samplesPerFrame(versionCode, layer) * 125 / 12;
-    const double q = std::nearbyint(static_cast<double>(fileSize) / static_cast<double>(frames) *
-                                    sampleRate / divisor);
+    const double q = roundHalfEven(static_cast<double>(fileSize) / static_cast<double>(frames) *
+                                   sampleRate / divisor);
     if (!std::isfinite(q) || q >= 9.0e18) return 0;
     return static_cast<qint64>(q) / 12;
 }

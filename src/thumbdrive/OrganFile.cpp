@@ -11,6 +11,7 @@
 #include <limits>
 
 #include "platform/Cp1252.h"
+#include "platform/Rounding.h"
 #include "platform/RuntimeError.h"
 #include "platform/SafeFileOps.h"
 #include "platform/TextUtil.h"
@@ -157,12 +158,7 @@ std::int32_t presetNamePosition(const QString& series, const QString& fileType,
     if (bank < u'A' || bank > u'E') return 0;
     const int b = bank.unicode() - u'A';
     const double index = s->firstNumber == 1 ? 10.0 * b + n - 1.0 : 11.0 * b + n;
-    // Whole-number rounding takes a half to the even neighbour.
-    const double position = std::nearbyint(base + index * s->recordLength);
-    if (!(position >= std::numeric_limits<std::int32_t>::min() &&
-          position <= std::numeric_limits<std::int32_t>::max()))
-        throw RuntimeError(Err::Overflow);
-    return static_cast<std::int32_t>(position);
+    return roundToInt32(base + index * s->recordLength);
 }
 
 QString fileSafeName(const QString& storedName) {
