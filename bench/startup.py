@@ -50,7 +50,8 @@ def parse_args():
 
 
 def ensure_tools():
-    if not all(shutil.which(t) for t in ("xvfb-run", "Xvfb", "xauth", "xev", "stdbuf")):
+    if not all(shutil.which(t) for t in ("xvfb-run", "Xvfb", "xauth", "xev", "stdbuf",
+                                             "dbus-daemon")):
         subprocess.run(["bash", os.path.join(ROOT, "scripts", "setup.sh")], check=True)
 
 
@@ -69,6 +70,9 @@ class Sandbox:
 
     def __init__(self, build_dir):
         self.top = tempfile.mkdtemp(prefix="qzn-startup-")
+        # A desktop session's runtime folder is a tmpfs (/run/user/UID); so is this one.
+        self.runtime = tempfile.mkdtemp(prefix="qzn-startup-runtime-",
+                                        dir="/dev/shm" if os.path.isdir("/dev/shm") else None)
         home = os.path.join(self.top, "home")
         env = dict(os.environ)
         env.update({
@@ -77,7 +81,7 @@ class Sandbox:
             "XDG_DATA_HOME": os.path.join(home, ".local", "share"),
             "XDG_CACHE_HOME": os.path.join(home, ".cache"),
             "XDG_STATE_HOME": os.path.join(home, ".local", "state"),
-            "XDG_RUNTIME_DIR": os.path.join(self.top, "runtime"),
+            "XDG_RUNTIME_DIR": self.runtime,
             "TMPDIR": os.path.join(self.top, "tmp"),
             "QZN_FAKEHW": os.path.join(self.top, "drives.txt"),
         })
@@ -85,7 +89,6 @@ class Sandbox:
         for key in ("HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME",
                     "XDG_STATE_HOME", "TMPDIR"):
             os.makedirs(env[key], exist_ok=True)
-        os.makedirs(env["XDG_RUNTIME_DIR"], mode=0o700, exist_ok=True)
         os.makedirs(os.path.join(home, "Documents"), exist_ok=True)
         organ = os.path.join(self.top, "organ1")
         os.makedirs(os.path.join(organ, "QUORIN"), exist_ok=True)
@@ -107,6 +110,21 @@ class Sandbox:
 
     def remove(self):
         shutil.rmtree(self.top, ignore_errors=True)
+        shutil.rmtree(self.runtime, ignore_errors=True)
+
+
+class SessionBus:
+    """A message bus of the session's own. A desktop session has one, which Qt asks about
+    accessibility and global menus; without one Qt tries to start a bus at every start."""
+
+    def __init__(self, env):
+        self.proc = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
+                                     stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, env=env)
+        env["DBUS_SESSION_BUS_ADDRESS"] = self.proc.stdout.readline().decode().strip()
+
+    def stop(self):
+        self.proc.kill()
+        self.proc.wait()
 
 
 class MapWatcher:
@@ -199,6 +217,7 @@ def inner(args):
     program = [os.path.join(bindir, "Quorin_File_Manager")]
     reference = [os.path.join(bindir, "startup_empty_window")]
     sandbox = Sandbox(args.build)
+    bus = SessionBus(sandbox.env)
     watcher = MapWatcher(sandbox.env)
     log = open(os.path.join(sandbox.top, "output.log"), "w+b")
     try:
@@ -214,8 +233,10 @@ def inner(args):
             print("The programs printed:\n" + output.decode(errors="replace"), file=sys.stderr)
     finally:
         watcher.stop()
+        bus.stop()
         log.close()
     sandbox.remove()
+    sys.stdout.flush()
     if normal > args.limit:
         print(f"FAIL: the program starts {normal:.2f} times as slowly as the empty window "
               f"(at most {args.limit} allowed)")
@@ -237,8 +258,7 @@ def main():
     if not args.no_build:
         build(args.build)
     env = dict(os.environ, **{INNER_FLAG: "1"})
-    command = ["xvfb-run", "-a", "-s", f"-screen 0 {SCREEN} -nolisten tcp",
-               sys.executable, os.path.abspath(__file__), "--runs", str(args.runs),
+    command = ["xvfb-run", "-a", "-s", f"-screen 0 {SCREEN} -nolisten tcp", sys.executable, os.path.abspath(__file__), "--runs", str(args.runs),
                "--limit", str(args.limit), "--build", os.path.abspath(args.build)]
     return subprocess.run(command, env=env).returncode
 
