@@ -9,7 +9,8 @@ program carries nothing for the benchmark.
 
 The program runs in a sandbox: HOME and the XDG folders in a temporary folder, its
 uninstall entry written there with qzn-reg (as scripts/run.sh writes it), and fake
-hardware from a small QZN_FAKEHW file, so no real device is read. Two cases:
+hardware from a small QZN_FAKEHW file, so no real device is read. Like a desktop session,
+it has a message bus of its own and a runtime folder on tmpfs. Two cases:
 
   normal     the settings file and the program's folders already exist (an ordinary start)
   first-run  the program's Documents folder is missing, so start-up makes the folders and
