@@ -1,4 +1,6 @@
 #include <QApplication>
+#include <QFontDatabase>
+#include <thread>
 
 #include "platform/FileRegistry.h"
 #include "platform/LinuxPlatform.h"
@@ -9,11 +11,17 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(qzn::kApplicationTitle));
 
+    // Reading the system's font configuration takes milliseconds that the window's first
+    // text would otherwise wait for; it is read here while the window is being built. The
+    // font database holds its lock while it fills, so that text waits only for the rest.
+    std::jthread fontList([] { QFontDatabase::families(); });
+
     qzn::FileRegistry registry(qzn::FileRegistry::defaultFolder());
     qzn::LinuxPlatform services(&registry, QApplication::arguments().mid(1));
 
     qzn::CodeModule cm(services.platform);
     qzn::frmMain window(cm);
+    fontList.join();
     qzn::guardedHandler(cm, [&] { window.Form_Load(); });
     window.showMaximized();
     return QApplication::exec();

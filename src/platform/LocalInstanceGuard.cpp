@@ -1,12 +1,15 @@
 #include "platform/LocalInstanceGuard.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <QDir>
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QLockFile>
 #include <QStandardPaths>
+#include <cerrno>
 
 namespace qzn {
 
@@ -37,7 +40,9 @@ LocalInstanceGuard::~LocalInstanceGuard() {
     // hit the socket of a copy that takes the lock over.
     delete server_;
     server_ = nullptr;
-    lock_.reset();
+    // The lock file stays: a copy starting now may already hold it open, and removing it
+    // would let a third copy lock a new file beside that one.
+    if (lockFd_ >= 0) ::close(lockFd_);
 }
 
 QString LocalInstanceGuard::lockFilePath(const QString& appTitle) {
@@ -50,17 +55,25 @@ QString LocalInstanceGuard::serverName(const QString& appTitle) {
 
 bool LocalInstanceGuard::anotherInstanceRunning() {
     if (otherRunning_) return *otherRunning_;
-    lock_ = std::make_unique<QLockFile>(lockFilePath(title_));
-    // Only a dead owner makes a lock stale, however long the running copy has held it.
-    lock_->setStaleLockTime(0);
-    if (lock_->tryLock(0)) {
+    // The kernel holds the lock for exactly as long as the copy lives, so a dead copy's lock
+    // is free at once and a running copy's never goes stale. Nothing is written or synced:
+    // start-up does not wait for the disk.
+    const QByteArray path = QFile::encodeName(lockFilePath(title_));
+    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        // A lock that cannot be made at all (no writable folder) says nothing about other
+        // copies; refusing to start would lock the user out.
+        otherRunning_ = false;
+        return false;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        lockFd_ = fd;
         otherRunning_ = false;
         listen();
     } else {
-        // A lock that cannot be made at all (no writable folder) says nothing about other
-        // copies; refusing to start would lock the user out.
-        otherRunning_ = lock_->error() == QLockFile::LockFailedError;
-        lock_.reset();
+        const int error = errno;
+        ::close(fd);
+        otherRunning_ = error == EWOULDBLOCK;
     }
     return *otherRunning_;
 }

@@ -1,21 +1,19 @@
 #pragma once
 
 #include <QString>
-#include <memory>
 #include <optional>
 
 #include "platform/RuntimeError.h"
 #include "platform/SystemServices.h"
 
-class QLockFile;
 class QLocalServer;
 class QLocalSocket;
 
 namespace qzn {
 
-// One guard per user and program title: a lock file decides which copy came first (a lock
-// left by a dead process is taken over), and the first copy listens on a local socket of
-// the same name for other programs' requests.
+// One guard per user and program title: a lock on a lock file decides which copy came first
+// (the lock ends with the process that holds it), and the first copy listens on a local
+// socket of the same name for other programs' requests.
 class LocalInstanceGuard : public InstanceGuard {
     Q_OBJECT
 public:
@@ -40,7 +38,7 @@ private:
 
     QString title_;
     std::optional<bool> otherRunning_;
-    std::unique_ptr<QLockFile> lock_;
+    int lockFd_ = -1;
     QLocalServer* server_ = nullptr;
 };
 
