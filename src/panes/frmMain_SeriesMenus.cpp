@@ -1,5 +1,6 @@
 #include <QAction>
 
+#include "panes/FilterPatterns.h"
 #include "shell/Routine.h"
 #include "shell/frmMain.h"
 
@@ -14,9 +15,10 @@ void frmMain::seriesStep(const char* routine, QAction* own, QAction* next, std::
             next->setVisible(true);
         });
         r.step(QString(), [&] { OrganSeries = series; });
-        int active = 5;
+        // None bold: the index past the bar, which re-applies the pattern in force.
+        int active = Filter::Count;
         r.step(QString(), [&] {
-            for (int i = 0; i < 5; ++i)
+            for (int i = 0; i < Filter::Count; ++i)
                 if (btnButtonBar[i]->font().bold()) {
                     active = i;
                     break;
@@ -26,9 +28,9 @@ void frmMain::seriesStep(const char* routine, QAction* own, QAction* next, std::
     });
 }
 
-void frmMain::mnuALL_Click() { seriesStep("frmMain.mnuALL_Click", mnuALL, mnuSU, 1); }
-void frmMain::mnuSU_Click() { seriesStep("frmMain.mnuSU_Click", mnuSU, mnuA, 2); }
-void frmMain::mnuA_Click() { seriesStep("frmMain.mnuA_Click", mnuA, mnuE, 3); }
-void frmMain::mnuE_Click() { seriesStep("frmMain.mnuE_Click", mnuE, mnuALL, 0); }
+void frmMain::mnuALL_Click() { seriesStep("frmMain.mnuALL_Click", mnuALL, mnuSU, Series::SU); }
+void frmMain::mnuSU_Click() { seriesStep("frmMain.mnuSU_Click", mnuSU, mnuA, Series::A); }
+void frmMain::mnuA_Click() { seriesStep("frmMain.mnuA_Click", mnuA, mnuE, Series::E); }
+void frmMain::mnuE_Click() { seriesStep("frmMain.mnuE_Click", mnuE, mnuALL, Series::All); }
 
 }  // namespace qzn

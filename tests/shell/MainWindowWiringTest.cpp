@@ -92,17 +92,29 @@ TEST_F(MainWindowWiring, SeriesItemsOfTheMenuBarCycleThroughTheSeries) {
     }
 }
 
-TEST_F(MainWindowWiring, EachFilterButtonRunsItsOwnClickHandler) {
+TEST_F(MainWindowWiring, EachFilterButtonFiltersTheListsAndBecomesTheBoldOne) {
+    for (const char* name : {"Bach.APG", "march.mid", "photo.jpg", "tune.mp3"})
+        writeFile(documents() + "/" + name, "x");
+    struct Click {
+        const char* pattern;
+        QStringList listed;
+    };
+    // The documents folder also holds the settings file and the program's sub-folders.
+    const Click clicks[] = {{"*.*", {"Bach.APG", "march.mid", "photo.jpg", "QZN.ini", "tune.mp3"}},
+                            {"*.?pg", {"Bach.APG", "photo.jpg"}},
+                            {"*.?mr", {}},
+                            {"*.mp3", {"tune.mp3"}},
+                            {"*.mid", {"march.mid"}}};
     for (int i = 0; i < 5; ++i) {
         SCOPED_TRACE(w->btnButtonBar[i]->text().toStdString());
-        const qsizetype before = traceLog().size();
         QTest::mouseClick(w->btnButtonBar[i], Qt::LeftButton);
-        const QString added = traceLog().mid(before);
-        EXPECT_TRUE(
-            added.contains("- |frmMain.btnButtonBar_Click #" + QString::number(i) + " - ENTER\r\n"))
-            << added.toStdString();
-        // One button, one handler: its entry and exit lines and no other button's.
-        EXPECT_EQ(added.count("btnButtonBar_Click #"), 2) << added.toStdString();
+        EXPECT_EQ(w->FilePattern, clicks[i].pattern);
+        EXPECT_EQ(w->flbDocs->Pattern(), clicks[i].pattern);
+        EXPECT_EQ(entries(w->flbDocs), clicks[i].listed);
+        // No thumbdrive has been accepted, so its list shows nothing whatever the filter.
+        EXPECT_EQ(w->flbUSB->Pattern(), "*.nothing");
+        EXPECT_EQ(w->sbarPanels[1]->text(), QString::number(clicks[i].listed.size()) + " items");
+        for (int b = 0; b < 5; ++b) EXPECT_EQ(w->btnButtonBar[b]->font().bold(), b == i) << b;
     }
 }
 
