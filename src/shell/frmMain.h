@@ -92,6 +92,9 @@ public:
     QString UsbVolumeName;
     QString UsbSerialNumber;
     QString UsbFileSystem;
+    // The device the last scan accepted (the drive table's device id); format and rename
+    // act only while the letter still holds it.
+    QString UsbDeviceId;
     int PresetCount = 0;
     int RecordingCount = 0;
     int Mp3Count = 0;
