@@ -145,8 +145,21 @@ public:
     // ---- Further handlers: each subsystem adds its declarations in its own block ----
     // [thumbdrive]
     // [panes]
-    void dirDocs_Change();
     void dlbDocs_Change();
+    void dlbDocs_KeyPress(int& KeyAscii);
+    void dirDocs_Change();
+    void dirDocs_Click();
+    void dirDocs_GotFocus();
+    void dirDocs_KeyPress(int& KeyAscii);
+    void flbDocs_PathChange();
+    void flbUSB_PathChange();
+    // The tree's entry for the program's own recycle bin.
+    QString recycleBinFolder() const;
+    void applyConvertRule();
+    QString folderAbove(const QString& path) const;
+    void clearBothFileLists(Routine& r);
+    // Design-time properties of the computer side's controls: tool tips, display-only boxes.
+    void preparePaneControls();
     // [fileops]
     // [tools]
 

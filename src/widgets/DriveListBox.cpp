@@ -1,71 +1,125 @@
 #include "widgets/DriveListBox.h"
 
-#include "platform/DriveSystem.h"
+#include <QAbstractItemView>
+
+#include "platform/DriveText.h"
+#include "platform/RuntimeError.h"
+#include "widgets/ControlEvents.h"
 
 namespace qzn {
 
-DriveListBox::DriveListBox(QWidget* parent) : QComboBox(parent) { refreshDrives(); }
+namespace {
+
+QString driveText(QChar letter) { return QString(letter.toLower()) + u':'; }
+
+}  // namespace
+
+std::optional<DriveEntry> driveOfPath(const QList<DriveEntry>& table, const QString& path) {
+    std::optional<DriveEntry> best;
+    for (const DriveEntry& d : table) {
+        if (d.root.isEmpty()) continue;
+        const QString root = d.root.endsWith(u'/') ? d.root : d.root + u'/';
+        const bool inside = path == d.root || path.startsWith(root);
+        if (inside && (!best || d.root.size() > best->root.size())) best = d;
+    }
+    return best;
+}
+
+DriveListBox::DriveListBox(QWidget* parent) : QComboBox(parent) {
+    view()->installEventFilter(this);
+    connect(this, &QComboBox::currentIndexChanged, this, &DriveListBox::pickedIndex,
+            Qt::DirectConnection);
+    refreshDrives();
+}
 
 void DriveListBox::setDriveSystem(DriveSystem* drives) {
     drives_ = drives;
     refreshDrives();
 }
 
-void DriveListBox::refreshDrives() {
+QList<DriveEntry> DriveListBox::table() const {
     QList<DriveEntry> entries;
     if (drives_) entries = drives_->drives();
     if (entries.isEmpty())
         entries.append(DriveEntry{QChar(u'C'), QStringLiteral("/"), DriveKind::Fixed, {}});
-    blockSignals(true);
+    return entries;
+}
+
+void DriveListBox::refreshDrives() {
+    showingProgramChange_ = true;
     clear();
-    for (const DriveEntry& d : entries) {
-        QString text = QString(d.letter.toLower()) + u':';
+    for (const DriveEntry& d : table()) {
+        QString text = driveText(d.letter);
         if (drives_) {
             const VolumeFacts facts = drives_->volumeFacts(d.letter);
             if (facts.readable && !facts.label.isEmpty())
                 text += QStringLiteral(" [") + facts.label + u']';
         }
-        addItem(text, QString(d.letter.toLower()) + u':');
+        addItem(text, driveText(d.letter));
     }
-    setCurrentIndex(findData(drive_));
-    blockSignals(false);
+    showingProgramChange_ = false;
+    showDrive();
 }
 
 QString DriveListBox::DriveRoot() const {
-    if (drive_.isEmpty()) return QString();
-    if (!drives_) return QStringLiteral("/");
-    return drives_->rootOf(drive_.at(0));
+    const std::optional<DriveEntry> entry = drive_.isEmpty() ? std::nullopt
+                                            : drives_        ? drives_->drive(drive_.at(0))
+                                                      : std::optional<DriveEntry>(table().first());
+    if (!entry || entry->root.isEmpty()) throw RuntimeError(Err::DeviceUnavailable);
+    return entry->root;
 }
 
-QString DriveListBox::letterForPath(const QString& pathOrDrive) const {
-    if (pathOrDrive.size() >= 2 && pathOrDrive.at(1) == u':' && pathOrDrive.at(0).isLetter())
-        return QString(pathOrDrive.at(0).toLower()) + u':';
-    // A native path lies on the drive whose root is its longest leading folder.
-    QString best = QStringLiteral("c:");
-    qsizetype bestLength = 0;
-    if (drives_) {
-        for (const DriveEntry& d : drives_->drives()) {
-            if (d.root.isEmpty()) continue;
-            const QString root = d.root.endsWith(u'/') ? d.root : d.root + u'/';
-            const bool inside = pathOrDrive == d.root || pathOrDrive.startsWith(root) ||
-                                d.root == QLatin1String("/");
-            if (inside && d.root.size() > bestLength) {
-                best = QString(d.letter.toLower()) + u':';
-                bestLength = d.root.size();
-            }
-        }
-    }
-    return best;
+QString DriveListBox::driveForPath(const QString& pathOrDrive) const {
+    const DriveText named = parseDriveText(pathOrDrive);
+    if (!named.letter.isNull()) return driveText(named.letter);
+    const std::optional<DriveEntry> entry = driveOfPath(table(), pathOrDrive);
+    return entry ? driveText(entry->letter) : QStringLiteral("c:");
 }
 
 void DriveListBox::setDrive(const QString& pathOrDrive) {
-    const QString drive = letterForPath(pathOrDrive);
-    const bool changed = drive != drive_;
+    const QString drive = driveForPath(pathOrDrive);
+    if (drive == drive_) return;
     drive_ = drive;
-    blockSignals(true);
+    showDrive();
+    emit Change();
+}
+
+// Shows the chosen drive without taking it for a pick.
+void DriveListBox::showDrive() {
+    showingProgramChange_ = true;
     setCurrentIndex(findData(drive_));
-    blockSignals(false);
-    if (changed) emit Change();
+    showingProgramChange_ = false;
+}
+
+void DriveListBox::pickedIndex(int index) {
+    if (showingProgramChange_ || index < 0) return;
+    const QString drive = itemData(index).toString();
+    if (drive == drive_) return;
+    drive_ = drive;
+    emit Change();
+}
+
+bool DriveListBox::swallowedByKeyPress(const QKeyEvent& event) {
+    int keyAscii = keyAsciiOf(event);
+    if (keyAscii == 0) return false;
+    emit KeyPress(keyAscii);
+    return keyAscii == 0;
+}
+
+void DriveListBox::keyPressEvent(QKeyEvent* event) {
+    if (swallowedByKeyPress(*event)) return;
+    QComboBox::keyPressEvent(event);
+}
+
+// In the open list, Enter and Escape close it as usual; a typed character goes to KeyPress
+// first, so that a swallowed letter does not jump to a drive there either.
+bool DriveListBox::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == view() && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const int code = keyAsciiOf(*key);
+        if (code != 0 && code != 13 && code != 27 && swallowedByKeyPress(*key)) return true;
+    }
+    return QComboBox::eventFilter(watched, event);
 }
 
 }  // namespace qzn

@@ -1,15 +1,23 @@
 #pragma once
 
 #include <QComboBox>
+#include <QList>
 #include <QString>
+#include <optional>
+
+#include "platform/DriveSystem.h"
 
 namespace qzn {
 
-class DriveSystem;
+// The drive of the table that a native path lies on: the one whose root is the path's
+// longest leading folder (C: is "/", so every absolute path lies on some drive).
+std::optional<DriveEntry> driveOfPath(const QList<DriveEntry>& table, const QString& path);
 
 // The drive box of the computer side: one entry per letter of the drive table, written
-// "e: [LABEL]" as the Windows drive box writes them. Setting Drive to a whole path takes
-// the drive that path lies on.
+// "e: [LABEL]" as the Windows drive box writes them. A pick from its list, or a move with
+// the arrow keys, chooses that drive and raises Change at once; so does setting Drive to
+// another drive. Typed characters go to KeyPress, and only those it leaves unswallowed
+// (not set to 0) reach the box.
 class DriveListBox : public QComboBox {
     Q_OBJECT
 public:
@@ -22,18 +30,31 @@ public:
 
     // The chosen drive's letter followed by ":" ("c:").
     QString Drive() const { return drive_; }
-    // The root folder of the chosen drive.
+    // The root folder of the chosen drive. Throws Device unavailable (68) when the drive has
+    // no medium or has left the table.
     QString DriveRoot() const;
+    // Takes a drive ("e", "e:", "E:\...") or a native path, which chooses the drive it lies on.
     void setDrive(const QString& pathOrDrive);
 
 signals:
     void Change();
+    void KeyPress(int& KeyAscii);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QString letterForPath(const QString& pathOrDrive) const;
+    QList<DriveEntry> table() const;
+    QString driveForPath(const QString& pathOrDrive) const;
+    void showDrive();
+    void pickedIndex(int index);
+    // Raises KeyPress for a typed character; true when the handler swallowed it.
+    bool swallowedByKeyPress(const QKeyEvent& event);
 
     DriveSystem* drives_ = nullptr;
     QString drive_;
+    bool showingProgramChange_ = false;
 };
 
 }  // namespace qzn

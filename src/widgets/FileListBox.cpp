@@ -1,34 +1,42 @@
 #include "widgets/FileListBox.h"
 
+#include <QDir>
 #include <QPalette>
 
-#include "platform/WinListing.h"
+#include "platform/FileLister.h"
+#include "platform/RuntimeError.h"
 
 namespace qzn {
 
 FileListBox::FileListBox(QWidget* parent) : QListWidget(parent) {
     setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Every row is one line of text; the view then never measures the rows one by one.
+    setUniformItemSizes(true);
 }
 
 void FileListBox::setPath(const QString& path) {
-    path_ = path;
-    Refresh();
-    emit PathChange();
+    if (path.isEmpty()) throw RuntimeError(Err::PathNotFound);
+    const QString clean = QDir::cleanPath(path);
+    show(FileLister::files(clean, ListPattern(pattern_)));
+    const bool changed = clean != path_;
+    path_ = clean;
+    if (changed) emit PathChange();
 }
 
 void FileListBox::setPattern(const QString& pattern) {
+    const bool changed = pattern != pattern_;
     pattern_ = pattern;
     Refresh();
-    emit PatternChange();
+    if (changed) emit PatternChange();
 }
 
 void FileListBox::Refresh() {
-    QStringList names;
-    if (!path_.isEmpty()) {
-        QStringList patterns = pattern_.split(u';', Qt::SkipEmptyParts);
-        for (QString& p : patterns) p = p.trimmed();
-        names = listMatchingAny(path_, patterns, ListKind::PlainFiles);
-    }
+    if (path_.isEmpty()) return;
+    show(FileLister::files(path_, ListPattern(pattern_)));
+}
+
+void FileListBox::show(const QStringList& names) {
     clear();
     addItems(names);
 }

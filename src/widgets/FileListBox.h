@@ -6,17 +6,22 @@
 
 namespace qzn {
 
-// A multi-selection list of the plain files of one folder that match a pattern
-// ("*.*", or several patterns joined by ";"), as the Windows file list box shows them.
+// A multi-selection list of the plain files of one folder that match a pattern, as the
+// Windows file list box shows them (the pattern language and the order are ListPattern's
+// and FileLister's). Setting Path or Pattern re-reads the folder at once; PathChange and
+// PatternChange are raised inside the assignment, and only when the value changed.
 class FileListBox : public QListWidget {
     Q_OBJECT
 public:
     explicit FileListBox(QWidget* parent = nullptr);
 
     QString Path() const { return path_; }
-    void setPath(const QString& path);  // re-reads the folder, then raises PathChange
+    // A folder that cannot be listed throws its run-time error (76 Path not found when it is
+    // missing) and leaves the list on the folder it showed.
+    void setPath(const QString& path);
     QString Pattern() const { return pattern_; }
-    void setPattern(const QString& pattern);  // re-reads the folder, then raises PatternChange
+    void setPattern(const QString& pattern);
+    // Reads the folder again; the selection is cleared.
     void Refresh();
 
     QString List(int index) const;  // empty outside the list
@@ -34,6 +39,8 @@ signals:
     void PatternChange();
 
 private:
+    void show(const QStringList& names);
+
     QString path_;
     QString pattern_ = QStringLiteral("*.*");
 };

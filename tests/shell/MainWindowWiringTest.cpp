@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QDir>
 #include <QMenuBar>
@@ -64,11 +65,30 @@ protected:
         return texts;
     }
 
-    // The drive box does not turn a pick from its list into a change of drive yet; its
-    // Drive property is the nearest way in until it does.
-    void chooseDrive(const QString& drive) { w->dlbDocs->setDrive(drive); }
-    // Nor does the folder tree open a folder on a double-click or Enter yet.
-    void openFolder(const QString& folder) { w->dirDocs->setPath(folder); }
+    // Opens the drive box's list and clicks the drive's entry there.
+    void chooseDrive(const QString& drive) {
+        DriveListBox* box = w->dlbDocs;
+        const int index = box->findData(drive);
+        ASSERT_GE(index, 0) << drive.toStdString() << " is not listed";
+        box->showPopup();
+        QAbstractItemView* list = box->view();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(list->window()));
+        const QRect place = list->visualRect(list->model()->index(index, 0));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, place.center());
+    }
+    // Double-clicks the folder's entry in the tree: one of the open folder's ancestors or
+    // sub-folders.
+    void openFolder(const QString& folder) {
+        DirListBox* tree = w->dirDocs;
+        const int ancestors = tree->count() - tree->ListCount();
+        for (int i = -ancestors; i < tree->ListCount(); ++i) {
+            if (tree->List(i) != folder) continue;
+            const QRect place = tree->visualItemRect(tree->item(i + ancestors));
+            QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, place.center());
+            return;
+        }
+        FAIL() << folder.toStdString() << " is not an entry of the tree";
+    }
 };
 
 TEST_F(MainWindowWiring, SeriesItemsOfTheMenuBarCycleThroughTheSeries) {
@@ -144,9 +164,10 @@ TEST_F(MainWindowWiring, ChoosingADriveOpensItsRootInTheTreeTheListAndThePathBox
 
     chooseDrive("d:");
 
+    EXPECT_EQ(w->dlbDocs->Drive(), "d:");
     EXPECT_EQ(w->dirDocs->Path(), stick);
-    EXPECT_TRUE(entries(w->dirDocs).contains("    QUORIN"))
-        << entries(w->dirDocs).join(", ").toStdString();
+    EXPECT_EQ(w->dirDocs->List(-1), stick);
+    EXPECT_EQ(w->dirDocs->List(0), stick + "/QUORIN");
     EXPECT_EQ(w->flbDocs->Path(), stick);
     EXPECT_EQ(entries(w->flbDocs), (QStringList{"PRESET1.SPG", "song.mp3"}));
     EXPECT_EQ(w->txtDocPath->text(), stick);

@@ -182,7 +182,8 @@ TEST_F(Startup, FreshStartMakesTheFoldersAndADefaultSettingsFile) {
     for (QAction* a : {w->mnuFileOpen, w->mnuFileRename, w->mnuFileDelete, w->mnuFileEmpty,
                        w->mnuEditRename, w->mnuEditCopy, w->mnuEditPaste})
         EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
-    EXPECT_TRUE(w->mnuFileConvert->isEnabled());
+    // The computer list ends on the documents folder, where there is nothing to convert.
+    EXPECT_FALSE(w->mnuFileConvert->isEnabled());
     EXPECT_EQ(w->FilePattern, "*.*");
     EXPECT_EQ(w->OrganSeries, 0);
     EXPECT_TRUE(w->mnuALL->isVisible());

@@ -1,0 +1,197 @@
+#include "platform/FileLister.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <QFile>
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdint>
+
+#include "platform/FatAttributes.h"
+#include "platform/RuntimeError.h"
+
+namespace qzn {
+
+namespace {
+
+// One code unit without regard to letter case; ASCII, by far the most common in names,
+// needs no table.
+inline char16_t folded(char16_t c) {
+    if (c < 0x80) return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 32) : c;
+    return QChar(c).toCaseFolded().unicode();
+}
+
+// Wildcard match of a case-folded pattern against a name, folding the name as it goes. It
+// backtracks only to the last "*", so no pattern costs more than the product of the two
+// lengths.
+bool wildcardMatch(QStringView pattern, QStringView name) {
+    qsizetype p = 0;
+    qsizetype n = 0;
+    qsizetype starAt = -1;
+    qsizetype resumeAt = 0;
+    while (n < name.size()) {
+        if (p < pattern.size() && (pattern[p] == u'?' || pattern[p] == folded(name[n].unicode()))) {
+            ++p;
+            ++n;
+        } else if (p < pattern.size() && pattern[p] == u'*') {
+            starAt = p++;
+            resumeAt = n;
+        } else if (starAt >= 0) {
+            p = starAt + 1;
+            n = ++resumeAt;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == u'*') ++p;
+    return p == pattern.size();
+}
+
+// Whether a case-folded segment without "*" matches the name from `at` on.
+bool segmentMatches(QStringView segment, QStringView name, qsizetype at) {
+    for (qsizetype i = 0; i < segment.size(); ++i)
+        if (segment[i] != u'?' && segment[i] != folded(name[at + i].unicode())) return false;
+    return true;
+}
+
+// The first twelve case-folded code units, packed so that comparing the numbers compares
+// those units in order. Most pairs of names differ there, numbered ones too, so sorting a
+// large folder seldom compares whole names.
+struct SortKey {
+    std::array<std::uint64_t, 3> parts{};
+};
+
+// Negative, zero or positive as `a` sorts before, with or after `b`.
+inline int compareKeys(const SortKey& a, const SortKey& b) {
+    for (std::size_t i = 0; i < 3; ++i)
+        if (a.parts[i] != b.parts[i]) return a.parts[i] < b.parts[i] ? -1 : 1;
+    return 0;
+}
+
+SortKey sortKeyOf(QStringView name) {
+    SortKey key;
+    for (qsizetype i = 0; i < 12; ++i) {
+        const std::uint64_t unit = i < name.size() ? folded(name[i].unicode()) : 0;
+        std::uint64_t& part = key.parts[static_cast<std::size_t>(i / 4)];
+        part = (part << 16) | unit;
+    }
+    return key;
+}
+
+struct Entry {
+    SortKey key;
+    QString name;
+};
+
+int compareFolded(QStringView a, QStringView b) {
+    const qsizetype common = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < common; ++i) {
+        const char16_t x = folded(a[i].unicode());
+        const char16_t y = folded(b[i].unicode());
+        if (x != y) return x < y ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+bool entryLess(const Entry& a, const Entry& b) {
+    if (const int byKey = compareKeys(a.key, b.key); byKey != 0) return byKey < 0;
+    const int byFold = compareFolded(a.name, b.name);
+    return byFold != 0 ? byFold < 0 : a.name.compare(b.name) < 0;
+}
+
+// Most names are plain ASCII, which decodes without the codec.
+QString decodedName(const char* native) {
+    qsizetype length = 0;
+    bool ascii = true;
+    for (; native[length]; ++length)
+        ascii = ascii && static_cast<unsigned char>(native[length]) < 0x80;
+    return ascii ? QString::fromLatin1(native, length) : QFile::decodeName(native);
+}
+
+enum class Wanted { PlainFiles, Folders };
+
+// Whether the entry is of the wanted kind; the type readdir gives is trusted where it is
+// known, and links are followed to what they point at.
+bool isWanted(int folderFd, const dirent* e, Wanted wanted) {
+    unsigned char type = e->d_type;
+    if (type == DT_UNKNOWN || type == DT_LNK) {
+        struct stat st {};
+        if (::fstatat(folderFd, e->d_name, &st, 0) != 0) return false;
+        type = S_ISREG(st.st_mode) ? DT_REG : S_ISDIR(st.st_mode) ? DT_DIR : DT_UNKNOWN;
+    }
+    return wanted == Wanted::PlainFiles ? type == DT_REG : type == DT_DIR;
+}
+
+QStringList list(const QString& folder, Wanted wanted, const ListPattern* pattern) {
+    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir) throw RuntimeError::fromErrno(errno, true);
+    const int fd = ::dirfd(dir);
+    const bool onFat = isOnFatFileSystem(fd);
+    std::vector<Entry> entries;
+    entries.reserve(256);
+    while (const dirent* e = ::readdir(dir)) {
+        if (e->d_name[0] == '.') continue;  // hidden, and "." and ".."
+        if (!isWanted(fd, e, wanted)) continue;
+        QString name = decodedName(e->d_name);
+        if (pattern && !pattern->matches(name)) continue;
+        if (onFat && hasFatHiddenOrSystemAttribute(fd, QByteArray(e->d_name))) continue;
+        entries.push_back(Entry{sortKeyOf(name), std::move(name)});
+    }
+    ::closedir(dir);
+    std::sort(entries.begin(), entries.end(),
+              [](const Entry& a, const Entry& b) { return entryLess(a, b); });
+    QStringList names;
+    names.reserve(static_cast<qsizetype>(entries.size()));
+    for (Entry& e : entries) names.append(std::move(e.name));
+    return names;
+}
+
+}  // namespace
+
+ListPattern::ListPattern(const QString& text) : text_(text) {
+    for (const QString& part : text.split(u';', Qt::SkipEmptyParts)) {
+        const QString trimmed = part.trimmed();
+        if (trimmed.isEmpty()) continue;
+        if (trimmed == QLatin1String("*.*") || trimmed == QLatin1String("*")) everyName_ = true;
+        Entry entry;
+        entry.folded = trimmed;
+        for (QChar& c : entry.folded) c = QChar(folded(c.unicode()));
+        if (entry.folded.count(u'*') == 1) {
+            const qsizetype star = entry.folded.indexOf(u'*');
+            entry.oneStar = true;
+            entry.head = entry.folded.left(star);
+            entry.tail = entry.folded.mid(star + 1);
+        }
+        entries_.push_back(entry);
+    }
+}
+
+bool ListPattern::matches(const QString& name) const {
+    if (everyName_) return true;
+    return std::any_of(entries_.cbegin(), entries_.cend(), [&](const Entry& p) {
+        if (!p.oneStar) return wildcardMatch(p.folded, name);
+        return name.size() >= p.head.size() + p.tail.size() && segmentMatches(p.head, name, 0) &&
+               segmentMatches(p.tail, name, name.size() - p.tail.size());
+    });
+}
+
+namespace FileLister {
+
+QStringList files(const QString& folder, const ListPattern& pattern) {
+    return list(folder, Wanted::PlainFiles, &pattern);
+}
+
+QStringList folders(const QString& folder) { return list(folder, Wanted::Folders, nullptr); }
+
+bool listOrderLess(const QString& a, const QString& b) {
+    return entryLess(Entry{sortKeyOf(a), a}, Entry{sortKeyOf(b), b});
+}
+
+void sortInListOrder(QStringList& names) { std::sort(names.begin(), names.end(), listOrderLess); }
+
+}  // namespace FileLister
+
+}  // namespace qzn
