@@ -151,6 +151,13 @@ QStringList list(const QString& folder, Wanted wanted, const ListPattern* patter
 
 }  // namespace
 
+bool wildcardMatches(const QString& pattern, const QString& name) {
+    if (pattern == QLatin1String("*.*")) return true;
+    QString foldedPattern = pattern;
+    for (QChar& c : foldedPattern) c = QChar(folded(c.unicode()));
+    return wildcardMatch(foldedPattern, name);
+}
+
 ListPattern::ListPattern(const QString& text) : text_(text) {
     for (const QString& part : text.split(u';', Qt::SkipEmptyParts)) {
         const QString trimmed = part.trimmed();

@@ -32,6 +32,10 @@ private:
     bool everyName_ = false;
 };
 
+// One wildcard pattern ("*", "?", letter case ignored; "*.*" takes every name) against a
+// name, as a Windows listing matches its last path component.
+bool wildcardMatches(const QString& pattern, const QString& name);
+
 // Lists a folder as the file list and the folder tree show it: hidden entries (a leading
 // point, or the FAT hidden or system attribute) are left out, and the names come in the
 // lists' one order. A folder that cannot be read throws the run-time error of its cause

@@ -9,28 +9,11 @@
 #include <algorithm>
 
 #include "platform/FatAttributes.h"
+#include "platform/FileLister.h"
 
 namespace qzn {
 
 namespace {
-
-bool matchFrom(const QString& p, qsizetype pi, const QString& n, qsizetype ni) {
-    while (pi < p.size()) {
-        const QChar pc = p.at(pi);
-        if (pc == u'*') {
-            while (pi < p.size() && p.at(pi) == u'*') ++pi;
-            if (pi == p.size()) return true;
-            for (qsizetype k = ni; k <= n.size(); ++k)
-                if (matchFrom(p, pi, n, k)) return true;
-            return false;
-        }
-        if (ni >= n.size()) return false;
-        if (pc != u'?' && pc.toCaseFolded() != n.at(ni).toCaseFolded()) return false;
-        ++pi;
-        ++ni;
-    }
-    return ni == n.size();
-}
 
 // `onFat` is asked once per folder, so folders off FAT never pay for the attribute ioctl.
 bool hiddenIn(int folderFd, bool onFat, const QString& name, const QByteArray& nativeName) {
@@ -41,8 +24,7 @@ bool hiddenIn(int folderFd, bool onFat, const QString& name, const QByteArray& n
 }  // namespace
 
 bool windowsPatternMatch(const QString& pattern, const QString& name) {
-    if (pattern == QLatin1String("*.*")) return true;
-    return matchFrom(pattern, 0, name, 0);
+    return wildcardMatches(pattern, name);
 }
 
 QStringList listMatching(const QString& pathPattern, ListKind kind) {
