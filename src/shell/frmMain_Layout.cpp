@@ -74,11 +74,28 @@ void frmMain::keepMinimumSize() {
     const int fitClientHeight = available.height() - frame.height() - menuBarHeight(fitWidth);
     const OuterSize minimum = minimumOuterSize(
         outerSizeOfClient(pixelsToTwips(fitWidth), pixelsToTwips(fitClientHeight)));
-    centralWidget()->setMinimumSize(twipsToPixels(minimum.width - kOuterWidthAllowance),
-                                    twipsToPixels(minimum.height - kOuterHeightAllowance));
+    const QSize minimumClient(twipsToPixels(minimum.width - kOuterWidthAllowance),
+                              twipsToPixels(minimum.height - kOuterHeightAllowance));
+    centralWidget()->setMinimumSize(minimumClient);
     // Applied now rather than at the next event, so that the sizes read below are the
     // enforced ones wherever the window system resizes at once.
     layout()->activate();
+    if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) return;
+
+    // A window at its minimum cannot shrink to fit, so where it reaches past an edge of the
+    // screen (the centring leaves a window taller than the screen above its top) it moves
+    // back onto the screen whole.
+    const QSize outer = size().expandedTo(minimumSize()) + frame;
+    const QSize client = centralWidget()->size().expandedTo(minimumClient);
+    QPoint corner = pos();
+    auto pullBack = [](int& start, int length, int areaStart, int areaEnd) {
+        start = std::max(areaStart, std::min(start, areaEnd - length));
+    };
+    if (client.width() == minimumClient.width())
+        pullBack(corner.rx(), outer.width(), available.left(), available.right() + 1);
+    if (client.height() == minimumClient.height())
+        pullBack(corner.ry(), outer.height(), available.top(), available.bottom() + 1);
+    if (corner != pos()) move(corner);
 }
 
 void frmMain::Form_Resize() {

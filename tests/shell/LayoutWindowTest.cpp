@@ -182,6 +182,22 @@ TEST_F(MainWindowLayout, StartUpCentresTheDesignedOuterSizeOnTheScreen) {
                                twipsToPixels(screen.height() / 2.0 - 11820 / 2.0)));
 }
 
+TEST_F(MainWindowLayout, AWindowAtItsMinimumIsDrawnBackOntoTheScreenWhole) {
+    // Remembered 300 pixels from the left and 100 from the top, 200 x 200 pixels outside.
+    start(
+        "Rem Win Posit=True\r\n[WINDOW POSITIONS]\r\nWin Index=1\r\nWin Left=4500\r\nWin "
+        "Top=1500\r\nWin Width=3000\r\nWin Height=3000\r\nEOF\r\n");
+    const QRect available = w->screen()->availableGeometry();
+    EXPECT_TRUE(available.contains(w->frameGeometry())) << w->frameGeometry().x();
+    EXPECT_EQ(w->frameGeometry().width(), available.width());
+    EXPECT_EQ(w->y(), 100);  // it fitted below its top edge already
+
+    // A window larger than its minimum stays where it was put, off the screen or not.
+    w->move(-50, 40);
+    resizeClient(available.width() + 200, 600);
+    EXPECT_EQ(w->pos(), QPoint(-50, 40));
+}
+
 TEST_F(MainWindowLayout, RememberedRectangleOfZerosIsRaisedToTheMinimum) {
     start(
         "Rem Win Posit=True\r\n[WINDOW POSITIONS]\r\nWin Index=1\r\nWin Left=0\r\nWin Top=0\r\n"
