@@ -9,7 +9,7 @@ packages=(
   qt6-qpa-plugins libqt6svg6
   libgtest-dev libgmock-dev libbenchmark-dev
   libudev-dev libblkid-dev ccache clang-format
-  xvfb xauth x11-utils dbus-daemon lame dosfstools
+  xvfb xauth x11-utils dbus-daemon lame dosfstools fonts-dejavu-extra
 )
 
 missing=()

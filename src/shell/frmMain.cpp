@@ -6,41 +6,48 @@
 
 #include "panes/frmContext.h"
 #include "widgets/Twips.h"
+#include "widgets/WrappingButton.h"
 
 namespace qzn {
 
 namespace {
 
-// A control of the client area, named and placed at its design rectangle.
+void place(QWidget* w, const TwipsRect& r) { placeInTwips(w, r.left, r.top, r.width, r.height); }
+
 template <class Control>
-Control* makeControl(QWidget* parent, const char* name, double left, double top, double width,
-                     double height) {
+Control* makeControl(QWidget* parent, const char* name, const TwipsRect& design) {
     auto* c = new Control(parent);
     c->setObjectName(QLatin1String(name));
-    placeInTwips(c, left, top, width, height);
+    place(c, design);
     return c;
 }
 
-QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption, double left,
-                        double width) {
-    auto* b = new QPushButton(caption, parent);
+QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption,
+                        const TwipsRect& design) {
+    auto* b = new WrappingButton(caption, parent);
     b->setObjectName(QLatin1String(name));
-    placeInTwips(b, left, 0, width, 555);
+    place(b, design);
     return b;
 }
 
-QLabel* makeLabel(QWidget* parent, const char* name, const QString& text,
-                  std::uint32_t backColor = 0, bool hasBack = false) {
+QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, const TwipsRect& design) {
     auto* l = new QLabel(text, parent);
     l->setObjectName(QLatin1String(name));
     l->setTextFormat(Qt::PlainText);
     l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    if (hasBack) {
-        l->setAutoFillBackground(true);
-        QPalette pal = l->palette();
-        pal.setColor(QPalette::Window, colorFromWin(static_cast<std::int32_t>(backColor)));
-        l->setPalette(pal);
-    }
+    place(l, design);
+    return l;
+}
+
+// The information displays break their text between words, as labels of the design do.
+QLabel* makeDisplay(QWidget* parent, const char* name, const QString& text, const TwipsRect& design,
+                    std::uint32_t backColor) {
+    QLabel* l = makeLabel(parent, name, text, design);
+    l->setWordWrap(true);
+    l->setAutoFillBackground(true);
+    QPalette pal = l->palette();
+    pal.setColor(QPalette::Window, colorFromWin(static_cast<std::int32_t>(backColor)));
+    l->setPalette(pal);
     return l;
 }
 
@@ -52,35 +59,46 @@ QAction* makeAction(QMenu* menu, const char* name, const QString& caption,
     return a;
 }
 
+// The design was drawn for an 8-point sans serif narrower than the desktops' default
+// font, in which the captions no longer fit their buttons and labels.
+QFont designFont() {
+    QFont font;
+    font.setFamilies({QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("DejaVu Sans")});
+    font.setPointSize(8);
+    return font;
+}
+
 }  // namespace
 
 frmMain::frmMain(CodeModule& cm, QWidget* parent) : QMainWindow(parent), cm_(cm) {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Quorin File Manager"));
+    setFont(designFont());
     buildControls();
     buildMenus();
     connectPanes();
     connectThumbdrive();
-    // The design client area; start-up places the window and the layout keeps its minimum.
-    resize(twipsToPixels(18135), twipsToPixels(10935));
+    connectLayout();
+    // Start-up places the window; the layout keeps its minimum from its first showing on.
+    setOuterSize(kDesignOuterSize);
 }
 
 // The popup menus' window is the panes' own; it is destroyed with the main window.
 frmMain::~frmMain() = default;
 
 void frmMain::buildControls() {
+    const MainLayout design = designLayout();
     auto* client = new QWidget(this);
     client->setObjectName(QStringLiteral("client"));
     setCentralWidget(client);
 
-    picButtonBar = new QWidget(client);
-    picButtonBar->setObjectName(QStringLiteral("picButtonBar"));
-    placeInTwips(picButtonBar, 0, 0, 18135, 615);
+    picButtonBar = makeControl<QWidget>(client, "picButtonBar", design.picButtonBar);
 
     const char* filterCaptions[5] = {"A&ll Files", "&Presets", "&Music", "MP&3", "Mi&di"};
     for (int i = 0; i < 5; ++i) {
-        btnButtonBar[i] = makeButton(picButtonBar, "btnButtonBar",
-                                     QString::fromLatin1(filterCaptions[i]), 1020.0 * i, 1020);
+        btnButtonBar[i] =
+            makeButton(picButtonBar, "btnButtonBar", QString::fromLatin1(filterCaptions[i]),
+                       design.btnButtonBar[i]);
         btnButtonBar[i]->setProperty("Index", i);
     }
     // The filter in force is the one whose caption is bold; "A&ll Files" as designed.
@@ -88,63 +106,61 @@ void frmMain::buildControls() {
     bold.setBold(true);
     btnButtonBar[0]->setFont(bold);
 
-    struct Design {
-        const char* caption;
-        double left;
-        double width;
-    };
-    const Design backupRow[5] = {{"&Update FROM Thumbdrive", 5940, 1575},
-                                 {"Restore TO &Thumbdrive", 7680, 1335},
-                                 {"&Add ALL to Computer", 10080, 1335},
-                                 {"Add &USB Presets to Pool", 11520, 1575},
-                                 {"Add &USB Recordings", 13200, 1575}};
+    const char* backupCaptions[5] = {"&Update FROM Thumbdrive", "Restore TO &Thumbdrive",
+                                     "&Add ALL to Computer", "Add &USB Presets to Pool",
+                                     "Add &USB Recordings"};
     for (int i = 0; i < 5; ++i) {
-        btnUSB_Docs[i] =
-            makeButton(picButtonBar, "btnUSB_Docs", QString::fromLatin1(backupRow[i].caption),
-                       backupRow[i].left, backupRow[i].width);
+        btnUSB_Docs[i] = makeButton(picButtonBar, "btnUSB_Docs",
+                                    QString::fromLatin1(backupCaptions[i]), design.btnUSB_Docs[i]);
         btnUSB_Docs[i]->setProperty("Index", i);
     }
-    btnRenameVol = makeButton(
-        picButtonBar, "btnRenameVol",
-        QStringLiteral("&Rename USB") + QChar(0x00A0) + QStringLiteral("Drive"), 14880, 1095);
-    btnSort = makeButton(picButtonBar, "btnSort", QStringLiteral("&Sort"), 16080, 795);
-    btnCompare = makeButton(picButtonBar, "btnCompare", QStringLiteral("&Compare"), 16980, 1035);
+    btnRenameVol =
+        makeButton(picButtonBar, "btnRenameVol",
+                   QStringLiteral("&Rename USB") + QChar(0x00A0) + QStringLiteral("Drive"),
+                   design.btnRenameVol);
+    btnSort = makeButton(picButtonBar, "btnSort", QStringLiteral("&Sort"), design.btnSort);
+    btnCompare =
+        makeButton(picButtonBar, "btnCompare", QStringLiteral("&Compare"), design.btnCompare);
 
-    dlbDocs = makeControl<DriveListBox>(client, "dlbDocs", 120, 720, 2880, 360);
-    txtDocPath = makeControl<QLineEdit>(client, "txtDocPath", 3000, 720, 7125, 360);
-    txtUSBPath = makeControl<QLineEdit>(client, "txtUSBPath", 10140, 720, 4995, 360);
-    dirDocs = makeControl<DirListBox>(client, "dirDocs", 120, 1200, 4995, 9270);
-    flbDocs = makeControl<FileListBox>(client, "flbDocs", 5130, 1080, 4995, 9390);
-    flbUSB = makeControl<FileListBox>(client, "flbUSB", 10140, 1080, 4995, 7950);
+    dlbDocs = makeControl<DriveListBox>(client, "dlbDocs", design.dlbDocs);
+    txtDocPath = makeControl<QLineEdit>(client, "txtDocPath", design.txtDocPath);
+    txtUSBPath = makeControl<QLineEdit>(client, "txtUSBPath", design.txtUSBPath);
+    dirDocs = makeControl<DirListBox>(client, "dirDocs", design.dirDocs);
+    flbDocs = makeControl<FileListBox>(client, "flbDocs", design.flbDocs);
+    flbUSB = makeControl<FileListBox>(client, "flbUSB", design.flbUSB);
 
-    lblDriveInfo = makeLabel(client, "lblDriveInfo", QStringLiteral("DRIVE INFO:"));
-    placeInTwips(lblDriveInfo, 10200, 9060, 2175, 255);
-    lblFileInfo = makeLabel(client, "lblFileInfo", QStringLiteral("FILE INFO:"));
-    placeInTwips(lblFileInfo, 12360, 9060, 855, 255);
-    lblDriveInfoDisplay = makeLabel(client, "lblDriveInfoDisplay",
-                                    QStringLiteral("DRIVE INFORMATION DISPLAY"), 0x00E1FFE1, true);
-    placeInTwips(lblDriveInfoDisplay, 10200, 9240, 2055, 1215);
-    lblFileInfoDisplay = makeLabel(client, "lblFileInfoDisplay",
-                                   QStringLiteral("FILE INFORMATION DISPLAY"), 0x00E1E1FF, true);
-    placeInTwips(lblFileInfoDisplay, 12360, 9240, 2775, 1215);
+    lblDriveInfo =
+        makeLabel(client, "lblDriveInfo", QStringLiteral("DRIVE INFO:"), design.lblDriveInfo);
+    lblFileInfo =
+        makeLabel(client, "lblFileInfo", QStringLiteral("FILE INFO:"), design.lblFileInfo);
+    lblDriveInfoDisplay =
+        makeDisplay(client, "lblDriveInfoDisplay", QStringLiteral("DRIVE INFORMATION DISPLAY"),
+                    design.lblDriveInfoDisplay, 0x00E1FFE1);
+    lblFileInfoDisplay =
+        makeDisplay(client, "lblFileInfoDisplay", QStringLiteral("FILE INFORMATION DISPLAY"),
+                    design.lblFileInfoDisplay, 0x00E1E1FF);
 
-    // The media control is completed with playback; until then it is an empty, hidden place.
-    mmcMain = makeControl<QWidget>(client, "mmcMain", 3900, 10530, 1200, 375);
-    mmcMain->hide();
-    pbarMain = makeControl<QProgressBar>(client, "pbarMain", 5145, 10515, 4980, 405);
-    pbarMain->hide();
-    // The version page's browser shows the fetched page's title in its small place.
-    bzrMain = makeLabel(client, "bzrMain", QString());
-    placeInTwips(bzrMain, 14520, 720, 1095, 255);
+    // The version page is fetched without a web engine, so its browser is an inert place
+    // holder. Beneath the path boxes it overlaps at most widths, it never hides a path.
+    bzrMain = makeLabel(client, "bzrMain", QString(), design.bzrMain);
+    bzrMain->setAttribute(Qt::WA_TransparentForMouseEvents);
+    bzrMain->lower();
 
-    sbarMain = statusBar();
-    sbarMain->setObjectName(QStringLiteral("sbarMain"));
+    // The status bar belongs to the client area, whose bottom strip it shares with the
+    // media control and the progress bar shown over it.
+    sbarMain = makeControl<QStatusBar>(client, "sbarMain", design.sbarMain);
     for (int i = 1; i <= 3; ++i) {
         sbarPanels[i] = new QLabel(sbarMain);
         sbarPanels[i]->setObjectName(QStringLiteral("sbarPanel%1").arg(i));
         sbarPanels[i]->setTextFormat(Qt::PlainText);
         sbarMain->addWidget(sbarPanels[i], i == 3 ? 2 : 1);
     }
+
+    // The media control is completed with playback; until then it is an empty, hidden place.
+    mmcMain = makeControl<QWidget>(client, "mmcMain", design.mmcMain);
+    mmcMain->hide();
+    pbarMain = makeControl<QProgressBar>(client, "pbarMain", design.pbarMain);
+    pbarMain->hide();
 }
 
 void frmMain::buildMenus() {

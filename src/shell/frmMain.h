@@ -13,6 +13,7 @@
 
 #include "shell/CodeModule.h"
 #include "shell/EventGuard.h"
+#include "shell/MainLayout.h"
 #include "widgets/DirListBox.h"
 #include "widgets/DriveListBox.h"
 #include "widgets/FileListBox.h"
@@ -112,8 +113,13 @@ public:
     std::int32_t RegApiResult = 0;
     bool DeveloperMode = false;
 
-    // ---- Start-up (shell) -----------------------------------------------------------
+    // ---- Start-up and layout (shell) --------------------------------------------------
     void Form_Load();
+    // Runs on every change of the window's size or state.
+    void Form_Resize();
+    // The window's outer size in twips, from its client area and the design's allowances.
+    OuterSize outerSize() const;
+    void setOuterSize(OuterSize outer);
 
     // ---- File and registry helpers (shell) -------------------------------------------
     void regCreate_Key_Value(std::uint32_t lngRootKey, const QString& strRegKeyPath,
@@ -166,6 +172,9 @@ public:
 private:
     void buildControls();
     void buildMenus();
+    void connectLayout();
+    void keepMinimumSize();
+    int menuBarHeight(int windowWidth) const;
     // Each subsystem wires the handlers it defines, beside them in its own folder.
     void connectPanes();
     void connectThumbdrive();

@@ -225,19 +225,19 @@ void frmMain::Form_Load() {
             }
         });
 
+        // Window rectangles are outer ones, frame and menu bar included, as they are stored.
         r.step(task, [&] {
             if (cm_.RememberWindowPositions) {
                 const auto& row = cm_.WindowPositions[1];
                 move(twipsToPixels(row[1]), twipsToPixels(row[2]));
-                resize(twipsToPixels(row[3]), twipsToPixels(row[4]));
+                setOuterSize({static_cast<double>(row[3]), static_cast<double>(row[4])});
             } else {
                 const QRect screen = QGuiApplication::primaryScreen()->geometry();
+                const OuterSize outer = outerSize();
                 const float screenW = static_cast<float>(pixelsToTwips(screen.width()));
                 const float screenH = static_cast<float>(pixelsToTwips(screen.height()));
-                const float left =
-                    screenW / 2.0f - static_cast<float>(pixelsToTwips(width())) / 2.0f;
-                const float top =
-                    screenH / 2.0f - static_cast<float>(pixelsToTwips(height())) / 2.0f;
+                const float left = screenW / 2.0f - static_cast<float>(outer.width) / 2.0f;
+                const float top = screenH / 2.0f - static_cast<float>(outer.height) / 2.0f;
                 move(twipsToPixels(left), twipsToPixels(top));
             }
         });

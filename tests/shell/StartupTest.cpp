@@ -427,7 +427,10 @@ TEST_F(Startup, RememberedWindowRectangleIsTakenAsStored) {
               "Win Width=30000\r\nWin Height=15000\r\nEOF\r\n");
     ASSERT_TRUE(load());
     EXPECT_EQ(w->pos(), QPoint(100, 200));
-    EXPECT_EQ(w->size(), QSize(2000, 1000));
+    // The stored size is the outer one: the client area is 30000 - 240 by 15000 - 885.
+    EXPECT_EQ(w->outerSize(), (OuterSize{30000, 15000}));
+    EXPECT_EQ(w->width(), 1984);
+    EXPECT_EQ(w->height() - w->menuBar()->sizeHint().height(), 941);
 }
 
 }  // namespace
