@@ -80,7 +80,17 @@ void frmMain::keepMinimumSize() {
     // Applied now rather than at the next event, so that the sizes read below are the
     // enforced ones wherever the window system resizes at once.
     layout()->activate();
-    if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) return;
+    if (windowState() & Qt::WindowFullScreen) return;
+    if (windowState() & Qt::WindowMaximized) {
+        // Maximised by a window manager, the window fits the screen. Where none does it (a
+        // bare X server), a window that reaches past the screen takes the available area
+        // itself, so that neither its menu bar nor its status bar is cut off.
+        if (!available.contains(QRect(pos(), size() + frame))) {
+            move(available.topLeft());
+            resize(available.size() - frame);
+        }
+        return;
+    }
 
     // A window at its minimum cannot shrink to fit, so where it reaches past an edge of the
     // screen (the centring leaves a window taller than the screen above its top) it moves
