@@ -48,6 +48,26 @@ TEST_F(Scan, TheOrganFolderIsFoundWhateverItsLetterCase) {
     EXPECT_EQ(entries(w->flbUSB), QStringList{"APSET001.LPG"});
 }
 
+// A CD drive can hold the organ's files too when its arrival names it.
+TEST_F(Scan, EveryKindOfDriveTheOrganReadsIsTaken) {
+    struct Case {
+        DriveKind kind;
+        const char* fileSystem;
+    };
+    const Case cases[] = {{DriveKind::Removable, "FAT"},
+                          {DriveKind::Removable, "FAT32"},
+                          {DriveKind::CdRom, "FAT32"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fileSystem);
+        const QChar letter = drives.plug(
+            drive(makeStick("stick", {"QUORIN/SUPSET01.LPG"}), "ORGAN1", 1, c.fileSystem, c.kind));
+        EXPECT_TRUE(tp.messageBox.shown().empty());
+        EXPECT_TRUE(cm->UsbPresent);
+        EXPECT_EQ(w->UsbFileSystem, c.fileSystem);
+        drives.unplug(letter);
+    }
+}
+
 TEST_F(Scan, AnExistingBackupFolderOpensInTheComputerPanes) {
     const QString backup = documents() + "/ORGAN1 - 1A2B3C4D";
     writeFile(backup + "/Bach.APG", "x");
@@ -340,6 +360,17 @@ TEST_F(Scan, AnOrganFolderThatCannotBeMadeIsReportedAndTheDriveIsNotUsed) {
     EXPECT_EQ(readFile(root + "/QUORIN"), "x");
     EXPECT_FALSE(cm->UsbPresent);
     expectNoThumbdriveList();
+}
+
+// In debug mode Abort leaves the scan at once; the pointer still goes back to the default.
+TEST_F(Scan, AScanLeftFromTheErrorBoxGivesThePointerBack) {
+    tp.messageBox.answer(Yes);
+    tp.messageBox.answer(MsgAnswerCode::Abort);
+    drives.plug(drive(makeStick("stick", {"QUORIN"})));
+
+    EXPECT_EQ(boxTitles(), (QStringList{"NO QUORIN FOLDER", kAppTitle + ": RUNTIME ERROR"}));
+    EXPECT_FALSE(tp.process.ended);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
 TEST_F(Scan, AnOrganFolderWithoutPresetsOrRecordingsLeavesSortAsItWas) {
