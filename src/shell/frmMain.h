@@ -150,6 +150,20 @@ public:
 
     // ---- Further handlers: each subsystem adds its declarations in its own block ----
     // [thumbdrive]
+    void ScanForUSBs(std::int32_t DeviceType, std::int32_t DeviceID);
+    QString GetDrive(std::int32_t DeviceType, std::int32_t DeviceID);
+    std::int32_t GetSerialNumber(const QString& sDrive);
+    void AnalyzeContent(QString NewUSBDrive);
+    void SysInfo1_DeviceArrival(std::int32_t DeviceType, std::int32_t DeviceID);
+    void SysInfo1_DeviceRemoveComplete(std::int32_t DeviceType, std::int32_t DeviceID);
+    // Commands of other subsystems that the scan and the removal start: File > Format for
+    // the wrong-file-system offer, the backup row's handler for the first full backup, and
+    // the unload of the file viewer. Each does nothing while unset.
+    std::function<void()> formatCommand;
+    std::function<void(std::int16_t& Index)> backupRowCommand;
+    std::function<void()> unloadFileViewer;
+    // Holds device events back while a scan or a long operation runs.
+    class DeviceEventGate* deviceEventGate = nullptr;
     // [panes]
     void dlbDocs_Change();
     void dlbDocs_KeyPress(int& KeyAscii);

@@ -2,15 +2,36 @@
 #include "platform/DriveText.h"
 #include "shell/Routine.h"
 #include "shell/frmMain.h"
+#include "thumbdrive/DeviceEventGate.h"
 
 namespace qzn {
 
-// The drive box lists the drive table and follows it as volumes come and go.
+// The drive box lists the drive table and follows it as volumes come and go. The device
+// events reach their handlers through the gate, which holds them while a scan or a long
+// operation runs.
 void frmMain::connectThumbdrive() {
     DriveSystem& drives = *cm_.platform().drives;
     dlbDocs->setDriveSystem(&drives);
     connect(&drives, &DriveSystem::deviceArrival, dlbDocs, &DriveListBox::refreshDrives);
     connect(&drives, &DriveSystem::deviceRemoveComplete, dlbDocs, &DriveListBox::refreshDrives);
+
+    deviceEventGate = new DeviceEventGate(
+        cm_,
+        [this](const DeviceEvent& e) {
+            guardedHandler(cm_, [&] {
+                if (e.change == DeviceChange::Arrival)
+                    SysInfo1_DeviceArrival(e.deviceType, e.deviceId);
+                else
+                    SysInfo1_DeviceRemoveComplete(e.deviceType, e.deviceId);
+            });
+        },
+        this);
+    connect(&drives, &DriveSystem::deviceArrival, this, [this](int type, int id) {
+        deviceEventGate->offer(DeviceEvent{DeviceChange::Arrival, type, id});
+    });
+    connect(&drives, &DriveSystem::deviceRemoveComplete, this, [this](int type, int id) {
+        deviceEventGate->offer(DeviceEvent{DeviceChange::Removal, type, id});
+    });
 }
 
 // Only a drive's root ("E", "E:", "E:\\" or the native "E:/") has a type; any other text is

@@ -296,9 +296,12 @@ TEST_F(FolderTree, AFolderGoneBeforeEnterGivesTheErrorBox) {
 }
 
 TEST_F(FolderTree, ADriveThatIsNotReadyGivesTheErrorBoxAndRetryTriesAgain) {
+    // The card's arrival starts a thumbdrive scan, which turns down a reader without a card.
+    tp.messageBox.answerAll({MsgAnswerCode::Ok});
     const QChar empty = drives.plug(FakeDrive{
         {}, tp.home() + "/reader", DriveKind::Removable, "FAT32", "CARD", 2, true, false});
     ASSERT_EQ(empty, u'E');
+    tp.messageBox.clear();
     tp.messageBox.answerAll({MsgAnswerCode::Retry, MsgAnswerCode::Ignore});
 
     pickDriveInTheList("e:");

@@ -140,7 +140,8 @@ TEST_F(MainWindowWiring, EachFilterButtonFiltersTheListsAndBecomesTheBoldOne) {
 
 TEST_F(MainWindowWiring, DrivesPluggedAndUnpluggedComeAndGoInTheDriveBox) {
     const QString stick = tp.home() + "/stick";
-    QDir().mkpath(stick);
+    // An organ stick, so that the scan its arrival starts asks nothing.
+    QDir().mkpath(stick + "/QUORIN");
     ASSERT_EQ(driveBoxEntries(), QStringList{"c:"});
 
     const QChar letter = drives.plug(

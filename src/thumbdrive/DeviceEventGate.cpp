@@ -1,0 +1,53 @@
+#include "thumbdrive/DeviceEventGate.h"
+
+#include "shell/CodeModule.h"
+
+namespace qzn {
+
+namespace {
+constexpr int kBusyRetryMs = 100;
+}
+
+DeviceEventGate::DeviceEventGate(CodeModule& cm, Handler handler, QObject* parent)
+    : QObject(parent), cm_(cm), handler_(std::move(handler)) {
+    retry_.setSingleShot(true);
+    connect(&retry_, &QTimer::timeout, this, &DeviceEventGate::handOn);
+}
+
+bool DeviceEventGate::windowFree() const { return scanDepth_ == 0 && !cm_.busy(); }
+
+void DeviceEventGate::offer(const DeviceEvent& event) {
+    queue_.add(event);
+    handOn();
+}
+
+void DeviceEventGate::handOn() {
+    if (queue_.isEmpty()) return;
+    if (!windowFree()) {
+        // A scan that ends hands the events on itself; only a busy guard needs asking.
+        if (scanDepth_ == 0) retry_.start(kBusyRetryMs);
+        return;
+    }
+    for (const DeviceEvent& event : queue_.take()) {
+        // A handler that made the window busy again leaves the rest waiting, merged with
+        // whatever comes meanwhile.
+        if (!windowFree()) {
+            queue_.add(event);
+            continue;
+        }
+        handler_(event);
+    }
+    if (!queue_.isEmpty() && scanDepth_ == 0) retry_.start(windowFree() ? 0 : kBusyRetryMs);
+}
+
+DeviceEventGate::ScanScope::ScanScope(DeviceEventGate& gate) : gate_(gate) {
+    ++gate_.scanDepth_;
+    ++gate_.scansStarted_;
+}
+
+DeviceEventGate::ScanScope::~ScanScope() {
+    // The events wait for the event loop rather than run inside the caller of the scan.
+    if (--gate_.scanDepth_ == 0 && !gate_.queue_.isEmpty()) gate_.retry_.start(0);
+}
+
+}  // namespace qzn

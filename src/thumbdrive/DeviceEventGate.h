@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QObject>
+#include <QTimer>
+#include <cstdint>
+#include <functional>
+
+#include "thumbdrive/DeviceEventQueue.h"
+
+namespace qzn {
+
+class CodeModule;
+
+// Hands device events to the window's handlers only while the window is free: during a
+// scan (whose message boxes, format and backup let events in) or a long operation that
+// holds the busy guard, they wait, merged, and are handed on once it has ended. So no scan
+// ever runs inside another because of an event.
+class DeviceEventGate : public QObject {
+    Q_OBJECT
+public:
+    using Handler = std::function<void(const DeviceEvent&)>;
+    DeviceEventGate(CodeModule& cm, Handler handler, QObject* parent);
+
+    // Handles the event at once when the window is free, else keeps it.
+    void offer(const DeviceEvent& event);
+
+    // Marks a scan as running for as long as it lives.
+    class ScanScope {
+    public:
+        explicit ScanScope(DeviceEventGate& gate);
+        ~ScanScope();
+        ScanScope(const ScanScope&) = delete;
+        ScanScope& operator=(const ScanScope&) = delete;
+
+    private:
+        DeviceEventGate& gate_;
+    };
+
+    // Grows by one with every scan that starts, so a scan can tell whether another one
+    // ran inside it (the rescan of a format it offered).
+    std::uint64_t scansStarted() const { return scansStarted_; }
+    bool holdsEvents() const { return !queue_.isEmpty(); }
+
+private:
+    bool windowFree() const;
+    void handOn();
+
+    CodeModule& cm_;
+    Handler handler_;
+    DeviceEventQueue queue_;
+    int scanDepth_ = 0;
+    std::uint64_t scansStarted_ = 0;
+    // Asks again while a long operation keeps the window busy: nothing tells when it ends.
+    QTimer retry_;
+};
+
+}  // namespace qzn

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+namespace qzn {
+
+// The name of the organ's top-level folder on its thumbdrive.
+inline const QString kOrganFolderName = QStringLiteral("QUORIN");
+
+// The folder `path` names, found as a Windows listing finds it (its last name without
+// regard to case, hidden entries never), as the disk spells it; empty when there is no
+// such folder. A plain file of that name is not a folder.
+QString existingFolder(const QString& path);
+
+// A drive root joined with a name below it; `root` may end in "/" ("/" itself does).
+QString belowRoot(const QString& root, const QString& name);
+
+// The organ folder of a drive root, as the disk spells it; empty when the root is empty
+// (no drive, no medium) or holds no such folder.
+QString findOrganFolder(const QString& driveRoot);
+
+}  // namespace qzn

@@ -1,0 +1,59 @@
+#include "panes/FilterPatterns.h"
+#include "platform/DriveSystem.h"
+#include "platform/DriveText.h"
+#include "shell/Routine.h"
+#include "shell/frmMain.h"
+#include "thumbdrive/ScreenPointer.h"
+
+namespace qzn {
+
+namespace {
+
+// Whether a removal concerns the thumbdrive in use: its letter is among those that left, or
+// the letter no longer holds the device the scan looked at.
+bool thumbdriveLeft(frmMain& w, DriveSystem& drives, std::int32_t deviceType,
+                    std::int32_t deviceId) {
+    const QChar letter = parseDriveText(w.UsbDriveLetter.left(1)).letter;
+    if (letter.isNull()) return true;
+    if (deviceType == DeviceBroadcast::Volume &&
+        (static_cast<std::uint32_t>(deviceId) &
+         static_cast<std::uint32_t>(DeviceBroadcast::unitMask(letter))) != 0)
+        return true;
+    const auto entry = drives.drive(letter);
+    return !entry || (!w.UsbDeviceId.isEmpty() && entry->deviceId != w.UsbDeviceId);
+}
+
+}  // namespace
+
+// Only a volume can be a thumbdrive: other devices coming never start a scan.
+void frmMain::SysInfo1_DeviceArrival(std::int32_t DeviceType, std::int32_t DeviceID) {
+    runRoutine(cm_, QStringLiteral("frmMain.SysInfo1_DeviceArrival"), [&](Routine&) {
+        if (DeviceType != DeviceBroadcast::Volume) return;
+        ScanForUSBs(DeviceType, DeviceID);
+    });
+}
+
+// Another stick or card leaving does not take the organ stick's view away.
+void frmMain::SysInfo1_DeviceRemoveComplete(std::int32_t DeviceType, std::int32_t DeviceID) {
+    runRoutine(cm_, QStringLiteral("frmMain.SysInfo1_DeviceRemoveComplete"), [&](Routine& r) {
+        if (!thumbdriveLeft(*this, *cm_.platform().drives, DeviceType, DeviceID)) return;
+        if (cm_.FileViewerOpen && unloadFileViewer) r.step(QString(), [&] { unloadFileViewer(); });
+        r.step(QString(), [&] { dirDocs->setPath(cm_.DocumentsFolder); });
+        r.step(QString(), [&] { flbDocs->setPath(cm_.DocumentsFolder); });
+        for (int panel = 1; panel <= 3; ++panel)
+            r.step(QString(), [&] { sbarPanels[panel]->clear(); });
+        r.step(QString(), [&] { lblDriveInfo->setText(QStringLiteral("DRIVE INFO:")); });
+        r.step(QString(), [&] { lblDriveInfoDisplay->clear(); });
+        r.step(QString(), [&] { flbUSB->setPath(cm_.ProgramFolder); });
+        r.step(QString(), [&] { txtUSBPath->clear(); });
+        r.step(QString(), [&] { flbUSB->setPattern(kNoThumbdrivePattern); });
+        for (int i = 0; i <= 3; ++i) r.step(QString(), [&] { btnUSB_Docs[i]->setEnabled(false); });
+        r.step(QString(), [&] { btnRenameVol->setEnabled(false); });
+        r.step(QString(), [&] { btnSort->setEnabled(false); });
+        cm_.UsbPresent = false;
+        UsbDeviceId.clear();
+        restoreDefaultPointer();
+    });
+}
+
+}  // namespace qzn
