@@ -29,16 +29,7 @@ protected:
     std::unique_ptr<CodeModule> cm;
     std::unique_ptr<frmMain> w;
 
-    void SetUp() override {
-        const QString key =
-            "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Quorin File Manager";
-        tp.registry.createKey(RegRoot::LocalMachine, key);
-        tp.registry.setValue(RegRoot::LocalMachine, key, "InstallLocation",
-                             RegValue::text(programFolder()));
-        tp.registry.setValue(RegRoot::LocalMachine, key, "DisplayVersion",
-                             RegValue::text(CodeModule::ProgramVersionText()));
-        QDir().mkpath(programFolder());
-    }
+    void SetUp() override { tp.registerInstall(programFolder()); }
 
     // Starts the program, with a settings file holding `settings` when one is given.
     void start(const QByteArray& settings = {}) {

@@ -25,14 +25,7 @@ protected:
     QString stick;
 
     void SetUp() override {
-        const QString key =
-            "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Quorin File Manager";
-        tp.registry.createKey(RegRoot::LocalMachine, key);
-        tp.registry.setValue(RegRoot::LocalMachine, key, "InstallLocation",
-                             RegValue::text(tp.home() + "/program"));
-        tp.registry.setValue(RegRoot::LocalMachine, key, "DisplayVersion",
-                             RegValue::text(CodeModule::ProgramVersionText()));
-        QDir().mkpath(tp.home() + "/program");
+        tp.registerInstall(tp.home() + "/program");
         stick = tp.home() + "/stick";
         for (const char* name : {"/SUPSET01.LPG", "/SUSONG01.LMR", "/song.mp3", "/Music/a.mid"})
             writeFile(stick + name, "x");

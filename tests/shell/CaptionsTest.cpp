@@ -29,11 +29,7 @@ protected:
     std::unique_ptr<frmMain> w;
 
     void SetUp() override {
-        const QString key =
-            "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Quorin File Manager";
-        tp.registry.createKey(RegRoot::LocalMachine, key);
-        tp.registry.setValue(RegRoot::LocalMachine, key, "DisplayVersion",
-                             RegValue::text(CodeModule::ProgramVersionText()));
+        tp.registerInstall();
         cm = tp.makeCodeModule();
         w = std::make_unique<frmMain>(*cm);
         w->Form_Load();

@@ -25,11 +25,7 @@ TEST(FakeHardwareStartup, DrivesOfTheFileAppearInTheDriveBox) {
     ASSERT_TRUE(drives);
     tp.platform.drives = drives.get();
 
-    const QString key =
-        "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Quorin File Manager";
-    tp.registry.createKey(RegRoot::LocalMachine, key);
-    tp.registry.setValue(RegRoot::LocalMachine, key, "DisplayVersion",
-                         RegValue::text(CodeModule::ProgramVersionText()));
+    tp.registerInstall();
     auto cm = tp.makeCodeModule();
     frmMain w(*cm);
     w.Form_Load();

@@ -27,15 +27,7 @@ protected:
     std::unique_ptr<CodeModule> cm;
     std::unique_ptr<frmMain> w;
 
-    void SetUp() override {
-        const QString key =
-            "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Quorin File Manager";
-        tp.registry.createKey(RegRoot::LocalMachine, key);
-        tp.registry.setValue(RegRoot::LocalMachine, key, "InstallLocation",
-                             RegValue::text(tp.home()));
-        tp.registry.setValue(RegRoot::LocalMachine, key, "DisplayVersion",
-                             RegValue::text(CodeModule::ProgramVersionText()));
-    }
+    void SetUp() override { tp.registerInstall(tp.home()); }
 
     void start(const QByteArray& settings = QByteArray()) {
         if (!settings.isEmpty())

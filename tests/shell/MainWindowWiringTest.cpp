@@ -24,14 +24,7 @@ protected:
     std::unique_ptr<frmMain> w;
 
     void SetUp() override {
-        const QString key =
-            "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Quorin File Manager";
-        tp.registry.createKey(RegRoot::LocalMachine, key);
-        tp.registry.setValue(RegRoot::LocalMachine, key, "InstallLocation",
-                             RegValue::text(programFolder()));
-        tp.registry.setValue(RegRoot::LocalMachine, key, "DisplayVersion",
-                             RegValue::text(CodeModule::ProgramVersionText()));
-        QDir().mkpath(programFolder());
+        tp.registerInstall(programFolder());
         tp.platform.drives = &drives;
         // The trace log is where a handler that changes nothing visible yet shows it ran.
         tp.environment.arguments = "+DEBUG";

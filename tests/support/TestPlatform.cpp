@@ -25,6 +25,19 @@ TestPlatform::TestPlatform() {
     };
 }
 
+void TestPlatform::registerInstall(const QString& programFolder) {
+    const QString key = QStringLiteral(
+        "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Quorin File Manager");
+    registry.createKey(RegRoot::LocalMachine, key);
+    if (!programFolder.isEmpty()) {
+        QDir().mkpath(programFolder);
+        registry.setValue(RegRoot::LocalMachine, key, QStringLiteral("InstallLocation"),
+                          RegValue::text(programFolder));
+    }
+    registry.setValue(RegRoot::LocalMachine, key, QStringLiteral("DisplayVersion"),
+                      RegValue::text(CodeModule::ProgramVersionText()));
+}
+
 QString writeFile(const QString& path, const QByteArray& bytes) {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile f(path);

@@ -28,6 +28,9 @@ struct TestPlatform {
     Platform platform;
 
     QString home() const { return sandbox.path(); }
+    // Writes the uninstall entry start-up reads: the program's version and, when given, the
+    // folder it is installed in, which is made.
+    void registerInstall(const QString& programFolder = QString());
     // A fresh CodeModule on these doubles.
     std::unique_ptr<CodeModule> makeCodeModule() { return std::make_unique<CodeModule>(platform); }
 };

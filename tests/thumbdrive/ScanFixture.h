@@ -43,14 +43,7 @@ protected:
     QStringList entriesAtBackup;
 
     void SetUp() override {
-        const QString key =
-            "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Quorin File Manager";
-        tp.registry.createKey(RegRoot::LocalMachine, key);
-        tp.registry.setValue(RegRoot::LocalMachine, key, "InstallLocation",
-                             RegValue::text(programFolder()));
-        tp.registry.setValue(RegRoot::LocalMachine, key, "DisplayVersion",
-                             RegValue::text(CodeModule::ProgramVersionText()));
-        QDir().mkpath(programFolder());
+        tp.registerInstall(programFolder());
         tp.platform.drives = &drives;
         tp.environment.arguments = "+DEBUG";
         cm = tp.makeCodeModule();
