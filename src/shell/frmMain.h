@@ -144,6 +144,12 @@ public:
 
     // ---- Further handlers: each subsystem adds its declarations in its own block ----
     // [thumbdrive]
+    void ScanForUSBs(std::int32_t DeviceType, std::int32_t DeviceID);
+    // Rename USB Drive and File > Format hold the busy guard (cm().busy()) from their start
+    // until just before their closing rescan; the drive system raises no device events for
+    // the letter they relabel or format, so nothing of their own work reaches a scan.
+    void btnRenameVol_Click();
+    void mnuFileFormat_Click();
     // [panes]
     void dirDocs_Change();
     void dlbDocs_Change();

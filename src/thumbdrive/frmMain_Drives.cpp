@@ -1,3 +1,5 @@
+#include <QAction>
+
 #include "platform/DriveSystem.h"
 #include "platform/DriveText.h"
 #include "shell/Routine.h"
@@ -11,6 +13,8 @@ void frmMain::connectThumbdrive() {
     dlbDocs->setDriveSystem(&drives);
     connect(&drives, &DriveSystem::deviceArrival, dlbDocs, &DriveListBox::refreshDrives);
     connect(&drives, &DriveSystem::deviceRemoveComplete, dlbDocs, &DriveListBox::refreshDrives);
+    connect(btnRenameVol, &QPushButton::clicked, this, guarded(&frmMain::btnRenameVol_Click));
+    connect(mnuFileFormat, &QAction::triggered, this, guarded(&frmMain::mnuFileFormat_Click));
 }
 
 // Only a drive's root ("E", "E:", "E:\\" or the native "E:/") has a type; any other text is
