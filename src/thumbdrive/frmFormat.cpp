@@ -129,9 +129,9 @@ void frmFormat::cmdStart_Click() {
         pbarFormat->setValue(1);
         lblStatus->setText(QStringLiteral("Format complete."));
     } else if (error == EINVAL) {
-        lblStatus->setText(QStringLiteral("The volume label \"%1\" cannot be used: at most 11 "
-                                          "letters, digits and blanks.")
-                               .arg(label));
+        lblStatus->setText(
+            QStringLiteral("The volume label \"%1\" cannot be used on a FAT thumbdrive.")
+                .arg(label));
     } else if (cannotFormat(error)) {
         if (result_ != 0) result_ = CannotFormat;
         lblStatus->setText(
