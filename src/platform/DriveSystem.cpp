@@ -83,11 +83,18 @@ void DriveSystem::announceChanges(const QList<DriveEntry>& before, const QList<D
         });
     };
     for (const DriveEntry& e : before)
-        if (e.letter != u'C' && !holds(after, e))
+        if (e.letter != u'C' && !atWork(e.letter) && !holds(after, e))
             emit deviceRemoveComplete(DeviceBroadcast::Volume, DeviceBroadcast::unitMask(e.letter));
     for (const DriveEntry& e : after)
-        if (e.letter != u'C' && !holds(before, e))
+        if (e.letter != u'C' && !atWork(e.letter) && !holds(before, e))
             emit deviceArrival(DeviceBroadcast::Volume, DeviceBroadcast::unitMask(e.letter));
 }
+
+DriveSystem::LetterAtWork::LetterAtWork(DriveSystem& system, QChar letter)
+    : system_(system), letter_(driveLetter(letter)) {
+    system_.lettersAtWork_.append(letter_);
+}
+
+DriveSystem::LetterAtWork::~LetterAtWork() { system_.lettersAtWork_.removeOne(letter_); }
 
 }  // namespace qzn

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <optional>
 
@@ -27,6 +28,8 @@ struct DriveEntry {
     // The device the letter stands for: it stays the same while that device stays, and
     // another device in the same letter has another one.
     QString deviceId;
+    // False for a slot or drive that holds no medium now.
+    bool hasMedium = true;
 };
 
 // What the volume information call gives for a drive.
@@ -100,14 +103,43 @@ public:
     // refuses is refused here too, with labelProblemErrno() of the problem, before any
     // writing.
     virtual int setLabel(QChar letter, const QString& label) = 0;
+    // Formats the volume of a removable drive with `fileSystem` ("FAT" or "FAT32") and
+    // `label` (checked as labelProblem() checks it, before anything is written); a full
+    // format (not `quick`) first overwrites the whole volume with zeros. The drive keeps its
+    // letter, and raises no device events for what the format itself does to it. 0 on
+    // success, else an errno value: ENODEV no drive, ENOMEDIUM no medium, ENOTSUP not a
+    // removable drive or one that holds the system, EINVAL a file system or label it cannot
+    // take, and others for a format that failed on the way.
+    virtual int format(QChar letter, const QString& fileSystem, const QString& label,
+                       bool quick) = 0;
+    // Whether the volume of a letter holds what must never be relabelled or formatted away:
+    // the root file system, /boot, /home, swap, or any of `folders`.
+    virtual bool holdsProtectedData(QChar letter, const QStringList& folders) = 0;
 
 protected:
     // Raises a removal for every drive of `before` that `after` lacks, then an arrival for
     // every drive of `after` that `before` lacked. A letter that now holds another device
     // leaves and arrives again. C: never comes or goes.
     void announceChanges(const QList<DriveEntry>& before, const QList<DriveEntry>& after);
+    // While a relabel or format works on a letter, the changes it makes there are its own
+    // and raise no events: the letter neither leaves nor arrives.
+    class LetterAtWork {
+    public:
+        LetterAtWork(DriveSystem& system, QChar letter);
+        ~LetterAtWork();
+        LetterAtWork(const LetterAtWork&) = delete;
+        LetterAtWork& operator=(const LetterAtWork&) = delete;
+
+    private:
+        DriveSystem& system_;
+        QChar letter_;
+    };
+    bool atWork(QChar letter) const { return lettersAtWork_.contains(letter); }
     // The upper-case drive letter a character names, A to Z; null for any other character.
     static QChar driveLetter(QChar letter);
+
+private:
+    QList<QChar> lettersAtWork_;
 
 signals:
     // A volume arrived or left: type DeviceBroadcast::Volume, identifier the unit mask.

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -33,11 +34,12 @@ VolumeFacts fakeVolumeFacts(const FakeDrive& drive) {
     return facts;
 }
 
-DriveEntry fakeDriveEntry(const FakeDrive& drive) {
+DriveEntry fakeDriveEntry(const FakeDrive& drive, const QString& formattedDevice = {}) {
     DriveEntry entry;
     entry.letter = drive.letter;
     entry.root = drive.mediaPresent ? drive.folder : QString();
     entry.kind = drive.kind;
+    entry.hasMedium = drive.mediaPresent;
     // Another folder, medium or kind in the same letter counts as another device.
     entry.deviceId =
         QStringLiteral("fake:%1 %2 %3 %4 %5")
@@ -45,7 +47,26 @@ DriveEntry fakeDriveEntry(const FakeDrive& drive) {
                  drive.serialKnown ? QString::number(drive.serial, 16) : QStringLiteral("-"),
                  drive.mediaPresent ? QStringLiteral("medium") : QStringLiteral("empty"),
                  drive.folder);
+    if (!formattedDevice.isEmpty()) entry.deviceId = formattedDevice;
     return entry;
+}
+
+bool sameDevice(const FakeDrive& a, const FakeDrive& b) {
+    return a.kind == b.kind && a.folder == b.folder && a.serial == b.serial &&
+           a.serialKnown == b.serialKnown && a.mediaPresent == b.mediaPresent;
+}
+
+bool emptyFolder(const QString& folder) {
+    QDir dir(folder);
+    bool ok = dir.exists();
+    const auto entries =
+        dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo& e : entries) {
+        const bool removed = e.isDir() && !e.isSymLink() ? QDir(e.filePath()).removeRecursively()
+                                                         : QFile::remove(e.filePath());
+        ok = ok && removed;
+    }
+    return ok;
 }
 
 FakeDrive fakeSystemDrive() {
@@ -97,7 +118,7 @@ QChar FakeDriveSystem::freeLetter() const {
 QList<DriveEntry> FakeDriveSystem::drives() {
     QList<DriveEntry> out;
     for (const Slot& s : entries_)
-        if (s.plugged) out << fakeDriveEntry(s.drive);
+        if (s.plugged) out << fakeDriveEntry(s.drive, s.formattedDevice);
     std::sort(out.begin(), out.end(),
               [](const DriveEntry& a, const DriveEntry& b) { return a.letter < b.letter; });
     return out;
@@ -139,9 +160,66 @@ bool FakeDriveSystem::updateQuietly(const FakeDrive& drive) {
     if (s->rootHidden && s->drive.folder != drive.folder &&
         moveFolder(asideName(s->drive.folder), s->drive.folder))
         s->rootHidden = false;
+    if (!sameDevice(s->drive, drive)) s->formattedDevice.clear();
     s->drive = drive;
     s->drive.letter = drive.letter.toUpper();
     return true;
+}
+
+int FakeDriveSystem::formatProblem(QChar letter, const QString& fileSystem, const QString& label) {
+    const Slot* s = slotOf(letter);
+    if (!s) return ENODEV;
+    if (!s->drive.mediaPresent) return ENOMEDIUM;
+    if (s->drive.kind != DriveKind::Removable || holdsProtectedData(letter, {})) return ENOTSUP;
+    if (!isFatFileSystem(fileSystem) || fatLabelProblem(label) != LabelProblem::None) return EINVAL;
+    return 0;
+}
+
+int FakeDriveSystem::format(QChar letter, const QString& fileSystem, const QString& label,
+                            bool quick) {
+    if (const int problem = formatProblem(letter, fileSystem, label); problem != 0) return problem;
+    formatCalls_.append({driveLetter(letter), fileSystem, label, quick});
+    if (formatError_ != 0) return formatError_;
+    return formatQuietly(letter, fileSystem, label, newSerial());
+}
+
+int FakeDriveSystem::formatQuietly(QChar letter, const QString& fileSystem, const QString& label,
+                                   std::uint32_t serial) {
+    Slot* s = slotOf(letter);
+    if (!s || s->rootHidden) return EIO;
+    const QString device = fakeDriveEntry(s->drive, s->formattedDevice).deviceId;
+    if (!emptyFolder(s->drive.folder)) return EIO;
+    s->drive.fileSystem = fileSystem;
+    s->drive.label = label;
+    s->drive.serial = serial;
+    s->drive.serialKnown = true;
+    s->formattedDevice = device;
+    return 0;
+}
+
+std::uint32_t FakeDriveSystem::newSerial() const {
+    std::uint32_t serial = 0;
+    const auto taken = [&](std::uint32_t candidate) {
+        return std::any_of(entries_.cbegin(), entries_.cend(),
+                           [&](const Slot& s) { return s.drive.serial == candidate; });
+    };
+    do {
+        serial = QRandomGenerator::global()->generate();
+    } while (serial == 0 || taken(serial));
+    return serial;
+}
+
+bool FakeDriveSystem::holdsProtectedData(QChar letter, const QStringList& folders) {
+    const Slot* s = slotOf(letter);
+    if (!s || s->drive.folder.isEmpty()) return false;
+    const QString root = QDir::cleanPath(s->drive.folder);
+    auto inside = [&](const QString& path) {
+        const QString p = QDir::cleanPath(path);
+        return p == root || root == QLatin1String("/") || p.startsWith(root + QLatin1Char('/'));
+    };
+    for (const char* system : {"/", "/boot", "/home"})
+        if (inside(QString::fromLatin1(system))) return true;
+    return std::any_of(folders.cbegin(), folders.cend(), inside);
 }
 
 QChar FakeDriveSystem::plug(const FakeDrive& drive) {

@@ -21,6 +21,14 @@ struct FakeDrive {
     bool mediaPresent = true;  // false: an empty slot, listed without a root
 };
 
+// A format as the fake was asked for it.
+struct FakeFormatCall {
+    QChar letter;
+    QString fileSystem;
+    QString label;
+    bool quick = false;
+};
+
 // A drive table made of folders, for tests and for running without real hardware. C: is
 // always "/" as a fixed disk; D: to Z: hold the drives added or plugged in. Nothing here
 // touches a real device.
@@ -34,6 +42,16 @@ public:
     VolumeFacts volumeFacts(QChar letter) override;
     LabelProblem labelProblem(QChar letter, const QString& label) override;
     int setLabel(QChar letter, const QString& label) override;
+    // Checks as a real format does, then empties the drive's folder and gives the volume
+    // the file system, the label and a new serial number.
+    int format(QChar letter, const QString& fileSystem, const QString& label, bool quick) override;
+    // The drive's folder is, or holds, "/", "/boot", "/home" or one of `folders`.
+    bool holdsProtectedData(QChar letter, const QStringList& folders) override;
+
+    // Every format that gets past the checks fails with `error` (0: they succeed again),
+    // before anything is touched.
+    void failFormats(int error) { formatError_ = error; }
+    const QList<FakeFormatCall>& formatCalls() const { return formatCalls_; }
 
     // A drive that is there from the start, without an event. Returns its letter, or a
     // null character when the letter is taken or none is free.
@@ -55,6 +73,13 @@ public:
 protected:
     // Changes the facts of a drive in the table without any event.
     bool updateQuietly(const FakeDrive& drive);
+    // The format's checks, and the label rule of this fake; 0 when the format may go on.
+    int formatProblem(QChar letter, const QString& fileSystem, const QString& label);
+    // Empties the folder and sets the new volume facts; 0 or an errno value.
+    int formatQuietly(QChar letter, const QString& fileSystem, const QString& label,
+                      std::uint32_t serial);
+    // A serial number no drive of this table has.
+    std::uint32_t newSerial() const;
     // Takes a drive out of the table without any event.
     bool unplugQuietly(QChar letter);
 
@@ -63,12 +88,17 @@ private:
         FakeDrive drive;
         bool plugged = true;
         bool rootHidden = false;
+        // The device id a format keeps: empty until the first format, and dropped when the
+        // drive becomes another device (another kind, folder, serial or medium).
+        QString formattedDevice = {};
     };
     Slot* slotOf(QChar letter);
     const Slot* slotOf(QChar letter) const;
     QChar freeLetter() const;
 
     QList<Slot> entries_;
+    int formatError_ = 0;
+    QList<FakeFormatCall> formatCalls_;
 };
 
 // Whether a file system takes a label, as Windows writes it: FAT keeps to fatLabelProblem

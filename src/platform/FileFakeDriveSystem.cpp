@@ -84,8 +84,9 @@ QString parseLine(const QString& line, const QString& baseFolder, FakeHardwareLi
 
     if (!t[3].quoted) return QStringLiteral("the label must stand in double quotes");
     d.label = t[3].text;
-    out.labelStart = t[3].start;
-    out.labelLength = t[3].length;
+    out.fileSystem = {t[2].start, t[2].length};
+    out.label = {t[3].start, t[3].length};
+    out.serial = {t[4].start, t[4].length};
 
     if (t[4].text == QLatin1String("-")) {
         d.serial = 0;
@@ -118,6 +119,12 @@ QString parseLine(const QString& line, const QString& baseFolder, FakeHardwareLi
     if (d.mediaPresent && d.folder.isEmpty())
         return QStringLiteral("a drive with a medium needs a folder");
     return QString();
+}
+
+// A quote would end a label early, a line break would split the line.
+bool fitsTheLine(const QString& label) {
+    return std::none_of(label.cbegin(), label.cend(),
+                        [](QChar c) { return c == u'"' || c.unicode() < 0x20; });
 }
 
 }  // namespace
@@ -223,33 +230,36 @@ void FileFakeDriveSystem::apply(const FakeHardwareFile& file, bool announce) {
 }
 
 LabelProblem FileFakeDriveSystem::labelProblem(QChar letter, const QString& label) {
-    // A quote would end the label early, a line break would split the line.
-    const bool fitsTheLine = std::none_of(label.cbegin(), label.cend(),
-                                          [](QChar c) { return c == u'"' || c.unicode() < 0x20; });
     const LabelProblem problem = FakeDriveSystem::labelProblem(letter, label);
-    if (problem == LabelProblem::None && !fitsTheLine) return LabelProblem::ForbiddenCharacter;
+    if (problem == LabelProblem::None && !fitsTheLine(label))
+        return LabelProblem::ForbiddenCharacter;
     return problem;
 }
 
-int FileFakeDriveSystem::setLabel(QChar letter, const QString& label) {
+bool FileFakeDriveSystem::currentLine(QChar letter, const FakeHardwareLine*& line) {
     // The line is rewritten from the file as it stands now: an edit saved since the last
     // reading must not be overwritten with the older copy. A file missing for a moment
     // belongs to an editor at work and is not written from that copy either.
-    if (!read(false)) return EIO;
+    line = nullptr;
+    if (!read(false)) return false;
     const QChar up = driveLetter(letter);
-    const FakeHardwareLine* line = nullptr;
     for (const FakeHardwareLine& l : current_.drives)
         if (l.drive.letter == up) line = &l;
-    if (!line) return FakeDriveSystem::setLabel(letter, label);
-    if (const LabelProblem problem = labelProblem(letter, label); problem != LabelProblem::None)
-        return labelProblemErrno(problem);
+    return true;
+}
 
-    // Only the label's line changes; every other line keeps its bytes.
+int FileFakeDriveSystem::rewriteLine(const FakeHardwareLine& line,
+                                     QList<std::pair<FakeHardwareLine::Span, QString>> changes) {
+    // Only the drive's line changes; every other line keeps its bytes.
     QList<QByteArray> lines = current_.lines;
-    QByteArray& raw = lines[line->lineNumber - 1];
-    const bool bom = line->lineNumber == 1 && raw.startsWith("\xEF\xBB\xBF");
+    QByteArray& raw = lines[line.lineNumber - 1];
+    const bool bom = line.lineNumber == 1 && raw.startsWith("\xEF\xBB\xBF");
     QString text = QString::fromUtf8(bom ? raw.mid(3) : raw);
-    text.replace(line->labelStart, line->labelLength, u'"' + label + u'"');
+    // From the end of the line, so that each span still stands where it was read.
+    std::sort(changes.begin(), changes.end(),
+              [](const auto& a, const auto& b) { return a.first.start > b.first.start; });
+    for (const auto& [span, replacement] : changes)
+        text.replace(span.start, span.length, replacement);
     raw = (bom ? QByteArray("\xEF\xBB\xBF") : QByteArray()) + text.toUtf8();
     QSaveFile out(path_);
     if (!out.open(QIODevice::WriteOnly)) return EACCES;
@@ -257,6 +267,30 @@ int FileFakeDriveSystem::setLabel(QChar letter, const QString& label) {
     if (!out.commit()) return EIO;
     reloadIfChanged();
     return 0;
+}
+
+int FileFakeDriveSystem::setLabel(QChar letter, const QString& label) {
+    const FakeHardwareLine* line = nullptr;
+    if (!currentLine(letter, line)) return EIO;
+    if (!line) return FakeDriveSystem::setLabel(letter, label);
+    if (const LabelProblem problem = labelProblem(letter, label); problem != LabelProblem::None)
+        return labelProblemErrno(problem);
+    return rewriteLine(*line, {{line->label, u'"' + label + u'"'}});
+}
+
+int FileFakeDriveSystem::format(QChar letter, const QString& fileSystem, const QString& label,
+                                bool quick) {
+    const FakeHardwareLine* line = nullptr;
+    if (!currentLine(letter, line)) return EIO;
+    if (!line) return FakeDriveSystem::format(letter, fileSystem, label, quick);
+    if (const int problem = formatProblem(letter, fileSystem, label); problem != 0) return problem;
+    if (!fitsTheLine(label)) return EINVAL;
+    LetterAtWork atWork(*this, letter);
+    const std::uint32_t serial = newSerial();
+    if (const int rc = formatQuietly(letter, fileSystem, label, serial); rc != 0) return rc;
+    return rewriteLine(*line, {{line->fileSystem, fileSystem},
+                               {line->label, u'"' + label + u'"'},
+                               {line->serial, QString::number(serial, 16).toUpper()}});
 }
 
 std::unique_ptr<DriveSystem> makeFakeDriveSystemFromEnvironment() {

@@ -32,7 +32,9 @@
 // second for editors that replace the file). A letter that appears raises one device
 // arrival, a letter that goes raises one removal; a letter whose kind, folder, serial or
 // nomedia flag changes leaves and arrives again. A change of label or file system alone
-// raises nothing. Relabelling a drive writes the new label into the file.
+// raises nothing. Relabelling a drive writes the new label into the file; formatting one
+// empties its folder and writes the new file system, label and serial number into the file,
+// without events: the drive stays the same device.
 
 #include <QByteArray>
 #include <QFileSystemWatcher>
@@ -49,8 +51,14 @@ namespace qzn {
 struct FakeHardwareLine {
     int lineNumber = 0;  // 1-based
     FakeDrive drive;
-    qsizetype labelStart = 0;  // where the quoted label stands in the line's text
-    qsizetype labelLength = 0;
+    // Where fields stand in the line's text, so that a change rewrites only them.
+    struct Span {
+        qsizetype start = 0;
+        qsizetype length = 0;
+    };
+    Span fileSystem;
+    Span label;  // with its quotes
+    Span serial;
 };
 
 struct FakeHardwareFile {
@@ -70,6 +78,7 @@ public:
 
     LabelProblem labelProblem(QChar letter, const QString& label) override;
     int setLabel(QChar letter, const QString& label) override;
+    int format(QChar letter, const QString& fileSystem, const QString& label, bool quick) override;
 
     // Reads the file again at once and raises the events of what changed.
     void reload();
@@ -82,6 +91,12 @@ private:
     bool read(bool evenIfUnchanged);
     void apply(const FakeHardwareFile& file, bool announce);
     void watch();
+    // The line of a letter in the file as it stands now; null when it has none. False when
+    // the file could not be read.
+    bool currentLine(QChar letter, const FakeHardwareLine*& line);
+    // Replaces spans of a drive's line (each with its new text) and writes the file.
+    int rewriteLine(const FakeHardwareLine& line,
+                    QList<std::pair<FakeHardwareLine::Span, QString>> changes);
 
     QString path_;
     QByteArray lastContent_;

@@ -3,10 +3,13 @@
 #include <fcntl.h>
 #include <linux/msdos_fs.h>
 #include <sys/ioctl.h>
+#include <sys/mount.h>
 #include <sys/statfs.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -22,6 +25,8 @@
 #include "platform/Cp1252.h"
 #include "platform/DeviceMonitor.h"
 #include "platform/DeviceSource.h"
+#include "platform/Udisks2Client.h"
+#include "platform/VolumeTools.h"
 
 namespace qzn {
 
@@ -250,39 +255,58 @@ int runTool(const QString& program, const QStringList& args, int timeoutMs) {
     return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0 ? 0 : EIO;
 }
 
-// UDisks2 lets the user at the seat relabel a removable volume without owning its node.
-bool relabelThroughUDisks(const QString& deviceName, const QString& label) {
-    const QString gdbus = QStandardPaths::findExecutable(QStringLiteral("gdbus"));
-    if (gdbus.isEmpty()) return false;
-    QString object = QStringLiteral("/org/freedesktop/UDisks2/block_devices/");
-    for (const char c : deviceName.toUtf8()) {
-        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))
-            object += QLatin1Char(c);
-        else
-            object += QStringLiteral("_%1").arg(quint8(c), 2, 16, QLatin1Char('0'));
+// Overwrites a whole volume with zeros, as a full format does, letting the program's events
+// run between blocks (user input aside) so that its window stays drawn.
+int zeroFill(const QString& node) {
+    const int fd = ::open(QFile::encodeName(node).constData(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) return errno;
+    const off_t size = ::lseek(fd, 0, SEEK_END);
+    int rc = size < 0 || ::lseek(fd, 0, SEEK_SET) < 0 ? errno : 0;
+    const QByteArray zeros(1 << 20, '\0');
+    for (off_t done = 0; rc == 0 && done < size;) {
+        const size_t want = size_t(std::min<off_t>(zeros.size(), size - done));
+        const ssize_t n = ::write(fd, zeros.constData(), want);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            rc = n < 0 ? errno : EIO;
+            break;
+        }
+        done += n;
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
-    QString literal = label;
-    literal.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
-        .replace(QLatin1Char('\''), QStringLiteral("\\'"));
-    const QStringList args = {
-        QStringLiteral("call"),
-        QStringLiteral("--system"),
-        QStringLiteral("--dest"),
-        QStringLiteral("org.freedesktop.UDisks2"),
-        QStringLiteral("--object-path"),
-        object,
-        QStringLiteral("--method"),
-        QStringLiteral("org.freedesktop.UDisks2.Filesystem.SetLabel"),
-        QLatin1Char('\'') + literal + QLatin1Char('\''),
-        QStringLiteral("{}"),
-    };
-    // The seat's authentication agent may ask for a password meanwhile.
-    return runTool(gdbus, args, 120000) == 0;
+    if (rc == 0 && ::fsync(fd) != 0) rc = errno;
+    ::close(fd);
+    return rc;
+}
+
+class SystemMountControl : public MountControl {
+public:
+    int unmount(const QString& mountPoint) override {
+        return ::umount2(QFile::encodeName(mountPoint).constData(), 0) == 0 ? 0 : errno;
+    }
+    int mount(const QString& node, const QString& mountPoint, const QString& fsType) override {
+        const QString tool = findTool(QStringLiteral("mount"));
+        if (tool.isEmpty()) return ENOENT;
+        return runTool(tool, {QStringLiteral("-t"), fsType, node, mountPoint}, 60000);
+    }
+};
+
+// The paths of the system that a format must never take away.
+const QStringList kSystemPaths = {QStringLiteral("/"), QStringLiteral("/boot"),
+                                  QStringLiteral("/home")};
+
+bool isBelow(const QString& path, const QString& folder) {
+    return path == folder || folder == kSlash ||
+           path.startsWith(folder.endsWith(u'/') ? folder : folder + kSlash);
 }
 
 }  // namespace
 
 // ---- Helpers -------------------------------------------------------------------------
+
+std::unique_ptr<MountControl> makeSystemMountControl() {
+    return std::make_unique<SystemMountControl>();
+}
 
 QList<MountRow> parseMountInfo(const QByteArray& text) {
     QList<MountRow> rows;
@@ -366,6 +390,11 @@ LinuxDriveSystem::LinuxDriveSystem(const QString& root, DeviceSource* devices, Q
         devices = ownDevices_.get();
     }
     devices_ = devices;
+    if (live_) {
+        udisks_ = std::make_unique<Udisks2Client>();
+        ownMounts_ = makeSystemMountControl();
+        mounts_ = ownMounts_.get();
+    }
     monitor_ = new DeviceMonitor(root_, *devices_, this);
     current_ = readTable();
     connect(monitor_, &DeviceMonitor::changed, this, &LinuxDriveSystem::rescan);
@@ -384,7 +413,13 @@ QList<DriveEntry> LinuxDriveSystem::readTable() {
     return table;
 }
 
+void LinuxDriveSystem::setUdisks(std::unique_ptr<Udisks2Client> udisks) {
+    udisks_ = std::move(udisks);
+}
+
 void LinuxDriveSystem::rescan() {
+    // A relabel or format takes in its changes once it is done.
+    if (rescansHeld_ > 0) return;
     const QList<DriveEntry> before = std::exchange(current_, readTable());
     pendingLabels_.removeIf([&](const auto& pending) {
         return std::none_of(current_.cbegin(), current_.cend(),
@@ -438,22 +473,128 @@ int LinuxDriveSystem::setLabel(QChar letter, const QString& label) {
     if (!seen) return labelProblemErrno(LabelProblem::NoMedium);
     if (const LabelProblem problem = labelProblemOf(*seen, label); problem != LabelProblem::None)
         return labelProblemErrno(problem);
-    const int rc = relabel(*seen, label);
-    if (rc == 0) pendingLabels_.insert(entry->deviceId, {label, seen->volume.deviceNumber});
+    return workOn(entry->letter, [&] {
+        const int rc = relabel(*seen, label);
+        if (rc == 0) pendingLabels_.insert(entry->deviceId, {label, seen->volume.deviceNumber});
+        return rc;
+    });
+}
+
+int LinuxDriveSystem::format(QChar letter, const QString& fileSystem, const QString& label,
+                             bool quick) {
+    const auto entry = drive(letter);
+    if (!entry) return ENODEV;
+    if (!entry->hasMedium) return ENOMEDIUM;
+    if (entry->kind != DriveKind::Removable || holdsProtectedData(letter, {})) return ENOTSUP;
+    if (!isFatFileSystem(fileSystem) ||
+        fatLabelProblem(label, kRelabelCharset) != LabelProblem::None)
+        return EINVAL;
+    const auto seen = seenOf(*entry);
+    if (!seen) return ENOMEDIUM;
+    return workOn(entry->letter, [&] { return formatVolume(*seen, fileSystem, label, quick); });
+}
+
+int LinuxDriveSystem::workOn(QChar letter, const std::function<int()>& work) {
+    LetterAtWork atWork(*this, letter);
+    ++rescansHeld_;
+    const int rc = work();
+    --rescansHeld_;
+    rescan();
     return rc;
 }
 
-int LinuxDriveSystem::relabel(const Seen& s, const QString& label) const {
-    if (live_ && relabelThroughUDisks(QFileInfo(s.deviceNode).fileName(), label)) return 0;
+QString LinuxDriveSystem::udisksObjectOf(const Seen& s) {
+    if (!udisks_ || !udisks_->available()) return QString();
+    QString number = s.volume.deviceNumber;
+    if (number.isEmpty())
+        number = readLine(hostPath(QStringLiteral("/sys/class/block/") +
+                                   QFileInfo(s.deviceNode).fileName() + QStringLiteral("/dev")));
+    return udisks_->blockObject(number, s.deviceNode);
+}
+
+int LinuxDriveSystem::withVolumeUnmounted(const Seen& s, const std::function<int()>& work) {
+    // The kernel keeps a mounted FAT's root folder and boot sector in memory: writing the
+    // device under it is undone or mixed up by the next write through the mount.
+    const bool remount = mounts_ && !s.volume.mountPoint.isEmpty();
+    if (remount) {
+        if (const int rc = mounts_->unmount(s.volume.mountPoint); rc != 0) return rc;
+    }
+    const int rc = work();
+    const int mounted =
+        remount ? mounts_->mount(s.deviceNode, s.volume.mountPoint, QStringLiteral("vfat")) : 0;
+    return rc != 0 ? rc : mounted;
+}
+
+int LinuxDriveSystem::relabel(const Seen& s, const QString& label) {
+    if (const QString object = udisksObjectOf(s); !object.isEmpty())
+        return udisks_->setLabel(object, label);
     const QString tool = findTool(QStringLiteral("fatlabel"));
     if (tool.isEmpty()) return ENOENT;
     const QString node = hostPath(s.deviceNode);
     if (::access(QFile::encodeName(node).constData(), R_OK | W_OK) != 0) return errno;
-    // "--": a label such as "-R" is no option.
-    const QStringList args = label.isEmpty()
-                                 ? QStringList{QStringLiteral("-r"), QStringLiteral("--"), node}
-                                 : QStringList{QStringLiteral("--"), node, label};
-    return runTool(tool, args, 30000);
+    return withVolumeUnmounted(
+        s, [&] { return runTool(tool, fatlabelArguments(node, label), 30000); });
+}
+
+int LinuxDriveSystem::formatVolume(const Seen& s, const QString& fileSystem, const QString& label,
+                                   bool quick) {
+    const qint64 size = s.volume.size * 512;
+    if (const QString object = udisksObjectOf(s); !object.isEmpty()) {
+        if (const int rc = udisks_->unmount(object); rc != 0) return rc;
+        const int rc = udisks_->format(object, QStringLiteral("vfat"),
+                                       udisksFormatOptions(fileSystem, label, quick, size));
+        // Mounted again also after a failed format: the volume may still be the old one.
+        const int mounted = udisks_->mount(object);
+        return rc != 0 ? rc : mounted;
+    }
+    const QString tool = findTool(QStringLiteral("mkfs.fat"));
+    if (tool.isEmpty()) return ENOENT;
+    const QString node = hostPath(s.deviceNode);
+    if (::access(QFile::encodeName(node).constData(), R_OK | W_OK) != 0) return errno;
+    return withVolumeUnmounted(s, [&] {
+        if (!quick) {
+            if (const int rc = zeroFill(node); rc != 0) return rc;
+        }
+        return runTool(tool, mkfsFatArguments(fileSystem, label, node, size), 10 * 60 * 1000);
+    });
+}
+
+bool LinuxDriveSystem::holdsProtectedData(QChar letter, const QStringList& folders) {
+    const auto entry = drive(letter);
+    if (!entry) return false;
+    if (entry->letter == u'C') return true;
+    const auto seen = seenOf(*entry);
+    if (!seen) return false;
+    const QString node = seen->deviceNode;
+
+    // Swap on the device.
+    const QList<QByteArray> swaps = readAllOf(hostPath(QStringLiteral("/proc/swaps"))).split('\n');
+    for (qsizetype i = 1; i < swaps.size(); ++i)
+        if (!node.isEmpty() && swaps[i].split(' ').value(0) == QFile::encodeName(node)) return true;
+    if (seen->volume.mountPoint.isEmpty()) return false;
+
+    // A path belongs to the device of the deepest mount that holds it.
+    const QList<MountRow> mounts =
+        parseMountInfo(readAllOf(hostPath(QStringLiteral("/proc/self/mountinfo"))));
+    auto onThisVolume = [&](const QString& hostFolder) {
+        const MountRow* deepest = nullptr;
+        qsizetype depth = -1;
+        for (const MountRow& row : mounts) {
+            const QString point = hostPath(row.mountPoint);
+            if (isBelow(hostFolder, point) && point.size() >= depth) {
+                deepest = &row;
+                depth = point.size();
+            }
+        }
+        return deepest && deepest->deviceNumber == seen->volume.deviceNumber;
+    };
+    for (const QString& path : kSystemPaths)
+        if (onThisVolume(hostPath(path))) return true;
+    for (const QString& folder : folders) {
+        const QString canonical = QFileInfo(folder).canonicalFilePath();
+        if (onThisVolume(QDir::cleanPath(canonical.isEmpty() ? folder : canonical))) return true;
+    }
+    return false;
 }
 
 QList<ObservedVolume> LinuxDriveSystem::volumesOf(const QList<Seen>& seen) {

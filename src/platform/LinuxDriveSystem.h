@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -15,6 +16,18 @@ namespace qzn {
 
 class DeviceMonitor;
 class DeviceSource;
+class Udisks2Client;
+
+// Unmounts and mounts volumes around a relabel or format that dosfstools do themselves
+// (where UDisks2 is not there to do it), in the system's own paths.
+class MountControl {
+public:
+    virtual ~MountControl() = default;
+    virtual int unmount(const QString& mountPoint) = 0;
+    virtual int mount(const QString& node, const QString& mountPoint, const QString& fsType) = 0;
+};
+// umount2() and mount(8), each with its arguments as a list.
+std::unique_ptr<MountControl> makeSystemMountControl();
 
 // The drives of this machine, read without root from the mount table and sysfs below a root
 // folder, and from udev and libblkid through a device source. The running system uses "/"
@@ -34,6 +47,15 @@ public:
     VolumeFacts volumeFacts(QChar letter) override;
     LabelProblem labelProblem(QChar letter, const QString& label) override;
     int setLabel(QChar letter, const QString& label) override;
+    int format(QChar letter, const QString& fileSystem, const QString& label, bool quick) override;
+    bool holdsProtectedData(QChar letter, const QStringList& folders) override;
+
+    // Relabel and format go through this UDisks2 service while it is on its bus, else
+    // through dosfstools on the device node, where this process may write it. The running
+    // system starts with the service on the system bus and with the system's mounts; any
+    // other root with neither.
+    void setUdisks(std::unique_ptr<Udisks2Client> udisks);
+    void setMountControl(MountControl* mounts) { mounts_ = mounts; }
 
     // Reads the system again, and raises a removal for every letter that left and then an
     // arrival for every letter that came. The monitor calls it after each change.
@@ -59,7 +81,17 @@ private:
     // Whether the volume is one this system relabels, and the label one it can write.
     LabelProblem labelProblemOf(const Seen& seen, const QString& label) const;
     QString hostPath(const QString& path) const;
-    int relabel(const Seen& seen, const QString& label) const;
+    int relabel(const Seen& seen, const QString& label);
+    int formatVolume(const Seen& seen, const QString& fileSystem, const QString& label, bool quick);
+    // The UDisks2 object of a volume's device; empty when the service is not there or does
+    // not know the device.
+    QString udisksObjectOf(const Seen& seen);
+    // Runs `work` with the volume unmounted (when it was mounted and this system mounts
+    // itself), and mounts it again afterwards.
+    int withVolumeUnmounted(const Seen& seen, const std::function<int()>& work);
+    // Runs a relabel or format of a letter: what it changes in the system is taken in once
+    // it is done, without events for that letter, so that the letter stays with its device.
+    int workOn(QChar letter, const std::function<int()>& work);
     void forgetPendingLabels(const QString& deviceNumber);
 
     QString root_;
@@ -69,6 +101,10 @@ private:
     DriveTable table_;
     QList<DriveEntry> current_;
     DeviceMonitor* monitor_;
+    std::unique_ptr<Udisks2Client> udisks_;
+    std::unique_ptr<MountControl> ownMounts_;
+    MountControl* mounts_ = nullptr;
+    int rescansHeld_ = 0;
     // A label just written stands, where udev's properties give the label, until udev has
     // dealt with the device again.
     struct PendingLabel {

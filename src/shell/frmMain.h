@@ -156,14 +156,20 @@ public:
     void AnalyzeContent(QString NewUSBDrive);
     void SysInfo1_DeviceArrival(std::int32_t DeviceType, std::int32_t DeviceID);
     void SysInfo1_DeviceRemoveComplete(std::int32_t DeviceType, std::int32_t DeviceID);
-    // Commands of other subsystems that the scan and the removal start: File > Format for
-    // the wrong-file-system offer, the backup row's handler for the first full backup, and
-    // the unload of the file viewer. Each does nothing while unset.
+    // Commands that the scan and the removal start: File > Format for the wrong-file-system
+    // offer (set to mnuFileFormat_Click when the window is made; tests may put a double in),
+    // the backup row's handler for the first full backup, and the unload of the file viewer.
+    // Each does nothing while unset.
     std::function<void()> formatCommand;
     std::function<void(std::int16_t& Index)> backupRowCommand;
     std::function<void()> unloadFileViewer;
     // Holds device events back while a scan or a long operation runs.
     class DeviceEventGate* deviceEventGate = nullptr;
+    // Rename USB Drive and File > Format hold the busy guard (cm().busy()) from their start
+    // until just before their closing rescan; the drive system raises no device events for
+    // the letter they relabel or format, so nothing of their own work reaches a scan.
+    void btnRenameVol_Click();
+    void mnuFileFormat_Click();
     // [panes]
     void dlbDocs_Change();
     void dlbDocs_KeyPress(int& KeyAscii);

@@ -1,3 +1,5 @@
+#include <QAction>
+
 #include "platform/DriveSystem.h"
 #include "platform/DriveText.h"
 #include "shell/Routine.h"
@@ -32,6 +34,9 @@ void frmMain::connectThumbdrive() {
     connect(&drives, &DriveSystem::deviceRemoveComplete, this, [this](int type, int id) {
         deviceEventGate->offer(DeviceEvent{DeviceChange::Removal, type, id});
     });
+    connect(btnRenameVol, &QPushButton::clicked, this, guarded(&frmMain::btnRenameVol_Click));
+    connect(mnuFileFormat, &QAction::triggered, this, guarded(&frmMain::mnuFileFormat_Click));
+    formatCommand = [this] { mnuFileFormat_Click(); };
 }
 
 // Only a drive's root ("E", "E:", "E:\\" or the native "E:/") has a type; any other text is

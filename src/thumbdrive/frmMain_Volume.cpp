@@ -1,0 +1,160 @@
+#include <sys/stat.h>
+
+#include <QFile>
+#include <cerrno>
+#include <optional>
+
+#include "platform/DriveSystem.h"
+#include "platform/DriveText.h"
+#include "platform/Environment.h"
+#include "platform/MessageBox.h"
+#include "shell/Routine.h"
+#include "shell/frmMain.h"
+#include "thumbdrive/VolumeCommands.h"
+#include "thumbdrive/frmFormat.h"
+
+namespace qzn {
+
+namespace {
+
+QChar letterOf(const QString& drive) { return parseDriveText(drive).letter; }
+
+// Whether the drive in use may be relabelled or formatted now: it must still hold the device
+// the last scan accepted, a removable medium holding neither the system nor the program's or
+// the user's folders.
+VolumeRefusal refusalFor(frmMain& w) {
+    CodeModule& cm = w.cm();
+    DriveSystem& drives = *cm.platform().drives;
+    const QChar letter = letterOf(w.UsbDriveLetter);
+    const auto entry = letter.isNull() ? std::nullopt : drives.drive(letter);
+    const QStringList folders = {cm.ProgramFolder, cm.DocumentsFolder,
+                                 cm.platform().environment->documentsFolder()};
+    const bool holds = entry && drives.holdsProtectedData(letter, folders);
+    return volumeRefusal(entry, w.UsbDeviceId, holds);
+}
+
+// Shows the notice of a refusal and leaves the routine; does nothing when there is none.
+void leaveWhenRefused(frmMain& w, Routine& r) {
+    const VolumeRefusal refusal = refusalFor(w);
+    if (refusal == VolumeRefusal::None) return;
+    w.cm().MsgBox(volumeRefusalText(refusal, w.UsbDriveLetter.left(1).toUpper()),
+                  MsgStyleCode::Exclamation);
+    r.leave();
+}
+
+void makeFolder(const QString& path) {
+    if (::mkdir(QFile::encodeName(path).constData(), 0777) != 0 && errno != EEXIST)
+        throw RuntimeError::fromErrno(errno, true);
+}
+
+}  // namespace
+
+void frmMain::btnRenameVol_Click() {
+    runRoutine(cm_, QStringLiteral("frmMain.btnRenameVol_Click"), [&](Routine& r) {
+        std::optional<BusyGuard> busy(std::in_place, cm_);
+        r.step(QString(), [&] { leaveWhenRefused(*this, r); });
+
+        QString name;
+        r.step(QString(), [&] {
+            name = volumeLabelFromAnswer(cm_.platform().inputBox->ask(
+                QStringLiteral("Enter a new Volume Name. Limit of 11 characters."),
+                QStringLiteral("RENAME VOLUME"), QString()));
+        });
+        if (name.isEmpty()) r.leave();
+
+        int answer = MsgAnswerCode::No;
+        r.step(QString(), [&] {
+            answer = cm_.platform().messageBox->show(
+                QStringLiteral("Please confirm you want to rename this USB to ") + cm_.CRLF + name +
+                    QStringLiteral("?"),
+                MsgStyleCode::YesNo | MsgStyleCode::Question, QStringLiteral("RENAME USB"));
+        });
+        if (answer == MsgAnswerCode::Yes) {
+            // The question let events run: the stick may have been swapped meanwhile.
+            r.step(QString(), [&] { leaveWhenRefused(*this, r); });
+            r.step(QString(), [&] {
+                // A refused label shows only in what the rescan reads back.
+                cm_.platform().drives->setLabel(letterOf(UsbDriveLetter), name);
+                sbarPanels[3]->setText(QStringLiteral("Volume Name: ") + UsbVolumeName +
+                                       QStringLiteral("        Serial Number:") + UsbSerialNumber);
+            });
+        }
+        busy.reset();
+        r.step(QString(), [&] {
+            const auto [type, id] = rescanArguments(
+                cm_.platform().drives->drive(letterOf(UsbDriveLetter)), UsbDeviceId);
+            ScanForUSBs(type, id);
+        });
+    });
+}
+
+void frmMain::mnuFileFormat_Click() {
+    runRoutine(cm_, QStringLiteral("frmMain.mnuFileFormat_Click"), [&](Routine& r) {
+        std::optional<BusyGuard> busy(std::in_place, cm_);
+        r.step(QString(), [&] { leaveWhenRefused(*this, r); });
+
+        bool empty = false;
+        r.step(QString(), [&] { empty = cm_.DriveEmpty(UsbDriveLetter); });
+        const QString driveLine = QStringLiteral("Drive: ") + UsbDriveLetter +
+                                  QStringLiteral(":\\    VolumeName: ") + UsbVolumeName;
+        const QString heading =
+            QStringLiteral("YOU ARE ABOUT TO FORMAT THIS THUMBDRIVE") + cm_.CRCR;
+        const QString question =
+            empty
+                ? heading +
+                      QStringLiteral(
+                          "Please confirm you want to format this thumbdrive "
+                          "currently known as ") +
+                      cm_.CRCR + driveLine
+                : heading + QStringLiteral("This thumbdrive it NOT EMPTY.") + cm_.CRCR +
+                      QStringLiteral("Do you want to FORMAT this thumbdrive, currently known as ") +
+                      cm_.CRCR + driveLine;
+        r.step(QString(), [&] {
+            cm_.Ask(QStringLiteral("FORMAT THUMBDRIVE"),
+                    MsgStyleCode::YesNo | MsgStyleCode::Question | MsgStyleCode::DefaultButton2,
+                    question);
+        });
+        if (cm_.MsgAnswer != MsgAnswerCode::Yes) r.leave();
+
+        r.step(QString(), [&] {
+            cm_.MsgBox(QStringLiteral(
+                "In the next window, be sure to select \"FAT\" in the File System dropdown box."));
+        });
+        const QString drive = UsbDriveLetter.left(1).toUpper();
+        if (GetDriveType(drive) != static_cast<std::int16_t>(DriveKind::Removable)) r.leave();
+
+        int result = frmFormat::FormatCancelled;
+        r.step(QString(), [&] {
+            // The boxes let events run: the stick may have been swapped meanwhile.
+            leaveWhenRefused(*this, r);
+            result =
+                frmFormat::formatDrive(*cm_.platform().drives, letterOf(drive), UsbDeviceId, this);
+        });
+        // Only a volume that was formatted gets the organ folder: a cancelled or failed format
+        // leaves the drive as it was, still empty and still offered a format.
+        if (result >= 0) {
+            r.step(QString(), [&] {
+                const QString root = cm_.platform().drives->rootOf(letterOf(drive));
+                if (root.isEmpty()) return;
+                const QString folder =
+                    (root.endsWith(u'/') ? root : root + u'/') + QStringLiteral("QUORIN");
+                if (!cm_.FolderExists(folder)) makeFolder(folder);
+            });
+        }
+        busy.reset();
+        r.step(QString(), [&] {
+            const auto [type, id] =
+                rescanArguments(cm_.platform().drives->drive(letterOf(drive)), UsbDeviceId);
+            ScanForUSBs(type, id);
+        });
+        // The panes show what the format left.
+        r.step(QString(), [&] {
+            dirDocs->Refresh();
+            flbDocs->Refresh();
+            flbUSB->Refresh();
+            lblFileInfoDisplay->clear();
+        });
+    });
+}
+
+}  // namespace qzn

@@ -1,0 +1,136 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+#include "platform/FakeDriveSystem.h"
+#include "platform/Registry.h"
+#include "shell/frmMain.h"
+#include "support/TestPlatform.h"
+#include "thumbdrive/frmFormat.h"
+
+namespace qzn::test {
+
+// The main window after its start-up with an organ stick in E: that the last scan accepted,
+// reached as a user reaches it: the Rename USB Drive button and File > Format.
+class VolumeCommand : public ::testing::Test {
+public:
+    TestPlatform tp;
+    std::unique_ptr<CodeModule> cm;
+    std::unique_ptr<frmMain> w;
+
+    void SetUp() override {
+        tp.registerInstall(programFolder());
+        // The trace log shows which routines ran.
+        tp.environment.arguments = "+DEBUG";
+        cm = tp.makeCodeModule();
+        w = std::make_unique<frmMain>(*cm);
+        w->Form_Load();
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    }
+
+    QString programFolder() const { return tp.home() + "/program"; }
+    QString stick() const { return tp.home() + "/stick"; }
+    QString traceLog() const {
+        return QString::fromLocal8Bit(readFile(programFolder() + "/QZN_ErrorLog.txt"));
+    }
+    int scans() const { return int(traceLog().count("frmMain.ScanForUSBs - ENTER")); }
+
+    // Puts `drive` in E: and records it as the scan records the drive it accepted.
+    void acceptInE(FakeDrive drive) {
+        drive.letter = u'E';
+        QDir().mkpath(drive.folder);
+        ASSERT_EQ(tp.drives.addDrive(drive), QChar(u'E'));
+        w->UsbDriveLetter = "E";
+        w->UsbVolumeName = drive.label;
+        w->UsbSerialNumber = QString::number(drive.serial, 16).toUpper();
+        w->UsbFileSystem = drive.fileSystem;
+        w->UsbDeviceId = tp.drives.drive(u'E')->deviceId;
+        w->btnRenameVol->setEnabled(true);
+    }
+    FakeDrive organStick() const {
+        return FakeDrive{u'E', stick(), DriveKind::Removable, "FAT32", "ORGAN1", 0x1A2B3C4D,
+                         true, true};
+    }
+
+    void chooseFileFormat() { w->mnuFileFormat->trigger(); }
+    void clickRename() { QTest::mouseClick(w->btnRenameVol, Qt::LeftButton); }
+
+    // What the user does in the format window once it opens.
+    void whenFormatWindowOpens(std::function<void(frmFormat&)> act) {
+        QTimer::singleShot(0, w.get(), [act] {
+            auto* window = qobject_cast<frmFormat*>(QApplication::activeModalWidget());
+            ASSERT_NE(window, nullptr) << "the format window is not open";
+            act(*window);
+        });
+    }
+
+    QStringList entriesOf(const QString& folder) const {
+        return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                                      QDir::Name);
+    }
+};
+
+// Each reason why the drive in use must be left alone, with the notice that says so; the
+// user is asked nothing and nothing changes.
+struct Refusal {
+    const char* name;
+    std::function<void(VolumeCommand&)> arrange;
+    QString notice;
+};
+
+inline QList<Refusal> refusals() {
+    const auto stickAt = [](VolumeCommand& t, FakeDrive d) { t.acceptInE(d); };
+    return {
+        {"another stick in the letter",
+         [=](VolumeCommand& t) {
+             stickAt(t, t.organStick());
+             t.tp.drives.unplug(u'E');
+             FakeDrive other = t.organStick();
+             other.folder = t.tp.home() + "/other";
+             QDir().mkpath(other.folder);
+             writeFile(other.folder + "/holiday.jpg", "photo");
+             t.tp.drives.addDrive(other);
+         },
+         "Drive E: no longer holds the thumbdrive that was checked. Nothing was changed."},
+        {"the stick left",
+         [=](VolumeCommand& t) {
+             stickAt(t, t.organStick());
+             t.tp.drives.unplug(u'E');
+         },
+         "Drive E: no longer holds the thumbdrive that was checked. Nothing was changed."},
+        {"no thumbdrive was ever found", [](VolumeCommand&) {},
+         "No thumbdrive has been found yet."},
+        {"no medium",
+         [=](VolumeCommand& t) {
+             FakeDrive slot = t.organStick();
+             slot.mediaPresent = false;
+             stickAt(t, slot);
+         },
+         "Drive E: holds no medium. Nothing was changed."},
+        {"a fixed disk",
+         [=](VolumeCommand& t) {
+             FakeDrive disk = t.organStick();
+             disk.kind = DriveKind::Fixed;
+             stickAt(t, disk);
+         },
+         "Drive E: is not a removable drive. Nothing was changed."},
+        {"the drive holds the documents folder",
+         [=](VolumeCommand& t) {
+             FakeDrive home = t.organStick();
+             home.folder = t.tp.home();
+             stickAt(t, home);
+         },
+         "Drive E: holds system or program folders. Nothing was changed."},
+    };
+}
+
+}  // namespace qzn::test
