@@ -213,6 +213,18 @@ TEST_F(Preferences, OkAppliesTheChosenSeriesAtOnceAndAllOnlyAtTheNextStart) {
     }
 }
 
+TEST_F(Preferences, EnterFromAnyCheckBoxIsOk) {
+    start();
+    QFile::remove(iniPath());
+    preferences([&](frmPreferences& d) {
+        tick(d.chkAutoBackup);
+        QTest::keyClick(d.chkAutoBackup, Qt::Key_Return);
+        EXPECT_FALSE(d.isVisible());
+    });
+    EXPECT_TRUE(cm->AutoBackup);
+    EXPECT_TRUE(storedFile().contains("Auto Backup=True\r\n"));
+}
+
 TEST_F(Preferences, TypedSeriesOpensNextTimeWithNoItemSelected) {
     start();
     preferences([&](frmPreferences& d) {
