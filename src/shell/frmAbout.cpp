@@ -38,8 +38,8 @@ QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, double
     return l;
 }
 
-// The program's logo, drawn rather than shipped: a band in the colours of the lists with
-// the program's name.
+// The program's logo, drawn rather than shipped so the build needs no picture files: a band
+// bearing the program's name.
 QPixmap logo(QSize size) {
     QPixmap picture(size);
     QPainter p(&picture);

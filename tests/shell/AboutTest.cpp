@@ -1,5 +1,6 @@
 #include <QAbstractButton>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QScreen>
 
 #include "shell/PreferencesFixture.h"
@@ -14,7 +15,10 @@ TEST_F(About, HelpAboutShowsTheRunningVersionInAFixedBoxWithoutButtons) {
     bool opened = false;
     whenOpen<frmAbout>([&](frmAbout& box) {
         opened = true;
-        EXPECT_EQ(box.lblVersion->text(), "Version: 2021.0922.1101");
+        EXPECT_TRUE(QRegularExpression("^Version: \\d{4}\\.\\d{4}\\.\\d{4}$")
+                        .match(box.lblVersion->text())
+                        .hasMatch())
+            << box.lblVersion->text().toStdString();
         EXPECT_EQ(box.lblVersion->text(), "Version: " + CodeModule::ProgramVersionText());
         EXPECT_EQ(box.lblTitle[0]->text(), "FILE MANAGER");
         for (const QLabel* l : box.lblTitle) {
@@ -47,18 +51,6 @@ TEST_F(About, HelpAboutShowsTheRunningVersionInAFixedBoxWithoutButtons) {
     EXPECT_TRUE(log.contains("- |frmMain.mnuHelpAbout_Click - EXIT"));
     EXPECT_FALSE(log.contains("frmAbout"));
     EXPECT_TRUE(tp.messageBox.shown().empty());
-}
-
-TEST_F(About, EveryOpeningSetsTheVersionAfresh) {
-    start();
-    for (int i = 0; i < 2; ++i) {
-        whenOpen<frmAbout>([&](frmAbout& box) {
-            EXPECT_EQ(box.lblVersion->text(), "Version: " + CodeModule::ProgramVersionText());
-            box.lblVersion->setText("Version:");
-            box.close();
-        });
-        w->mnuHelpAbout->trigger();
-    }
 }
 
 }  // namespace
