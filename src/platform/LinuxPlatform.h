@@ -3,6 +3,8 @@
 #include <QStringList>
 #include <memory>
 
+#include "platform/ColorPicker.h"
+#include "platform/DesktopOpener.h"
 #include "platform/DriveSystem.h"
 #include "platform/LinuxEnvironment.h"
 #include "platform/LinuxServices.h"
@@ -14,6 +16,19 @@
 namespace qzn {
 
 class Registry;
+
+// The desktop's "open" for a file, through Qt's desktop services. It needs the GUI library,
+// so it stands here with the other services that reach the desktop.
+class DesktopServicesOpener : public DesktopOpener {
+public:
+    bool openFile(const QString& path) override;
+};
+
+// The colour choice through Qt's colour dialog, modal over the window in front.
+class ColorDialogPicker : public ColorPicker {
+public:
+    std::int32_t chooseColor(std::int32_t initial) override;
+};
 
 // The real services of one process, every one of them present. The registry is made
 // elsewhere and handed in, since the installer shares it; the drive system is the one the
@@ -30,6 +45,8 @@ struct LinuxPlatform {
     SystemClock clock;
     RealProcessControl process;
     std::unique_ptr<DriveSystem> drives;
+    DesktopServicesOpener desktop;
+    ColorDialogPicker colorPicker;
     Platform platform;
 };
 

@@ -188,6 +188,10 @@ public:
     void preparePaneControls();
     // [fileops]
     // [tools]
+    // [shell dialogs]
+    void mnuEditPrefs_Click();
+    void mnuHelpAbout_Click();
+    void mnuHelpManual_Click();
 
 private:
     void buildControls();
@@ -198,6 +202,7 @@ private:
     // Each subsystem wires the handlers it defines, beside them in its own folder.
     void connectPanes();
     void connectThumbdrive();
+    void connectShellDialogs();
 
     // A slot that runs a handler of this window (a member or any callable) behind the event
     // guard, so that nothing it throws reaches the event loop.

@@ -5,6 +5,7 @@
 
 #include "platform/FakeDriveSystem.h"
 #include "shell/CodeModule.h"
+#include "support/DesktopDoubles.h"
 #include "support/FakePlatform.h"
 #include "support/MemoryRegistry.h"
 
@@ -25,6 +26,8 @@ struct TestPlatform {
     FakeProcessControl process;
     // C: alone until a test adds or plugs drives; a test may hand in another drive system.
     FakeDriveSystem drives;
+    RecordingDesktopOpener desktop;
+    ScriptedColorPicker colorPicker;
     Platform platform;
 
     QString home() const { return sandbox.path(); }

@@ -1,0 +1,7 @@
+#include "platform/DesktopOpener.h"
+
+namespace qzn {
+
+DesktopOpener::~DesktopOpener() = default;
+
+}  // namespace qzn

@@ -1,0 +1,136 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+#include "shell/PreferenceRules.h"
+#include "shell/frmAbout.h"
+#include "shell/frmMain.h"
+#include "shell/frmPreferences.h"
+#include "support/TestPlatform.h"
+
+namespace qzn::test {
+
+// The values a settings file holds, the program's defaults unless a test says otherwise.
+struct StoredSettings {
+    int series = 0;
+    bool autoSelect = false;
+    bool autoBackup = false;
+    int numberSeq = 0;
+    bool rememberPositions = false;
+    std::int32_t folderFore = 0, folderBack = 0xFFFFE0;
+    std::int32_t filesFore = 0, filesBack = 0xFFFFFF;
+    std::int32_t usbFore = 0, usbBack = 0xE0FFFF;
+    WindowRectangles positions{};
+};
+
+inline QByteArray settingsFile(const StoredSettings& s) {
+    const auto flag = [](bool b) { return QByteArray(b ? "True" : "False"); };
+    const auto hex = [](std::int32_t v) {
+        return "&H" + QByteArray::number(static_cast<std::uint32_t>(v), 16).toUpper();
+    };
+    QByteArray f =
+        "Quorin File Manager - Initialization File\r\n"
+        "-----------------------------------------\r\n";
+    f += "Organ Series=" + QByteArray::number(s.series) + "\r\n";
+    f += "All Text Select=" + flag(s.autoSelect) + "\r\n";
+    f += "Auto Backup=" + flag(s.autoBackup) + "\r\n";
+    f += "Number Seq=" + QByteArray::number(s.numberSeq) + "\r\n";
+    f += "Rem Win Posit=" + flag(s.rememberPositions) + "\r\n";
+    f += "Format Change=True\r\n\r\n[LIST COLORS]\r\n";
+    f += "Comp Folder FC=" + hex(s.folderFore) + "\r\nComp Folder BC=" + hex(s.folderBack) + "\r\n";
+    f += "Comp Files FC=" + hex(s.filesFore) + "\r\nComp Files BC=" + hex(s.filesBack) + "\r\n";
+    f += "USB Files FC=" + hex(s.usbFore) + "\r\nUSB Files BC=" + hex(s.usbBack) + "\r\n";
+    if (s.rememberPositions) {
+        f += "\r\n[WINDOW POSITIONS]\r\n";
+        for (int row = 1; row <= 4; ++row) {
+            f += "Win Index=" + QByteArray::number(row) + "\r\n";
+            const char* names[] = {"", "Left", "Top", "Width", "Height"};
+            for (int c = 1; c <= 4; ++c)
+                f += QByteArray("Win ") + names[c] + "=" + QByteArray::number(s.positions[row][c]) +
+                     "\r\n";
+            if (row < 4) f += "\r\n";
+        }
+    }
+    return f + "EOF\r\n";
+}
+
+// The main window after a real start-up on the test doubles, with its Edit and Help menus
+// chosen as a user chooses them.
+class ShellDialogWindow : public ::testing::Test {
+protected:
+    TestPlatform tp;
+    std::unique_ptr<CodeModule> cm;
+    std::unique_ptr<frmMain> w;
+
+    void SetUp() override { tp.registerInstall(programFolder()); }
+
+    void start(const StoredSettings& settings = {}) {
+        writeFile(iniPath(), settingsFile(settings));
+        tp.environment.arguments = "+DEBUG";
+        cm = tp.makeCodeModule();
+        w = std::make_unique<frmMain>(*cm);
+        w->Form_Load();
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    }
+
+    QString programFolder() const { return tp.home() + "/program"; }
+    QString documents() const { return tp.environment.documents + "/Quorin File Manager"; }
+    QString iniPath() const { return documents() + "/QZN.ini"; }
+    QString traceLog() const {
+        return QString::fromLocal8Bit(readFile(programFolder() + "/QZN_ErrorLog.txt"));
+    }
+    // The settings file without its time stamp, which every writing renews.
+    QByteArray storedFile() const {
+        QByteArray f = readFile(iniPath());
+        const int at = f.indexOf("DateTime: ");
+        if (at >= 0) f.remove(at, f.indexOf("\r\n", at) - at + 2);
+        return f;
+    }
+
+    // Runs `act` on the modal window of type W once it opens; a window `act` leaves open
+    // fails the test and is closed, so no test waits on it.
+    template <class W>
+    void whenOpen(std::function<void(W&)> act) {
+        QTimer::singleShot(0, w.get(), [act] {
+            auto* window = qobject_cast<W*>(QApplication::activeModalWidget());
+            ASSERT_NE(window, nullptr) << "the window did not open";
+            // Keys go where the user's would: to the window once the desktop activated it.
+            window->activateWindow();
+            EXPECT_TRUE(QTest::qWaitFor([window] { return window->isActiveWindow(); }));
+            act(*window);
+            if (window->isVisible()) {
+                ADD_FAILURE() << "the window stayed open";
+                window->done(QDialog::Rejected);
+            }
+        });
+    }
+    // Edit > Preferences, with `act` done in the window.
+    void preferences(std::function<void(frmPreferences&)> act) {
+        whenOpen<frmPreferences>(std::move(act));
+        w->mnuEditPrefs->trigger();
+    }
+
+    static void tick(QAbstractButton* box) {
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+    }
+    // Picks an item of the series box from the keyboard, from the top of the list.
+    static void chooseSeries(frmPreferences& d, int item) {
+        for (int i = 0; i < 4; ++i) QTest::keyClick(d.cbxSeries, Qt::Key_Up);
+        for (int i = 0; i < item; ++i) QTest::keyClick(d.cbxSeries, Qt::Key_Down);
+    }
+    static void clickOK(frmPreferences& d) { QTest::mouseClick(d.btnOK, Qt::LeftButton); }
+    static void clickCancel(frmPreferences& d) { QTest::mouseClick(d.btnCancel, Qt::LeftButton); }
+};
+
+}  // namespace qzn::test
