@@ -9,6 +9,7 @@ packages=(
   qt6-qpa-plugins libqt6svg6
   libgtest-dev libgmock-dev libbenchmark-dev
   libudev-dev libblkid-dev ccache clang-format
+  libfluidsynth-dev timgm6mb-soundfont
   xvfb xauth x11-utils dbus-daemon lame dosfstools fonts-dejavu-extra
 )
 

@@ -1,11 +1,12 @@
 #include "platform/LinuxPlatform.h"
 
 #include "platform/DriveSystemFactory.h"
+#include "platform/MediaBackendFactory.h"
 
 namespace qzn {
 
 LinuxPlatform::LinuxPlatform(Registry* registry, QStringList arguments)
-    : environment(std::move(arguments)), drives(makeDriveSystem()) {
+    : environment(std::move(arguments)), drives(makeDriveSystem()), media(makeMediaBackend()) {
     platform.registry = registry;
     platform.environment = &environment;
     platform.messageBox = &messageBox;
@@ -14,6 +15,8 @@ LinuxPlatform::LinuxPlatform(Registry* registry, QStringList arguments)
     platform.clock = &clock;
     platform.process = &process;
     platform.drives = drives.get();
+    platform.media = media.get();
+    platform.desktop = &desktop;
 }
 
 }  // namespace qzn

@@ -3,10 +3,12 @@
 #include <QStringList>
 #include <memory>
 
+#include "platform/DesktopOpener.h"
 #include "platform/DriveSystem.h"
 #include "platform/LinuxEnvironment.h"
 #include "platform/LinuxServices.h"
 #include "platform/LocalInstanceGuard.h"
+#include "platform/MediaBackend.h"
 #include "platform/Platform.h"
 #include "platform/QtInputBox.h"
 #include "platform/QtMessageBox.h"
@@ -30,6 +32,9 @@ struct LinuxPlatform {
     SystemClock clock;
     RealProcessControl process;
     std::unique_ptr<DriveSystem> drives;
+    // The fake when the environment asks for it (see makeMediaBackend).
+    std::unique_ptr<MediaBackend> media;
+    SystemDesktopOpener desktop;
     Platform platform;
 };
 

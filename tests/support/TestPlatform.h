@@ -4,9 +4,11 @@
 #include <memory>
 
 #include "platform/FakeDriveSystem.h"
+#include "platform/FakeMediaBackend.h"
 #include "shell/CodeModule.h"
 #include "support/FakePlatform.h"
 #include "support/MemoryRegistry.h"
+#include "support/RecordingDesktopOpener.h"
 
 namespace qzn::test {
 
@@ -25,6 +27,9 @@ struct TestPlatform {
     FakeProcessControl process;
     // C: alone until a test adds or plugs drives; a test may hand in another drive system.
     FakeDriveSystem drives;
+    // Plays nothing; a test ends a play or moves its position itself.
+    FakeMediaBackend media;
+    RecordingDesktopOpener desktop;
     Platform platform;
 
     QString home() const { return sandbox.path(); }
