@@ -14,30 +14,33 @@ QtMp3Backend::~QtMp3Backend() = default;
 
 void QtMp3Backend::open(const QString& path) {
     close();
-    // The player is made on first use: a program that plays nothing never loads the
-    // multimedia plugins.
-    if (!player_) {
-        player_ = new QMediaPlayer(this);
-        output_ = new QAudioOutput(this);
-        player_->setAudioOutput(output_);
-        connect(player_, &QMediaPlayer::mediaStatusChanged, this,
-                [this](QMediaPlayer::MediaStatus status) {
-                    if (status == QMediaPlayer::EndOfMedia) end(true);
-                    if (status == QMediaPlayer::InvalidMedia) end(false);
-                });
-        connect(player_, &QMediaPlayer::errorOccurred, this, [this] { end(false); });
-    }
-    player_->setSource(QUrl::fromLocalFile(path));
+    file_ = path;
 }
 
 void QtMp3Backend::play() {
-    if (!player_ || player_->source().isEmpty()) return;
+    if (file_.isEmpty()) return;
     playing_ = true;
+    // Without an output the multimedia plugins are never loaded: some of them cannot
+    // build their pipeline then and would take the program down.
     if (QMediaDevices::audioOutputs().isEmpty()) {
         end(false);
         return;
     }
+    if (!player_) makePlayer();
+    player_->setSource(QUrl::fromLocalFile(file_));
     player_->play();
+}
+
+void QtMp3Backend::makePlayer() {
+    player_ = new QMediaPlayer(this);
+    output_ = new QAudioOutput(this);
+    player_->setAudioOutput(output_);
+    connect(player_, &QMediaPlayer::mediaStatusChanged, this,
+            [this](QMediaPlayer::MediaStatus status) {
+                if (status == QMediaPlayer::EndOfMedia) end(true);
+                if (status == QMediaPlayer::InvalidMedia) end(false);
+            });
+    connect(player_, &QMediaPlayer::errorOccurred, this, [this] { end(false); });
 }
 
 void QtMp3Backend::stop() {
@@ -47,10 +50,11 @@ void QtMp3Backend::stop() {
 
 void QtMp3Backend::close() {
     stop();
+    file_.clear();
     if (player_) player_->setSource(QUrl());
 }
 
-qint64 QtMp3Backend::positionMs() const { return player_ ? player_->position() : 0; }
+qint64 QtMp3Backend::positionMs() const { return playing_ && player_ ? player_->position() : 0; }
 
 void QtMp3Backend::end(bool ok) {
     if (!playing_) return;

@@ -23,8 +23,10 @@ public:
     qint64 positionMs() const override;
 
 private:
+    void makePlayer();
     void end(bool ok);
 
+    QString file_;
     QMediaPlayer* player_ = nullptr;
     QAudioOutput* output_ = nullptr;
     bool playing_ = false;

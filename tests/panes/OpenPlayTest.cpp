@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <QAudioDevice>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QMediaDevices>
 #include <QTest>
 #include <QToolButton>
 
+#include "platform/MediaBackendFactory.h"
 #include "shell/frmMain.h"
 #include "support/TestPlatform.h"
 
@@ -28,7 +31,8 @@ protected:
     std::unique_ptr<frmMain> w;
     QString computer;
     QString stick;
-    QStringList fileOpens;  // the active list at each File > Open
+    QStringList fileOpens;                    // the active list at each File > Open
+    std::unique_ptr<MediaBackend> realMedia;  // set by a test before SetUp to play for real
 
     void SetUp() override {
         tp.registerInstall(tp.home() + "/program");
@@ -46,6 +50,7 @@ protected:
                 writeFile(folder + name, "x");
         }
         tp.environment.arguments = "+DEBUG";
+        if (realMedia) tp.platform.media = realMedia.get();
         cm = tp.makeCodeModule();
         w = std::make_unique<frmMain>(*cm);
         w->Form_Load();
@@ -236,6 +241,30 @@ TEST_F(OpenPlay, OtherKindsAreLeftAloneWithoutAMessage) {
     EXPECT_TRUE(fileOpens.empty());
     EXPECT_TRUE(tp.messageBox.shown().empty());
     EXPECT_FALSE(w->mmcMain->isVisible());
+}
+
+class OpenPlayOnTheRealPlayer : public OpenPlay {
+protected:
+    void SetUp() override {
+        qunsetenv("QZN_FAKEMEDIA");
+        realMedia = makeMediaBackend();
+        OpenPlay::SetUp();
+    }
+};
+
+TEST_F(OpenPlayOnTheRealPlayer, WithoutASoundDeviceEachMediaKindReturnsToIdleSilently) {
+    if (!QMediaDevices::audioOutputs().isEmpty())
+        GTEST_SKIP() << "this machine has a sound output; the files would play";
+    for (FileListBox* list : {w->flbDocs, w->flbUSB})
+        for (const char* entry : {"song.mp3", "Waltz.mid"}) {
+            SCOPED_TRACE(list->objectName().toStdString() + " " + entry);
+            doubleClick(list, entry);
+            EXPECT_TRUE(w->pbarMain->isVisible());
+            deliverEvents();
+            expectIdle();
+            EXPECT_FALSE(w->mmcMain->Notify());
+        }
+    EXPECT_TRUE(tp.messageBox.shown().empty());
 }
 
 }  // namespace
