@@ -27,12 +27,12 @@ QByteArray twoSecondMidi() {
 class OpenPlay : public ::testing::Test {
 protected:
     TestPlatform tp;
+    std::unique_ptr<MediaBackend> realMedia;  // made before SetUp by a test that plays for real
     std::unique_ptr<CodeModule> cm;
     std::unique_ptr<frmMain> w;
     QString computer;
     QString stick;
-    QStringList fileOpens;                    // the active list at each File > Open
-    std::unique_ptr<MediaBackend> realMedia;  // set by a test before SetUp to play for real
+    QStringList fileOpens;  // the active list at each File > Open
 
     void SetUp() override {
         tp.registerInstall(tp.home() + "/program");
