@@ -6,11 +6,12 @@
 #include <QUrl>
 
 #include "platform/DriveSystemFactory.h"
+#include "platform/MediaBackendFactory.h"
 
 namespace qzn {
 
 LinuxPlatform::LinuxPlatform(Registry* registry, QStringList arguments)
-    : environment(std::move(arguments)), drives(makeDriveSystem()) {
+    : environment(std::move(arguments)), drives(makeDriveSystem()), media(makeMediaBackend()) {
     platform.registry = registry;
     platform.environment = &environment;
     platform.messageBox = &messageBox;
@@ -21,6 +22,7 @@ LinuxPlatform::LinuxPlatform(Registry* registry, QStringList arguments)
     platform.drives = drives.get();
     platform.desktop = &desktop;
     platform.colorPicker = &colorPicker;
+    platform.media = media.get();
 }
 
 bool DesktopServicesOpener::openFile(const QString& path) {

@@ -9,6 +9,7 @@
 #include "platform/LinuxEnvironment.h"
 #include "platform/LinuxServices.h"
 #include "platform/LocalInstanceGuard.h"
+#include "platform/MediaBackend.h"
 #include "platform/Platform.h"
 #include "platform/QtInputBox.h"
 #include "platform/QtMessageBox.h"
@@ -47,6 +48,8 @@ struct LinuxPlatform {
     std::unique_ptr<DriveSystem> drives;
     DesktopServicesOpener desktop;
     ColorDialogPicker colorPicker;
+    // The fake when the environment asks for it (see makeMediaBackend).
+    std::unique_ptr<MediaBackend> media;
     Platform platform;
 };
 

@@ -12,6 +12,7 @@ class ProcessControl;
 class DriveSystem;
 class DesktopOpener;
 class ColorPicker;
+class MediaBackend;
 
 // The services in place of the Windows interfaces. The program hands the Linux ones in,
 // tests hand in their doubles; nothing reaches them any other way. Every one is set: code
@@ -27,6 +28,7 @@ struct Platform {
     DriveSystem* drives = nullptr;
     DesktopOpener* desktop = nullptr;
     ColorPicker* colorPicker = nullptr;
+    MediaBackend* media = nullptr;
 };
 
 }  // namespace qzn

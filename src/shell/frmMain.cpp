@@ -157,8 +157,7 @@ void frmMain::buildControls() {
         sbarMain->addWidget(sbarPanels[i], i == 3 ? 2 : 1);
     }
 
-    // The media control is completed with playback; until then it is an empty, hidden place.
-    mmcMain = makeControl<QWidget>(client, "mmcMain", design.mmcMain);
+    mmcMain = makeControl<MediaControl>(client, "mmcMain", design.mmcMain);
     mmcMain->hide();
     pbarMain = makeControl<QProgressBar>(client, "pbarMain", design.pbarMain);
     pbarMain->hide();

@@ -17,6 +17,7 @@
 #include "widgets/DirListBox.h"
 #include "widgets/DriveListBox.h"
 #include "widgets/FileListBox.h"
+#include "widgets/MediaControl.h"
 
 class QAction;
 class QMenu;
@@ -52,7 +53,7 @@ public:
     QLabel* lblFileInfo = nullptr;
     QLabel* lblDriveInfoDisplay = nullptr;
     QLabel* lblFileInfoDisplay = nullptr;
-    QWidget* mmcMain = nullptr;
+    MediaControl* mmcMain = nullptr;
     QProgressBar* pbarMain = nullptr;
     QStatusBar* sbarMain = nullptr;
     std::array<QLabel*, 4> sbarPanels{};  // panels 1 to 3; index 0 unused
@@ -186,6 +187,17 @@ public:
     void clearBothFileLists(Routine& r);
     // Design-time properties of the computer side's controls: tool tips, display-only boxes.
     void preparePaneControls();
+    // Open and play: a double-click acts by the entry's kind; the media control's events.
+    void flbDocs_DblClick();
+    void flbUSB_DblClick();
+    void mmcMain_Done(int NotifyCode);
+    void mmcMain_StatusUpdate();
+    void mmcMain_StopClick(bool& Cancel);
+    // The name, without folder, of the media file started last; never cleared.
+    QString PlayingFileName;
+    // File > Open (the file viewer on the active list's entry); does nothing while unset.
+    std::function<void()> openFileCommand;
+    void connectPlayer();
     // [fileops]
     // [tools]
     // [shell dialogs]

@@ -1,6 +1,7 @@
 #include "widgets/FileListBox.h"
 
 #include <QDir>
+#include <QMouseEvent>
 #include <QPalette>
 
 #include "platform/FileLister.h"
@@ -39,6 +40,11 @@ void FileListBox::Refresh() {
 void FileListBox::show(const QStringList& names) {
     clear();
     addItems(names);
+}
+
+void FileListBox::mouseDoubleClickEvent(QMouseEvent* event) {
+    QListWidget::mouseDoubleClickEvent(event);
+    if (event->button() == Qt::LeftButton && itemAt(event->position().toPoint())) emit DblClick();
 }
 
 QString FileListBox::List(int index) const {

@@ -36,7 +36,11 @@ public:
 
 signals:
     void PathChange();
+    void DblClick();
     void PatternChange();
+
+protected:
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
     void show(const QStringList& names);

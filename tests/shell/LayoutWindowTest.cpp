@@ -40,6 +40,11 @@ protected:
     }
 
     QWidget* client() const { return w->centralWidget(); }
+    // The control, or a part of it such as a button, is what the middle of its place shows.
+    bool showsOnTop(QWidget* control) const {
+        QWidget* hit = client()->childAt(control->geometry().center());
+        return hit == control || control->isAncestorOf(hit);
+    }
 
     // Drags the window to a client area of the given size, in pixels.
     void resizeClient(int width, int height) {
@@ -154,14 +159,14 @@ TEST_F(MainWindowLayout, MediaControlAndProgressBarShowAboveTheStatusBar) {
     resizeClient(1700, 800);
     w->mmcMain->show();
     w->pbarMain->show();
-    for (QWidget* shown : {w->mmcMain, static_cast<QWidget*>(w->pbarMain)}) {
+    for (QWidget* shown : std::initializer_list<QWidget*>{w->mmcMain, w->pbarMain}) {
         SCOPED_TRACE(shown->objectName().toStdString());
         ASSERT_TRUE(w->sbarMain->geometry().contains(shown->geometry().center()));
-        EXPECT_EQ(client()->childAt(shown->geometry().center()), shown);
+        EXPECT_TRUE(showsOnTop(shown));
     }
     resizeClient(1600, 750);
-    for (QWidget* shown : {w->mmcMain, static_cast<QWidget*>(w->pbarMain)})
-        EXPECT_EQ(client()->childAt(shown->geometry().center()), shown);
+    for (QWidget* shown : std::initializer_list<QWidget*>{w->mmcMain, w->pbarMain})
+        EXPECT_TRUE(showsOnTop(shown));
 }
 
 // Start-up places the window by its outer rectangle, frame and menu bar included.

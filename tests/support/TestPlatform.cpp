@@ -17,6 +17,7 @@ TestPlatform::TestPlatform() {
     platform.drives = &drives;
     platform.desktop = &desktop;
     platform.colorPicker = &colorPicker;
+    platform.media = &media;
     environment.documents = sandbox.path() + QStringLiteral("/Documents");
     QDir().mkpath(environment.documents);
     environment.current = sandbox.path();

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "platform/FakeDriveSystem.h"
+#include "platform/FakeMediaBackend.h"
 #include "shell/CodeModule.h"
 #include "support/DesktopDoubles.h"
 #include "support/FakePlatform.h"
@@ -28,6 +29,8 @@ struct TestPlatform {
     FakeDriveSystem drives;
     RecordingDesktopOpener desktop;
     ScriptedColorPicker colorPicker;
+    // Plays nothing; a test ends a play or moves its position itself.
+    FakeMediaBackend media;
     Platform platform;
 
     QString home() const { return sandbox.path(); }
