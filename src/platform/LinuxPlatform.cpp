@@ -5,7 +5,9 @@
 namespace qzn {
 
 LinuxPlatform::LinuxPlatform(Registry* registry, QStringList arguments)
-    : environment(std::move(arguments)), drives(makeDriveSystem()) {
+    : environment(std::move(arguments)),
+      drives(makeDriveSystem()),
+      versionPage(configuredUpdateAddress()) {
     platform.registry = registry;
     platform.environment = &environment;
     platform.messageBox = &messageBox;
@@ -14,6 +16,8 @@ LinuxPlatform::LinuxPlatform(Registry* registry, QStringList arguments)
     platform.clock = &clock;
     platform.process = &process;
     platform.drives = drives.get();
+    platform.versionPage = &versionPage;
+    platform.launcher = &launcher;
 }
 
 }  // namespace qzn

@@ -8,8 +8,10 @@
 #include "platform/LinuxServices.h"
 #include "platform/LocalInstanceGuard.h"
 #include "platform/Platform.h"
+#include "platform/ProgramLauncher.h"
 #include "platform/QtInputBox.h"
 #include "platform/QtMessageBox.h"
+#include "platform/VersionPageFetcher.h"
 
 namespace qzn {
 
@@ -30,6 +32,8 @@ struct LinuxPlatform {
     SystemClock clock;
     RealProcessControl process;
     std::unique_ptr<DriveSystem> drives;
+    NetworkVersionPageFetcher versionPage;
+    DetachedProgramLauncher launcher;
     Platform platform;
 };
 

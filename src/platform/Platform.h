@@ -10,6 +10,8 @@ class InstanceGuard;
 class Clock;
 class ProcessControl;
 class DriveSystem;
+class VersionPageFetcher;
+class ProgramLauncher;
 
 // The services in place of the Windows interfaces. The program hands the Linux ones in,
 // tests hand in their doubles; nothing reaches them any other way. Every one is set: code
@@ -23,6 +25,8 @@ struct Platform {
     Clock* clock = nullptr;
     ProcessControl* process = nullptr;
     DriveSystem* drives = nullptr;
+    VersionPageFetcher* versionPage = nullptr;
+    ProgramLauncher* launcher = nullptr;
 };
 
 }  // namespace qzn

@@ -15,6 +15,8 @@ TestPlatform::TestPlatform() {
     platform.clock = &clock;
     platform.process = &process;
     platform.drives = &drives;
+    platform.versionPage = &versionPage;
+    platform.launcher = &launcher;
     environment.documents = sandbox.path() + QStringLiteral("/Documents");
     QDir().mkpath(environment.documents);
     environment.current = sandbox.path();

@@ -6,6 +6,7 @@
 #include "platform/FakeDriveSystem.h"
 #include "shell/CodeModule.h"
 #include "support/FakePlatform.h"
+#include "support/FakeUpdateServices.h"
 #include "support/MemoryRegistry.h"
 
 namespace qzn::test {
@@ -25,6 +26,8 @@ struct TestPlatform {
     FakeProcessControl process;
     // C: alone until a test adds or plugs drives; a test may hand in another drive system.
     FakeDriveSystem drives;
+    ScriptedVersionPage versionPage;
+    RecordingLauncher launcher;
     Platform platform;
 
     QString home() const { return sandbox.path(); }
