@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <QUrl>
+#include <functional>
 #include <vector>
 
 #include "platform/ProgramLauncher.h"
@@ -33,9 +34,12 @@ class RecordingLauncher : public ProgramLauncher {
 public:
     bool starts = true;
     std::vector<StartedProgram> started;
+    // Runs at each start, to look at what the program has done before it.
+    std::function<void()> onStart;
 
     bool startDetached(const QString& program, const QStringList& arguments) override {
         started.push_back({program, arguments});
+        if (onStart) onStart();
         return starts;
     }
 };
