@@ -214,7 +214,7 @@ private:
     void connectPanes();
     void connectThumbdrive();
     void connectShell();
-    // Holds back closes and update offers while a command runs (see frmMain_Unload.cpp).
+    // Holds back closes and update offers while a command runs (shell/WindowLife.h).
     class WindowLife* windowLife_ = nullptr;
 
     // A slot that runs a handler of this window (a member or any callable) behind the event
