@@ -11,7 +11,10 @@
 namespace qzn {
 
 LinuxPlatform::LinuxPlatform(Registry* registry, QStringList arguments)
-    : environment(std::move(arguments)), drives(makeDriveSystem()), media(makeMediaBackend()) {
+    : environment(std::move(arguments)),
+      drives(makeDriveSystem()),
+      media(makeMediaBackend()),
+      versionPage(configuredUpdateAddress()) {
     platform.registry = registry;
     platform.environment = &environment;
     platform.messageBox = &messageBox;
@@ -23,6 +26,8 @@ LinuxPlatform::LinuxPlatform(Registry* registry, QStringList arguments)
     platform.desktop = &desktop;
     platform.colorPicker = &colorPicker;
     platform.media = media.get();
+    platform.versionPage = &versionPage;
+    platform.launcher = &launcher;
 }
 
 bool DesktopServicesOpener::openFile(const QString& path) {

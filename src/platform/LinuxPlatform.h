@@ -11,8 +11,10 @@
 #include "platform/LocalInstanceGuard.h"
 #include "platform/MediaBackend.h"
 #include "platform/Platform.h"
+#include "platform/ProgramLauncher.h"
 #include "platform/QtInputBox.h"
 #include "platform/QtMessageBox.h"
+#include "platform/VersionPageFetcher.h"
 
 namespace qzn {
 
@@ -50,6 +52,8 @@ struct LinuxPlatform {
     ColorDialogPicker colorPicker;
     // The fake when the environment asks for it (see makeMediaBackend).
     std::unique_ptr<MediaBackend> media;
+    NetworkVersionPageFetcher versionPage;
+    DetachedProgramLauncher launcher;
     Platform platform;
 };
 

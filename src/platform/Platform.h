@@ -13,6 +13,8 @@ class DriveSystem;
 class DesktopOpener;
 class ColorPicker;
 class MediaBackend;
+class VersionPageFetcher;
+class ProgramLauncher;
 
 // The services in place of the Windows interfaces. The program hands the Linux ones in,
 // tests hand in their doubles; nothing reaches them any other way. Every one is set: code
@@ -29,6 +31,8 @@ struct Platform {
     DesktopOpener* desktop = nullptr;
     ColorPicker* colorPicker = nullptr;
     MediaBackend* media = nullptr;
+    VersionPageFetcher* versionPage = nullptr;
+    ProgramLauncher* launcher = nullptr;
 };
 
 }  // namespace qzn

@@ -79,6 +79,7 @@ frmMain::frmMain(CodeModule& cm, QWidget* parent) : QMainWindow(parent), cm_(cm)
     connectPanes();
     connectThumbdrive();
     connectShellDialogs();
+    connectShell();
     connectLayout();
     // Start-up places the window; the layout keeps its minimum from its first showing on.
     setOuterSize(kDesignOuterSize);

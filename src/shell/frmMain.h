@@ -6,6 +6,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QUrl>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -20,6 +21,7 @@
 #include "widgets/MediaControl.h"
 
 class QAction;
+class QCloseEvent;
 class QMenu;
 
 namespace qzn {
@@ -204,6 +206,19 @@ public:
     void mnuEditPrefs_Click();
     void mnuHelpAbout_Click();
     void mnuHelpManual_Click();
+    // [shell] First activation, update check and shut-down
+    // True from the first activation of this run on.
+    bool MainWindowActivated = false;
+    void Form_Activate();
+    // The version page's fetch has ended where `LocationURL` names, with that page's title.
+    void bzrMain_DownloadComplete(const QUrl& LocationURL, const QString& DocumentTitle);
+    void Form_Unload();
+    void mnuFileQuit_Click();
+
+protected:
+    // Activation runs Form_Activate; a close runs Form_Unload once no command is running.
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void buildControls();
@@ -215,6 +230,9 @@ private:
     void connectPanes();
     void connectThumbdrive();
     void connectShellDialogs();
+    void connectShell();
+    // Holds back closes and update offers while a command runs (shell/WindowLife.h).
+    class WindowLife* windowLife_ = nullptr;
 
     // A slot that runs a handler of this window (a member or any callable) behind the event
     // guard, so that nothing it throws reaches the event loop.

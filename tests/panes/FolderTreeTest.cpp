@@ -8,6 +8,7 @@
 #include "platform/FakeDriveSystem.h"
 #include "platform/Registry.h"
 #include "shell/frmMain.h"
+#include "support/FirstActivation.h"
 #include "support/TestPlatform.h"
 
 namespace qzn::test {
@@ -34,6 +35,7 @@ protected:
         cm = tp.makeCodeModule();
         w = std::make_unique<frmMain>(*cm);
         w->Form_Load();
+        passFirstActivation(*w);
         w->show();
         w->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));

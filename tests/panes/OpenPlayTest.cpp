@@ -10,6 +10,7 @@
 
 #include "platform/MediaBackendFactory.h"
 #include "shell/frmMain.h"
+#include "support/FirstActivation.h"
 #include "support/TestPlatform.h"
 
 namespace qzn::test {
@@ -55,6 +56,7 @@ protected:
         w = std::make_unique<frmMain>(*cm);
         w->Form_Load();
         w->openFileCommand = [this] { fileOpens << cm->ActiveListName; };
+        passFirstActivation(*w);
         w->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
         w->dirDocs->setPath(computer);

@@ -16,6 +16,7 @@
 #include "shell/frmAbout.h"
 #include "shell/frmMain.h"
 #include "shell/frmPreferences.h"
+#include "support/FirstActivation.h"
 #include "support/TestPlatform.h"
 
 namespace qzn::test {
@@ -80,6 +81,7 @@ protected:
         cm = tp.makeCodeModule();
         w = std::make_unique<frmMain>(*cm);
         w->Form_Load();
+        passFirstActivation(*w);
         w->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
     }

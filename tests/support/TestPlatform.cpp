@@ -18,6 +18,8 @@ TestPlatform::TestPlatform() {
     platform.desktop = &desktop;
     platform.colorPicker = &colorPicker;
     platform.media = &media;
+    platform.versionPage = &versionPage;
+    platform.launcher = &launcher;
     environment.documents = sandbox.path() + QStringLiteral("/Documents");
     QDir().mkpath(environment.documents);
     environment.current = sandbox.path();

@@ -8,6 +8,7 @@
 #include "shell/CodeModule.h"
 #include "support/DesktopDoubles.h"
 #include "support/FakePlatform.h"
+#include "support/FakeUpdateServices.h"
 #include "support/MemoryRegistry.h"
 
 namespace qzn::test {
@@ -31,6 +32,8 @@ struct TestPlatform {
     ScriptedColorPicker colorPicker;
     // Plays nothing; a test ends a play or moves its position itself.
     FakeMediaBackend media;
+    ScriptedVersionPage versionPage;
+    RecordingLauncher launcher;
     Platform platform;
 
     QString home() const { return sandbox.path(); }

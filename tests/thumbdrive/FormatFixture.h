@@ -13,6 +13,7 @@
 #include "platform/FakeDriveSystem.h"
 #include "platform/Registry.h"
 #include "shell/frmMain.h"
+#include "support/FirstActivation.h"
 #include "support/TestPlatform.h"
 #include "thumbdrive/frmFormat.h"
 
@@ -33,6 +34,7 @@ public:
         cm = tp.makeCodeModule();
         w = std::make_unique<frmMain>(*cm);
         w->Form_Load();
+        passFirstActivation(*w);
         w->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
     }

@@ -11,6 +11,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Registry.h"
 #include "shell/frmMain.h"
+#include "support/FirstActivation.h"
 #include "support/TestPlatform.h"
 
 namespace qzn::test {
@@ -49,6 +50,7 @@ protected:
         cm = tp.makeCodeModule();
         w = std::make_unique<frmMain>(*cm);
         w->Form_Load();
+        passFirstActivation(*w);
         w->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
         w->formatCommand = [this] {

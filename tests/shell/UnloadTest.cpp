@@ -1,0 +1,132 @@
+#include <QAction>
+#include <QTest>
+#include <functional>
+
+#include "panes/frmContext.h"
+#include "shell/ActivateFixture.h"
+
+namespace qzn::test {
+namespace {
+
+// The three ways a user (or the installer) ends the program.
+struct CloseWay {
+    const char* name;
+    std::function<void(frmMain&, TestPlatform&)> ask;
+};
+
+const CloseWay kCloseWays[] = {
+    {"File > Quit", [](frmMain& w, TestPlatform&) { w.mnuFileQuit->trigger(); }},
+    {"the close box", [](frmMain& w, TestPlatform&) { w.close(); }},
+    {"the installer's close request",
+     [](frmMain&, TestPlatform& tp) { emit tp.instance.closeRequested(); }},
+};
+
+class Unload : public LivingWindow {
+protected:
+    // Settings that remember the main window at Left 1500, Top 1200 in its design size.
+    void rememberPositions() {
+        writeFile(tp.environment.documents + "/Quorin File Manager/QZN.ini",
+                  "Rem Win Posit=True\r\nFormat Change=True\r\n[WINDOW POSITIONS]\r\n"
+                  "Win Index=1\r\nWin Left=1500\r\nWin Top=1200\r\nWin Width=24375\r\n"
+                  "Win Height=11820\r\nWin Index=2\r\nWin Left=1\r\nWin Top=2\r\n"
+                  "Win Width=3\r\nWin Height=4\r\nEOF\r\n");
+    }
+    void startActive() {
+        load();
+        showActive();
+        settingsWrites = ran("CodeModule.WriteIniFile");
+    }
+    int settingsWrites = 0;
+};
+
+TEST_F(Unload, EveryWayOfClosingStoresRowOneAndWritesTheSettingsOnce) {
+    for (const CloseWay& way : kCloseWays) {
+        SCOPED_TRACE(way.name);
+        rememberPositions();
+        startActive();
+        ASSERT_EQ(cm->WindowPositions[1][1], 1500);
+        w->move(200, 100);
+        way.ask(*w, tp);
+        EXPECT_FALSE(w->isVisible());
+        EXPECT_EQ(ran("frmMain.Form_Unload"), 1);
+        EXPECT_EQ(ran("CodeModule.WriteIniFile") - settingsWrites, 1);
+        const auto& row = cm->WindowPositions[1];
+        EXPECT_EQ(row[1], 3000);
+        EXPECT_EQ(row[2], 1500);
+        EXPECT_EQ(row[3], 24375);
+        EXPECT_EQ(row[4], 11820);
+        EXPECT_TRUE(
+            settings().contains("Win Index=1\r\nWin Left=3000\r\nWin Top=1500\r\n"
+                                "Win Width=24375\r\nWin Height=11820\r\n"));
+        // Rows of the other windows are kept as they were read.
+        EXPECT_TRUE(settings().contains("Win Index=2\r\nWin Left=1\r\n"));
+
+        // A second close, in any way, finds the window unloaded and writes nothing more.
+        for (const CloseWay& again : kCloseWays) again.ask(*w, tp);
+        EXPECT_EQ(ran("frmMain.Form_Unload"), 1);
+        EXPECT_EQ(ran("CodeModule.WriteIniFile") - settingsWrites, 1);
+        EXPECT_EQ(cm->RoutineDepth, 0);
+    }
+}
+
+TEST_F(Unload, WithoutRememberedPositionsRowOneStaysAndNoWindowSectionIsWritten) {
+    tp.messageBox.answer(MsgAnswerCode::Ok);
+    startActive();
+    cm->WindowPositions[1] = {0, 11, 22, 33, 44};
+    w->move(300, 300);
+    w->mnuFileQuit->trigger();
+    EXPECT_EQ(ran("frmMain.mnuFileQuit_Click"), 1);
+    EXPECT_EQ(ran("frmMain.Form_Unload"), 1);
+    EXPECT_EQ(cm->WindowPositions[1][1], 11);
+    EXPECT_EQ(cm->WindowPositions[1][4], 44);
+    EXPECT_FALSE(settings().contains("[WINDOW POSITIONS]"));
+    // What changed in the run reaches the file.
+    EXPECT_TRUE(settings().contains("Format Change=True\r\n"));
+}
+
+// A command that runs long pumps events, so the close box, File > Quit and the installer's
+// request all reach the window while it works; the window must outlive the command, and
+// close once it has ended.
+TEST_F(Unload, ACloseAskedDuringALongOperationWaitsUntilItHasEnded) {
+    for (const CloseWay& way : kCloseWays) {
+        SCOPED_TRACE(way.name);
+        rememberPositions();
+        startActive();
+        {
+            BusyGuard busy(*cm);
+            way.ask(*w, tp);
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(w->isVisible());
+            EXPECT_EQ(ran("frmMain.Form_Unload"), 0);
+            // Asked again in the other ways meanwhile, it still closes once.
+            for (const CloseWay& again : kCloseWays) again.ask(*w, tp);
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(w->isVisible());
+            EXPECT_EQ(ran("frmMain.Form_Unload"), 0);
+            EXPECT_EQ(ran("CodeModule.WriteIniFile"), settingsWrites);
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !w->isVisible(); }));
+        EXPECT_EQ(ran("frmMain.Form_Unload"), 1);
+        EXPECT_EQ(ran("CodeModule.WriteIniFile") - settingsWrites, 1);
+        EXPECT_EQ(cm->WindowPositions[1][1], 1500);
+    }
+}
+
+// The first activation waits on its notice; the installer's request that comes meanwhile
+// closes the window only after the notice is answered, so the file keeps it as shown.
+TEST_F(Unload, ACloseRequestWhileTheNoticeIsOpenClosesAfterIt) {
+    tp.messageBox.answer([&] {
+        emit tp.instance.closeRequested();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(w->isVisible());
+        return MsgAnswerCode::Ok;
+    });
+    load();
+    showActive();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w->isVisible(); }));
+    EXPECT_EQ(ran("frmMain.Form_Unload"), 1);
+    EXPECT_TRUE(settings().contains("Format Change=True\r\n"));
+}
+
+}  // namespace
+}  // namespace qzn::test
