@@ -24,5 +24,8 @@ int main(int argc, char** argv) {
     fontList.join();
     qzn::guardedHandler(cm, [&] { window.Form_Load(); });
     window.showMaximized();
+    // The first activation starts the scan and the version check; where no window manager
+    // hands a new window the focus (a bare X server), the window asks for it itself.
+    window.activateWindow();
     return QApplication::exec();
 }
