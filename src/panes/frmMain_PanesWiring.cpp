@@ -30,6 +30,7 @@ void frmMain::connectPanes() {
     for (int i = 0; i < 5; ++i)
         connect(btnButtonBar[i], &QPushButton::clicked, this,
                 guarded([this, i] { btnButtonBar_Click(static_cast<std::int16_t>(i)); }));
+    connectFileLists();
 }
 
 }  // namespace qzn
