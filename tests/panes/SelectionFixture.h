@@ -71,6 +71,7 @@ protected:
 
     void SetUp() override {
         tp.registerInstall(tp.home() + "/program");
+        tp.environment.arguments = "+DEBUG";  // routines write their trace lines
         cm = tp.makeCodeModule();
         w = std::make_unique<frmMain>(*cm);
         w->Form_Load();
@@ -153,6 +154,9 @@ protected:
         QStringList names;
         for (int i = 1; i <= w->SelectedFileCount; ++i) names << w->SelectedFiles[i];
         return names;
+    }
+    QString traceLog() const {
+        return QString::fromLocal8Bit(readFile(tp.home() + "/program/QZN_ErrorLog.txt"));
     }
     QString panel1() const { return w->sbarPanels[1]->text(); }
     QString recycleBin() const { return cm->DocumentsFolder + "/" + QChar(0x00A0) + "Recycle Bin"; }

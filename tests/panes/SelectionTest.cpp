@@ -1,3 +1,5 @@
+#include <QFile>
+
 #include "SelectionFixture.h"
 
 namespace qzn::test {
@@ -149,9 +151,43 @@ TEST_F(Selection, CompareOnlySaysItIsNotThere) {
     const ShownBox& box = tp.messageBox.shown()[0];
     EXPECT_EQ(box.text, "This feature has not been implemented yet.");
     EXPECT_EQ(box.style, 0);
+    EXPECT_EQ(box.title, "Quorin_File_Manager");
     EXPECT_EQ(w->SelectedFileCount, 2);
     EXPECT_TRUE(w->btnCompare->isEnabled());
     EXPECT_TRUE(log.calls.isEmpty());
+}
+
+TEST_F(Selection, TheMenuItemsRunTheFileCommandsOnce) {
+    struct Case {
+        QAction* item;
+        const char* command;
+    } cases[] = {
+        {w->mnuFileOpen, "mnuFileOpen_Click"},     {w->mnuFileDelete, "mnuFileDelete_Click"},
+        {w->mnuFileRename, "mnuFileRename_Click"}, {w->mnuFileNewFldr, "mnuFileNewFldr_Click"},
+        {w->mnuFileEmpty, "mnuFileEmpty_Click"},   {w->mnuEditCopy, "mnuEditCopy_Click"},
+        {w->mnuEditPaste, "mnuEditPaste_Click"},   {w->mnuEditRefresh, "mnuEditRefresh_Click"},
+    };
+    for (const Case& c : cases) {
+        log = {};
+        c.item->setEnabled(true);
+        c.item->trigger();
+        EXPECT_EQ(log.calls, QStringList({c.command})) << c.command;
+    }
+}
+
+// Until the file commands exist, each is an empty routine: it runs its frame and nothing else.
+TEST_F(Selection, TheCommandsNotYetBuiltRunAnEmptyRoutine) {
+    w->setFileCommands(nullptr);
+    w->setFileViewer(nullptr);
+    fillComputerList({"a.mp3"});
+    click(w->flbDocs, "a.mp3");
+    QTest::keyClick(w->flbDocs, Qt::Key_Delete);
+    QTest::keyClick(w->flbDocs, Qt::Key_Return);
+    const QString trace = traceLog();
+    EXPECT_TRUE(trace.contains("frmMain.mnuFileDelete_Click"));
+    EXPECT_TRUE(trace.contains("frmMain.mnuFileOpen_Click"));
+    EXPECT_TRUE(tp.messageBox.shown().empty());
+    EXPECT_TRUE(QFile::exists(cm->DocumentsFolder + "/a.mp3"));
 }
 
 }  // namespace
