@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
+#include <QDir>
 #include <QTimer>
 
 #include "SelectionFixture.h"
@@ -30,6 +31,25 @@ TEST_F(KeysAndFocus, AListTakingTheFocusClearsTheOtherListUsedLast) {
     EXPECT_TRUE(w->mnuFileConvert->isEnabled());
     EXPECT_EQ(record(), QStringList({"b.mp3"}));
     EXPECT_TRUE(tp.messageBox.shown().empty());
+}
+
+TEST_F(KeysAndFocus, AHandOverToAListWhoseNeighbourLostItsFolderReportsItAndGoesOn) {
+    fillComputerList({"a.mp3"});
+    fillThumbdriveList({"SUPSET01.LPG"});
+    click(w->flbUSB, "SUPSET01.LPG");
+    ASSERT_TRUE(QDir(usbFolder).removeRecursively());
+
+    tp.messageBox.answer(MsgAnswerCode::Ignore);
+    click(w->flbDocs, "a.mp3");
+    ASSERT_EQ(tp.messageBox.shown().size(), 1u);
+    const ShownBox& box = tp.messageBox.shown()[0];
+    EXPECT_EQ(box.style, 274);
+    EXPECT_TRUE(box.text.startsWith("Encountered Err#76\rPath not found\r\r"))
+        << box.text.toStdString();
+    EXPECT_TRUE(box.text.contains("frmMain.flbUSB_KeyPress\r")) << box.text.toStdString();
+    EXPECT_TRUE(selectedNames(w->flbUSB).isEmpty());
+    EXPECT_EQ(cm->ActiveListName, "flbDocs");
+    EXPECT_EQ(record(), QStringList({"a.mp3"}));
 }
 
 TEST_F(KeysAndFocus, EachKeyRunsItsCommandOnceAndTypedCharactersDoNothing) {
