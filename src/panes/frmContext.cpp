@@ -11,7 +11,8 @@ namespace qzn {
 frmContext::frmContext(frmMain& main) : QWidget(nullptr), main_(main) {
     setObjectName(QStringLiteral("frmContext"));
     setAttribute(Qt::WA_DontShowOnScreen);
-    flbPopup = new QMenu(QStringLiteral("FileListBox"), this);
+    // The menu pops up over the main window; this window itself is never on the screen.
+    flbPopup = new QMenu(QStringLiteral("FileListBox"), &main);
     flbPopup->setObjectName(QStringLiteral("flbPopup"));
     mnuFLBCopy = addItem("mnuFLBCopy", QStringLiteral("Copy"));
     mnuFLBPaste = addItem("mnuFLBPaste", QStringLiteral("Paste"));
@@ -24,6 +25,8 @@ frmContext::frmContext(frmMain& main) : QWidget(nullptr), main_(main) {
     mnuFLBSep2->setObjectName(QStringLiteral("mnuFLBSep2"));
     mnuFLBDelete = addItem("mnuFLBDelete", QStringLiteral("Delete"));
 }
+
+frmContext::~frmContext() { delete flbPopup; }
 
 QAction* frmContext::addItem(const char* name, const QString& caption) {
     QAction* item = flbPopup->addAction(caption);

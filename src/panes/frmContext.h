@@ -16,6 +16,7 @@ class frmContext : public QWidget {
     Q_OBJECT
 public:
     explicit frmContext(frmMain& main);
+    ~frmContext() override;
 
     QMenu* flbPopup = nullptr;
     QAction* mnuFLBCopy = nullptr;
