@@ -210,6 +210,21 @@ public:
     void setFileCommands(std::unique_ptr<FileCommands> commands);
     FileViewerCommand& fileViewer();
     void setFileViewer(std::unique_ptr<FileViewerCommand> viewer);
+
+private:
+    // The panes' shared handling of both file lists.
+    void fileListClick(const char* routine, FileListBox* list, bool thumbdriveList);
+    void collectSelection(Routine& r, FileListBox* list);
+    void fileListGotFocus(const char* routine, FileListBox* list, FileListBox* other);
+    void fileListKeyDown(const char* routine, FileListBox* list, int KeyCode, int Shift);
+    void fileListKeyPress(const char* routine, FileListBox* list, int& KeyAscii);
+    void fileListMouseDown(const char* routine, FileListBox* list, int Button);
+    void showPopup(const PopupItems& items);
+    void connectFileLists();
+    std::unique_ptr<FileCommands> fileCommands_;
+    std::unique_ptr<FileViewerCommand> fileViewer_;
+
+public:
     // [fileops]
     // [tools]
 
@@ -237,18 +252,6 @@ private:
         };
     }
     void seriesStep(const char* routine, QAction* own, QAction* next, std::uint8_t series);
-    // The panes' shared handling of both file lists.
-    void fileListClick(const char* routine, FileListBox* list, bool thumbdriveList);
-    void collectSelection(Routine& r, FileListBox* list);
-    void fileListGotFocus(const char* routine, FileListBox* list, FileListBox* other);
-    void fileListKeyDown(const char* routine, FileListBox* list, int KeyCode, int Shift);
-    void fileListKeyPress(const char* routine, FileListBox* list, int& KeyAscii);
-    void fileListMouseDown(const char* routine, FileListBox* list, int Button);
-    void showPopup(const PopupItems& items);
-    void connectFileLists();
-
-    std::unique_ptr<FileCommands> fileCommands_;
-    std::unique_ptr<FileViewerCommand> fileViewer_;
 
     CodeModule& cm_;
 };
