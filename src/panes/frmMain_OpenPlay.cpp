@@ -57,9 +57,7 @@ void runOpenOrPlay(frmMain& w, Routine& r, FileListBox* list, FileListSide side,
             // File > Open shows the active list's entry, which must be this list's even when
             // another control kept the focus.
             r.step(QString(), [&] { w.cm().ActiveListName = listName; });
-            r.step(QString(), [&] {
-                if (w.openFileCommand) w.openFileCommand();
-            });
+            r.step(QString(), [&] { w.fileViewer().mnuFileOpen_Click(); });
             break;
         case OpenKind::Document:
             r.step(QString(),

@@ -31,6 +31,7 @@ void frmMain::connectPanes() {
         connect(btnButtonBar[i], &QPushButton::clicked, this,
                 guarded([this, i] { btnButtonBar_Click(static_cast<std::int16_t>(i)); }));
     connectPlayer();
+    connectFileLists();
 }
 
 }  // namespace qzn

@@ -12,6 +12,7 @@
 #include <memory>
 #include <type_traits>
 
+#include "panes/FileCommands.h"
 #include "shell/CodeModule.h"
 #include "shell/EventGuard.h"
 #include "shell/MainLayout.h"
@@ -27,6 +28,7 @@ class QMenu;
 namespace qzn {
 
 class frmContext;
+struct PopupItems;
 
 // The main window. It owns every control of the main window and the main-window state;
 // its handlers are defined in the folder of the subsystem that owns them.
@@ -197,9 +199,44 @@ public:
     void mmcMain_StopClick(bool& Cancel);
     // The name, without folder, of the media file started last; never cleared.
     QString PlayingFileName;
-    // File > Open (the file viewer on the active list's entry); does nothing while unset.
-    std::function<void()> openFileCommand;
     void connectPlayer();
+    // Selection record, keys and focus of the file lists, popup menus, drag and drop.
+    void flbDocs_Click();
+    void flbUSB_Click();
+    void btnCompare_Click();
+    void flbDocs_GotFocus();
+    void flbUSB_GotFocus();
+    void flbUSB_LostFocus();
+    void flbDocs_KeyDown(int& KeyCode, int& Shift);
+    void flbUSB_KeyDown(int& KeyCode, int& Shift);
+    void flbDocs_KeyPress(int& KeyAscii);
+    void flbUSB_KeyPress(int& KeyAscii);
+    void dirDocs_MouseDown(int Button, int Shift, float X, float Y);
+    void flbDocs_MouseDown(int Button, int Shift, float X, float Y);
+    void flbUSB_MouseDown(int Button, int Shift, float X, float Y);
+    // The list the selection record was last filled from ("flbDocs" or "flbUSB").
+    QString SelectedListName;
+    // The file commands and the file viewer, as the panes and the menus run them; the
+    // commands that exist replace these, tests put in doubles.
+    FileCommands& fileCommands();
+    void setFileCommands(std::unique_ptr<FileCommands> commands);
+    FileViewerCommand& fileViewer();
+    void setFileViewer(std::unique_ptr<FileViewerCommand> viewer);
+
+private:
+    // The panes' shared handling of both file lists.
+    void fileListClick(const char* routine, FileListBox* list, bool thumbdriveList);
+    void collectSelection(Routine& r, FileListBox* list);
+    void fileListGotFocus(const char* routine, FileListBox* list, FileListBox* other);
+    void fileListKeyDown(const char* routine, FileListBox* list, int KeyCode, int Shift);
+    void fileListKeyPress(const char* routine, FileListBox* list, int& KeyAscii);
+    void fileListMouseDown(const char* routine, FileListBox* list, int Button);
+    void showPopup(const PopupItems& items);
+    void connectFileLists();
+    std::unique_ptr<FileCommands> fileCommands_;
+    std::unique_ptr<FileViewerCommand> fileViewer_;
+
+public:
     // [fileops]
     // [tools]
     // [shell dialogs]

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QTest>
 
+#include "panes/frmContext.h"
 #include "platform/FakeDriveSystem.h"
 #include "platform/Registry.h"
 #include "shell/frmMain.h"
@@ -240,14 +241,21 @@ TEST_F(FolderTree, TheTreeTakingTheFocusMakesItTheActivePane) {
     EXPECT_TRUE(w->mnuFileDelete->isEnabled());
     EXPECT_TRUE(w->dirDocs->hasFocus());
 
-    // A right press moves neither the focus nor the highlight.
+    // A right press moves neither the focus nor the highlight, yet makes the tree the pane
+    // its popup's commands act on.
+    int popups = 0;
+    w->contextWindow->presenter = [&](QMenu&, const QPoint&) -> QAction* {
+        ++popups;
+        return nullptr;
+    };
     w->flbDocs->setFocus(Qt::TabFocusReason);
     cm->ActiveListName = "flbDocs";
     const int row = w->dirDocs->currentRow();
     clickEntry(docs() + "/" + kNbsp + "Preset Pool", Qt::RightButton);
     EXPECT_FALSE(w->dirDocs->hasFocus());
     EXPECT_EQ(w->dirDocs->currentRow(), row);
-    EXPECT_EQ(cm->ActiveListName, "flbDocs");
+    EXPECT_EQ(cm->ActiveListName, "dirDocs");
+    EXPECT_EQ(popups, 1);
 }
 
 TEST_F(FolderTree, ItemCountsHaveNoSingularForm) {

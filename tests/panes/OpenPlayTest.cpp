@@ -8,6 +8,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "panes/FileCommands.h"
 #include "platform/MediaBackendFactory.h"
 #include "shell/frmMain.h"
 #include "support/FirstActivation.h"
@@ -15,6 +16,16 @@
 
 namespace qzn::test {
 namespace {
+
+// File > Open as the viewer will run it, recording the list that was active each time.
+class ActiveListViewer : public FileViewerCommand {
+public:
+    ActiveListViewer(CodeModule& cm, QStringList& opens) : FileViewerCommand(cm), opens_(opens) {}
+    void mnuFileOpen_Click() override { opens_ << cm().ActiveListName; }
+
+private:
+    QStringList& opens_;
+};
 
 // A MIDI file of four beats at 120 a minute: two seconds.
 QByteArray twoSecondMidi() {
@@ -55,7 +66,7 @@ protected:
         cm = tp.makeCodeModule();
         w = std::make_unique<frmMain>(*cm);
         w->Form_Load();
-        w->openFileCommand = [this] { fileOpens << cm->ActiveListName; };
+        w->setFileViewer(std::make_unique<ActiveListViewer>(*cm, fileOpens));
         passFirstActivation(*w);
         w->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
