@@ -4,6 +4,8 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QLibrary>
+#include <type_traits>
 
 namespace qzn {
 
@@ -11,6 +13,55 @@ namespace {
 
 // How often the end of playing is looked for; FluidSynth says it only when asked.
 constexpr int kDonePollMs = 200;
+
+// FluidSynth, and the dozens of sound and codec libraries it stands on, are loaded at the
+// first MIDI play rather than with the program, so that a start-up never waits for them.
+struct FluidSynthApi {
+    decltype(&new_fluid_settings) newSettings = nullptr;
+    decltype(&delete_fluid_settings) deleteSettings = nullptr;
+    decltype(&new_fluid_synth) newSynth = nullptr;
+    decltype(&delete_fluid_synth) deleteSynth = nullptr;
+    decltype(&fluid_synth_sfload) sfload = nullptr;
+    decltype(&new_fluid_player) newPlayer = nullptr;
+    decltype(&delete_fluid_player) deletePlayer = nullptr;
+    decltype(&fluid_player_add) playerAdd = nullptr;
+    decltype(&fluid_player_play) playerPlay = nullptr;
+    decltype(&fluid_player_stop) playerStop = nullptr;
+    decltype(&fluid_player_get_status) playerStatus = nullptr;
+    decltype(&new_fluid_audio_driver) newDriver = nullptr;
+    decltype(&delete_fluid_audio_driver) deleteDriver = nullptr;
+
+    bool load() {
+        static QLibrary library(QStringLiteral("fluidsynth"), 3);
+        if (!library.load()) return false;
+        bool all = true;
+        auto bind = [&](auto& fn, const char* name) {
+            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(library.resolve(name));
+            all = all && fn != nullptr;
+        };
+        bind(newSettings, "new_fluid_settings");
+        bind(deleteSettings, "delete_fluid_settings");
+        bind(newSynth, "new_fluid_synth");
+        bind(deleteSynth, "delete_fluid_synth");
+        bind(sfload, "fluid_synth_sfload");
+        bind(newPlayer, "new_fluid_player");
+        bind(deletePlayer, "delete_fluid_player");
+        bind(playerAdd, "fluid_player_add");
+        bind(playerPlay, "fluid_player_play");
+        bind(playerStop, "fluid_player_stop");
+        bind(playerStatus, "fluid_player_get_status");
+        bind(newDriver, "new_fluid_audio_driver");
+        bind(deleteDriver, "delete_fluid_audio_driver");
+        return all;
+    }
+};
+
+// The library's functions, or null where it cannot be loaded (then MIDI does not play).
+const FluidSynthApi* fluidSynth() {
+    static FluidSynthApi api;
+    static const bool loaded = api.load();
+    return loaded ? &api : nullptr;
+}
 
 }  // namespace
 
@@ -52,31 +103,34 @@ void FluidSynthMidiBackend::play() {
 // program holds no sound device.
 bool FluidSynthMidiBackend::startSynth() {
     release();
+    const FluidSynthApi* fs = fluidSynth();
     const QString font = soundFont();
-    if (font.isEmpty()) return false;
-    settings_ = new_fluid_settings();
+    if (!fs || font.isEmpty()) return false;
+    settings_ = fs->newSettings();
     if (!settings_) return false;
-    synth_ = new_fluid_synth(settings_);
+    synth_ = fs->newSynth(settings_);
     if (!synth_) return false;
-    if (fluid_synth_sfload(synth_, QFile::encodeName(font).constData(), 1) == FLUID_FAILED)
-        return false;
-    player_ = new_fluid_player(synth_);
+    if (fs->sfload(synth_, QFile::encodeName(font).constData(), 1) == FLUID_FAILED) return false;
+    player_ = fs->newPlayer(synth_);
     if (!player_) return false;
-    if (fluid_player_add(player_, QFile::encodeName(file_).constData()) != FLUID_OK) return false;
-    driver_ = new_fluid_audio_driver(settings_, synth_);
+    if (fs->playerAdd(player_, QFile::encodeName(file_).constData()) != FLUID_OK) return false;
+    driver_ = fs->newDriver(settings_, synth_);
     if (!driver_) return false;
-    return fluid_player_play(player_) == FLUID_OK;
+    return fs->playerPlay(player_) == FLUID_OK;
 }
 
 void FluidSynthMidiBackend::release() {
     poll_.stop();
-    if (driver_) delete_fluid_audio_driver(driver_);
-    if (player_) {
-        fluid_player_stop(player_);
-        delete_fluid_player(player_);
+    // Anything made was made through the loaded library.
+    if (const FluidSynthApi* fs = settings_ ? fluidSynth() : nullptr) {
+        if (driver_) fs->deleteDriver(driver_);
+        if (player_) {
+            fs->playerStop(player_);
+            fs->deletePlayer(player_);
+        }
+        if (synth_) fs->deleteSynth(synth_);
+        fs->deleteSettings(settings_);
     }
-    if (synth_) delete_fluid_synth(synth_);
-    if (settings_) delete_fluid_settings(settings_);
     driver_ = nullptr;
     player_ = nullptr;
     synth_ = nullptr;
@@ -98,7 +152,7 @@ qint64 FluidSynthMidiBackend::positionMs() const {
 }
 
 void FluidSynthMidiBackend::checkDone() {
-    if (player_ && fluid_player_get_status(player_) != FLUID_PLAYER_DONE) return;
+    if (player_ && fluidSynth()->playerStatus(player_) != FLUID_PLAYER_DONE) return;
     release();
     end(true);
 }

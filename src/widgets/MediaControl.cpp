@@ -22,7 +22,6 @@ MediaControl::MediaControl(QWidget* parent) : QWidget(parent) {
     row->setContentsMargins(0, 0, 0, 0);
     stop_ = new QToolButton(this);
     stop_->setObjectName(QStringLiteral("stopButton"));
-    stop_->setIcon(style()->standardIcon(QStyle::SP_MediaStop));
     stop_->setToolTip(QStringLiteral("Stop"));
     stop_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     row->addWidget(stop_);
@@ -30,6 +29,13 @@ MediaControl::MediaControl(QWidget* parent) : QWidget(parent) {
 
     updates_.setInterval(kUpdateIntervalMs);
     connect(&updates_, &QTimer::timeout, this, &MediaControl::tick);
+}
+
+// The control is hidden until something plays, and looking up the icon theme costs the
+// program's start-up milliseconds, so the button gets its icon when it is first shown.
+void MediaControl::showEvent(QShowEvent* event) {
+    if (stop_->icon().isNull()) stop_->setIcon(style()->standardIcon(QStyle::SP_MediaStop));
+    QWidget::showEvent(event);
 }
 
 void MediaControl::setBackend(MediaBackend* backend) {

@@ -46,6 +46,9 @@ signals:
     void StatusUpdate();
     void StopClick(bool& Cancel);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void onStopPressed();
     void onFinished(bool ok);
