@@ -24,7 +24,7 @@ struct OrganForm {
 const OrganForm* organForm(QChar series, OrganKind kind);
 
 // The form a computer extension ("SPG", "amr", ...) stands for: its first letter is the
-// series, "PG" or "MR" the kind. None for any other extension, "LPG" and "LMR" included.
+// series, "PG" or "MR" the kind. None for any other extension, "LPG" and "LMR" among them.
 const OrganForm* organFormOfComputerExtension(const QString& extension);
 
 // "SUPSET01.LPG"; a number wider than the form's field is written in full.

@@ -84,6 +84,7 @@ TEST(CopyNaming, ToTheStickPresetsAndRecordingsTakeOrganNumbers) {
         {RIGHT, "Song.AMR", nullptr, {}, 4, {"ASONG001.LMR", 1, 0}, {"ASONG005.LMR", 5, 0}},
         {RIGHT, "Song.EMR", nullptr, {}, 4, {"ESONG001.EMR", 1, 0}, {"ESONG005.EMR", 5, 0}},
         {RIGHT, "strings.spg", nullptr, {}, 4, {"SUPSET01.LPG", 1, 0}, {"SUPSET05.LPG", 5, 0}},
+        {RIGHT, ".SPG", nullptr, {}, 4, {"SUPSET01.LPG", 1, 0}, {"SUPSET05.LPG", 5, 0}},
         // Organ names: continuing counts on from the file's own number.
         {RIGHT, "SUPSET05.LPG", nullptr, {}, 9, {"SUPSET01.LPG", 1, 0}, {"SUPSET06.LPG", 6, 0}},
         {RIGHT, "APSET123.LPG", nullptr, {}, 9, {"APSET001.LPG", 1, 0}, {"APSET124.LPG", 124, 0}},
@@ -344,6 +345,7 @@ TEST(CopyNaming, DuplicatesBesideTheSourceNumberFromZeroWhateverTheSetting) {
          {"song (1).MP3", 2, 2},
          {"song (1).MP3", 2, 2}},
         {SAME, "README", nullptr, {"README"}, 7, {"README (0)", 1, 1}, {"README (0)", 1, 1}},
+        {SAME, ".SPG", nullptr, {".SPG"}, 7, {" (1).SPG", 1, 1}, {" (1).SPG", 1, 1}},
         {SAME,
          "Strings.LPG",
          nullptr,
