@@ -77,6 +77,7 @@ frmMain::frmMain(CodeModule& cm, QWidget* parent) : QMainWindow(parent), cm_(cm)
     buildControls();
     buildMenus();
     connectPanes();
+    connectFileops();
     connectThumbdrive();
     connectShellDialogs();
     connectShell();

@@ -27,6 +27,7 @@ class QMenu;
 
 namespace qzn {
 
+class FileSystem;
 class frmContext;
 struct PopupItems;
 
@@ -238,6 +239,17 @@ private:
 
 public:
     // [fileops]
+    // Installs the copy and paste commands.
+    void connectFileops();
+    // Copies the names the copy state records (`SelectedFiles`) by `Direction`.
+    void Copyfiles(const QString& Direction);
+    // The same for names given by the caller, as Paste gives its own record of them.
+    void copyFileNames(const QString& Direction, const QStringList& names);
+    // The names Edit > Copy recorded, kept apart from the selection record that each list
+    // click rewrites.
+    QStringList CopiedNames;
+    // Where the copies are made; tests put in a file system that fails on purpose.
+    FileSystem* CopyFileSystem = nullptr;
     // [tools]
     // [shell dialogs]
     void mnuEditPrefs_Click();

@@ -1,0 +1,87 @@
+#include "fileops/CopyPasteCommands.h"
+
+#include <QAction>
+#include <algorithm>
+
+#include "shell/Routine.h"
+#include "shell/frmMain.h"
+
+namespace qzn {
+
+namespace {
+
+const QString kComputerList = QStringLiteral("flbDocs");
+const QString kThumbdriveList = QStringLiteral("flbUSB");
+const QString kFolderTree = QStringLiteral("dirDocs");
+
+}  // namespace
+
+QString copyDirection(const QString& sourceList, const QString& sourceFolder,
+                      const QString& targetList, const QString& targetFolder) {
+    // The list, not the folder's name, tells the sides apart: a computer folder may well
+    // be called like the organ's.
+    if (targetList != sourceList)
+        return sourceList == kThumbdriveList ? QStringLiteral("LEFT") : QStringLiteral("RIGHT");
+    return sourceFolder == targetFolder ? targetList : QStringLiteral("DIFF");
+}
+
+CopyPasteCommands::CopyPasteCommands(frmMain& w) : FileCommands(w.cm()), w_(w) {}
+
+void CopyPasteCommands::mnuEditCopy_Click() {
+    runRoutine(cm(), QStringLiteral("frmMain.mnuEditCopy_Click"), [&](Routine& r) {
+        const QString active = cm().ActiveListName;
+        FileListBox* list = active == kComputerList     ? w_.flbDocs
+                            : active == kThumbdriveList ? w_.flbUSB
+                                                        : nullptr;
+        // From the folder tree there is nothing to copy: the earlier copy stays as it was.
+        if (!list) return;
+        r.step(QString(), [&] {
+            QStringList names;
+            for (int i = 0; i < list->ListCount(); ++i)
+                if (list->Selected(i)) names << list->List(i);
+            w_.ClipboardListName = active;
+            w_.ClipboardSource = list == w_.flbDocs ? 1 : 2;
+            w_.CopySourceFolder = list->Path();
+            w_.CopiedNames = names;
+            const int stored =
+                std::min<int>(static_cast<int>(names.size()), int(w_.SelectedFiles.size()) - 1);
+            for (int i = 0; i < stored; ++i) w_.SelectedFiles[i + 1] = names[i];
+            w_.SelectedFileCount = stored;
+            w_.SelectedFiles[0] = QString::number(stored);
+        });
+        r.step(QString(), [&] { list->Refresh(); });
+    });
+}
+
+void CopyPasteCommands::mnuEditPaste_Click() {
+    runRoutine(cm(), QStringLiteral("frmMain.mnuEditPaste_Click"), [&](Routine& r) {
+        // A paste that arrives while a copy runs (through the copy's own event pump) waits
+        // for the user to give it again.
+        if (cm().busy()) return;
+        r.step(QString(), [&] { w_.SelectedFileCount = w_.SelectedFiles[0].toInt(); });
+        QString& active = cm().ActiveListName;
+        r.step(QString(), [&] {
+            if (active == kFolderTree) {
+                w_.CopyTargetFolder = w_.flbDocs->Path();
+                active = kComputerList;
+            } else if (active == kComputerList) {
+                w_.CopyTargetFolder = w_.flbDocs->Path();
+            } else if (active == kThumbdriveList) {
+                w_.CopyTargetFolder = w_.flbUSB->Path();
+            }
+            w_.TargetListName = active;
+        });
+        QString direction;
+        r.step(QString(), [&] {
+            direction = copyDirection(w_.ClipboardListName, w_.CopySourceFolder, w_.TargetListName,
+                                      w_.CopyTargetFolder);
+        });
+        r.step(QString(), [&] { w_.copyFileNames(direction, w_.CopiedNames); });
+        r.step(QString(), [&] { w_.mnuEditPaste->setEnabled(false); });
+        r.step(QString(), [&] { w_.ClipboardSource = 0; });
+    });
+}
+
+void frmMain::connectFileops() { setFileCommands(std::make_unique<CopyPasteCommands>(*this)); }
+
+}  // namespace qzn

@@ -1,0 +1,213 @@
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <algorithm>
+#include <optional>
+
+#include "fileops/CopyNaming.h"
+#include "platform/DriveSystem.h"
+#include "platform/DriveText.h"
+#include "platform/MessageBox.h"
+#include "platform/SafeFileOps.h"
+#include "platform/WinListing.h"
+#include "shell/Routine.h"
+#include "shell/frmMain.h"
+#include "thumbdrive/OrganFolder.h"
+#include "thumbdrive/ScreenPointer.h"
+
+namespace qzn {
+
+namespace {
+
+using organnames::CopyDirection;
+using organnames::CopyRunState;
+using organnames::EntryNames;
+using organnames::NamingDecision;
+
+constexpr int kAddPresetsButton = 3;
+
+std::optional<CopyDirection> namingOf(const QString& Direction) {
+    if (Direction == QLatin1String("RIGHT")) return CopyDirection::Right;
+    if (Direction == QLatin1String("LEFT")) return CopyDirection::Left;
+    if (Direction == QLatin1String("DIFF")) return CopyDirection::Diff;
+    if (Direction == QLatin1String("flbDocs") || Direction == QLatin1String("flbUSB"))
+        return CopyDirection::SameFolder;
+    return std::nullopt;
+}
+
+QString inFolder(const QString& folder, const QString& name) {
+    return folder.endsWith(u'/') ? folder + name : folder + u'/' + name;
+}
+
+// Every entry counts as taken, hidden ones and folders included, in any letter case.
+EntryNames entriesOf(const QString& folder) {
+    return EntryNames(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                             QDir::NoDotAndDotDot));
+}
+
+// What one run did, for the closing notice.
+struct RunTally {
+    int placed = 0;
+    int passedOver = 0;   // no name can be told on the other side
+    int failed = 0;       // a copy whose failure was answered Ignore
+    int beyondRange = 0;  // placed under an organ number the organ does not list
+    bool folderGone = false;
+};
+
+QString closingNotice(const RunTally& t) {
+    QStringList lines;
+    if (t.passedOver > 0)
+        lines << QString::number(t.passedOver) +
+                     QStringLiteral(
+                         " files were not copied: their organ series cannot be told "
+                         "from their names.");
+    if (t.failed > 0)
+        lines << QString::number(t.failed) +
+                     QStringLiteral(" files were not copied because their copy failed.");
+    if (t.beyondRange > 0)
+        lines << QString::number(t.beyondRange) +
+                     QStringLiteral(" copied files carry organ numbers the organ will not show.");
+    return lines.join(QStringLiteral("\r\r"));
+}
+
+}  // namespace
+
+void frmMain::Copyfiles(const QString& Direction) {
+    int count = SelectedFileCount;
+    if (count == 0) count = SelectedFiles[0].toInt();
+    count = std::clamp(count, 0, static_cast<int>(SelectedFiles.size()) - 1);
+    QStringList names;
+    for (int i = 1; i <= count; ++i) names << SelectedFiles[i];
+    copyFileNames(Direction, names);
+}
+
+void frmMain::copyFileNames(const QString& Direction, const QStringList& names) {
+    // Nothing recorded: nothing to copy and nothing to report.
+    if (names.isEmpty()) return;
+    FileSystem& fs = CopyFileSystem ? *CopyFileSystem : realFileSystem();
+    const std::optional<CopyDirection> naming = namingOf(Direction);
+    BusyGuard busyGuard(cm_);
+    DefaultPointerOnExit pointerGuard;
+    RunTally tally;
+    CopyRunState state;
+    runRoutine(cm_, QStringLiteral("frmMain.Copyfiles"), [&](Routine& r) {
+        r.step(QString(), [&] {
+            pbarMain->setMaximum(static_cast<int>(names.size()));
+            pbarMain->setValue(0);
+            pbarMain->setVisible(true);
+        });
+        // A folder that can no longer be reached (a stick pulled out) ends the run with one
+        // notice instead of one error box for each file left.
+        r.onError = [&](const RuntimeError&) {
+            if (QFileInfo(CopySourceFolder).isDir() && QFileInfo(CopyTargetFolder).isDir())
+                return ErrorAction::Report;
+            tally.folderGone = true;
+            return ErrorAction::Ignore;
+        };
+        for (qsizetype i = 0; i < names.size() && !tally.folderGone; ++i) {
+            const QString& name = names[i];
+            r.step(QString(), [&] {
+                sbarPanels[1]->setText(QStringLiteral("Copying file \"") + name + u'"');
+                pbarMain->setValue(static_cast<int>(i + 1));
+                QCoreApplication::processEvents();
+            });
+            if (!naming) {
+                ++tally.passedOver;
+                continue;
+            }
+            if (*naming == CopyDirection::SameFolder && Direction == cm_.ActiveListName) {
+                const int answer = cm_.MsgBox(
+                    QStringLiteral("Do you want to make a duplicate file in the \"") +
+                        CopyTargetFolder + QStringLiteral("\" folder?"),
+                    MsgStyleCode::YesNo | MsgStyleCode::Question, QStringLiteral("DUPLICATE FILE"));
+                if (answer != MsgAnswerCode::Yes) break;
+            }
+            const QString source = inFolder(CopySourceFolder, name);
+            const CopyRunState before = state;
+            const bool done = r.step(QString(), [&] {
+                EntryNames entries = entriesOf(CopyTargetFolder);
+                const auto storedName = [&] { return CheckName(GetPresetName(source)); };
+                // A name taken between the look at the folder and the placing moves the copy
+                // on to the next free name; the run's numbers are counted again from where
+                // this file started.
+                for (;;) {
+                    state = before;
+                    const NamingDecision decision = organnames::decideCopyName(
+                        *naming, name, storedName, entries, cm_.NumberSeq, state);
+                    if (!decision.targetName) {
+                        ++tally.passedOver;
+                        return;
+                    }
+                    showHourglass();
+                    try {
+                        copyFileNoOverwrite(source, CopyTargetFolder, *decision.targetName, fs);
+                    } catch (const RuntimeError& e) {
+                        if (e.number() != Err::FileAlreadyExists) throw;
+                        entries.add(*decision.targetName);
+                        continue;
+                    }
+                    ++tally.placed;
+                    if (decision.beyondOrganRange) ++tally.beyondRange;
+                    return;
+                }
+            });
+            if (!done && !tally.folderGone) ++tally.failed;
+        }
+        r.onError = nullptr;
+        if (tally.folderGone)
+            r.step(QString(), [&] {
+                cm_.MsgBox(QStringLiteral("The copy stopped: the folder \"") +
+                               (QFileInfo(CopySourceFolder).isDir() ? CopyTargetFolder
+                                                                    : CopySourceFolder) +
+                               QStringLiteral("\" can no longer be reached. The files already "
+                                              "copied stay."),
+                           MsgStyleCode::Exclamation, QStringLiteral("COPY STOPPED"));
+            });
+        if (!UsbDriveLetter.isEmpty()) r.step(QString(), [&] { AnalyzeContent(UsbDriveLetter); });
+        bool organFiles = false;
+        r.step(QString(), [&] {
+            if (UsbDriveLetter.isEmpty()) return;
+            const QString root =
+                cm_.platform().drives->rootOf(parseDriveText(UsbDriveLetter.left(1)).letter);
+            if (root.isEmpty()) return;
+            const QString folder = findOrganFolder(root);
+            organFiles =
+                !folder.isEmpty() &&
+                !listMatchingAny(folder, {QStringLiteral("*.?pg"), QStringLiteral("*.?mr")},
+                                 ListKind::PlainFiles)
+                     .isEmpty();
+        });
+        r.step(QString(), [&] {
+            if (!organFiles)
+                btnUSB_Docs[kAddPresetsButton]->setEnabled(false);
+            else
+                btnSort->setEnabled(true);
+        });
+        // Written out before any box, so a stick pulled at the summary keeps every copy.
+        if (tally.placed > 0) r.step(QString(), [&] { syncVolume(CopyTargetFolder); });
+        if (state.DuplicateCount > 0)
+            r.step(QString(), [&] {
+                cm_.Ask(QStringLiteral("DUPLICATE FILES"), MsgStyleCode::Information,
+                        QStringLiteral("There are ") + QString::number(state.DuplicateCount) +
+                            QStringLiteral(" duplicate files marked with (#)"));
+            });
+        const QString notice = closingNotice(tally);
+        if (!notice.isEmpty())
+            r.step(QString(), [&] {
+                cm_.MsgBox(notice, MsgStyleCode::Exclamation, QStringLiteral("COPY FILES"));
+            });
+        r.step(QString(), [&] { ClipboardSource = 0; });
+        r.step(QString(), [&] {
+            pbarMain->setVisible(false);
+            sbarPanels[1]->clear();
+            sbarPanels[2]->clear();
+        });
+        r.step(QString(), [&] { dirDocs->Refresh(); });
+        r.step(QString(), [&] { flbDocs->Refresh(); });
+        r.step(QString(), [&] { flbUSB->Refresh(); });
+        r.step(QString(), [&] { lblFileInfoDisplay->clear(); });
+        r.step(QString(), [&] { restoreDefaultPointer(); });
+    });
+}
+
+}  // namespace qzn
