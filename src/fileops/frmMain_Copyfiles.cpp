@@ -184,7 +184,10 @@ void frmMain::copyFileNames(const QString& Direction, const QStringList& names) 
                 btnSort->setEnabled(true);
         });
         // Written out before any box, so a stick pulled at the summary keeps every copy.
-        if (tally.placed > 0) r.step(QString(), [&] { syncVolume(CopyTargetFolder); });
+        // A folder that is gone has nothing left to write out; its copies were synced one by
+        // one as they were placed.
+        if (tally.placed > 0 && !tally.folderGone)
+            r.step(QString(), [&] { syncVolume(CopyTargetFolder); });
         if (state.DuplicateCount > 0)
             r.step(QString(), [&] {
                 cm_.Ask(QStringLiteral("DUPLICATE FILES"), MsgStyleCode::Information,
@@ -203,8 +206,11 @@ void frmMain::copyFileNames(const QString& Direction, const QStringList& names) 
             sbarPanels[2]->clear();
         });
         r.step(QString(), [&] { dirDocs->Refresh(); });
-        r.step(QString(), [&] { flbDocs->Refresh(); });
-        r.step(QString(), [&] { flbUSB->Refresh(); });
+        // After the one notice of a folder that is gone, its list waits for the removal's own
+        // handling instead of raising an error box of its own.
+        for (FileListBox* list : {flbDocs, flbUSB})
+            if (!tally.folderGone || QFileInfo(list->Path()).isDir())
+                r.step(QString(), [&] { list->Refresh(); });
         r.step(QString(), [&] { lblFileInfoDisplay->clear(); });
         r.step(QString(), [&] { restoreDefaultPointer(); });
     });

@@ -1,0 +1,168 @@
+#include <fcntl.h>
+
+#include <cerrno>
+#include <functional>
+
+#include "fileops/CopyFixture.h"
+#include "support/FaultyFileSystem.h"
+
+namespace qzn::test {
+namespace {
+
+// A faulty file system that also runs a test's own action at a chosen call: another
+// program taking a name, or the stick being pulled out.
+class EventfulFileSystem : public FaultyFileSystem {
+public:
+    // Runs before the n-th creating open; a true result fails that open with EIO.
+    std::function<bool(int n)> onCreate;
+    // Runs before each fsync of a file.
+    std::function<void()> onFsync;
+
+    int openAt(int folder, const char* path, int flags, mode_t mode) override {
+        if ((flags & O_CREAT) && onCreate && onCreate(++creates_)) {
+            errno = EIO;
+            return -1;
+        }
+        return FaultyFileSystem::openAt(folder, path, flags, mode);
+    }
+    int fsync(int fd) override {
+        if (onFsync) onFsync();
+        return FaultyFileSystem::fsync(fd);
+    }
+
+private:
+    int creates_ = 0;
+};
+
+class CopyFaults : public CopyWindow {
+protected:
+    EventfulFileSystem fs;
+
+    void SetUp() override {
+        CopyWindow::SetUp();
+        w->CopyFileSystem = &fs;
+        fillThumbdriveList({"x.txt"});
+        fillComputerList({"a.txt", "b.txt", "c.txt"});
+        writeAt(cm->DocumentsFolder, "a.txt", "first file");
+        writeAt(cm->DocumentsFolder, "b.txt", QByteArray(70000, 'b'));
+        writeAt(cm->DocumentsFolder, "c.txt", "third file");
+    }
+    void copyAllToTheStick() {
+        select(w->flbDocs, {"a.txt", "b.txt", "c.txt"});
+        editCopy();
+        click(w->flbUSB, "x.txt");
+        editPaste();
+    }
+};
+
+struct FaultCase {
+    const char* name;
+    FaultyFileSystem::Op op;
+    int nth;  // the call of the second file's copy that fails
+    int answer;
+    QStringList expected;
+    QStringList boxes;
+};
+
+class FaultInOneCopy : public CopyFaults, public ::testing::WithParamInterface<FaultCase> {};
+
+TEST_P(FaultInOneCopy, LeavesSourcesAndOnlyCompleteCopies) {
+    const FaultCase& c = GetParam();
+    const auto sources = stateOf(cm->DocumentsFolder);
+    fs.failNth(c.op, c.nth, EIO);
+    tp.messageBox.answer(c.answer);
+    if (c.answer == MsgAnswerCode::Ignore) tp.messageBox.answer(MsgAnswerCode::Ok);
+
+    copyAllToTheStick();
+
+    EXPECT_EQ(fs.nthFailuresDone(), 1);
+    EXPECT_EQ(namesIn(usbFolder), c.expected);
+    for (const QString& name : namesIn(usbFolder)) {
+        if (name == "x.txt") continue;
+        EXPECT_EQ(readFile(usbFolder + "/" + name),
+                  sources.value(name.left(name.size() - 3) + "txt"))
+            << name.toStdString();
+    }
+    EXPECT_EQ(stateOf(cm->DocumentsFolder), sources);
+    QStringList titles = boxTitles();
+    titles.removeFirst();  // the error box
+    EXPECT_EQ(titles, c.boxes);
+    EXPECT_FALSE(cm->busy());
+}
+
+using Op = FaultyFileSystem::Op;
+// Each copy opens the source and the folder, then creates its temporary: the second
+// file's creating open is the fifth open of the run and its first write the second.
+INSTANTIATE_TEST_SUITE_P(Answers, FaultInOneCopy,
+                         ::testing::Values(FaultCase{"WriteIgnored",
+                                                     Op::Write,
+                                                     2,
+                                                     MsgAnswerCode::Ignore,
+                                                     {"a.TXT", "c.TXT", "x.txt"},
+                                                     {"COPY FILES"}},
+                                           FaultCase{"FsyncIgnored",
+                                                     Op::Fsync,
+                                                     3,
+                                                     MsgAnswerCode::Ignore,
+                                                     {"a.TXT", "c.TXT", "x.txt"},
+                                                     {"COPY FILES"}},
+                                           FaultCase{"WriteRetried",
+                                                     Op::Write,
+                                                     2,
+                                                     MsgAnswerCode::Retry,
+                                                     {"a.TXT", "b.TXT", "c.TXT", "x.txt"},
+                                                     {}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CopyFaults, IgnoredFailureIsReportedAsNotCopied) {
+    fs.failNth(Op::Write, 2, ENOSPC);
+    tp.messageBox.answerAll({MsgAnswerCode::Ignore, MsgAnswerCode::Ok});
+    copyAllToTheStick();
+    EXPECT_EQ(boxText("COPY FILES"), "1 files were not copied because their copy failed.");
+}
+
+TEST_F(CopyFaults, ANameTakenWhileCopyingMovesOnToTheNextFreeName) {
+    writeAt(cm->DocumentsFolder, "Strings.SPG", organBytes("S", "Strings"));
+    w->flbDocs->Refresh();
+    bool busyDuringCopy = false;
+    bool taken = false;
+    fs.onFsync = [&] {
+        busyDuringCopy = cm->busy();
+        if (taken) return;
+        taken = true;
+        writeAt(usbFolder, "SUPSET01.LPG", "another program's");
+    };
+
+    select(w->flbDocs, {"Strings.SPG"});
+    editCopy();
+    click(w->flbUSB, "x.txt");
+    editPaste();
+
+    EXPECT_TRUE(busyDuringCopy);
+    EXPECT_EQ(readFile(usbFolder + "/SUPSET01.LPG"), "another program's");
+    EXPECT_EQ(readFile(usbFolder + "/SUPSET02.LPG"), organBytes("S", "Strings"));
+    EXPECT_EQ(namesIn(usbFolder), QStringList({"SUPSET01.LPG", "SUPSET02.LPG", "x.txt"}));
+    EXPECT_TRUE(tp.messageBox.shown().empty());
+}
+
+TEST_F(CopyFaults, AStickPulledMidRunStopsWithOneNoticeAndKeepsWhatWasPlaced) {
+    const QString elsewhere = tp.home() + "/pulled";
+    fs.onCreate = [&](int n) {
+        if (n != 2) return false;
+        EXPECT_TRUE(QDir().rename(usbFolder, elsewhere));
+        return true;
+    };
+    tp.messageBox.answer(MsgAnswerCode::Ok);
+    const auto sources = stateOf(cm->DocumentsFolder);
+
+    copyAllToTheStick();
+
+    EXPECT_EQ(boxTitles(), QStringList({"COPY STOPPED"}));
+    EXPECT_EQ(namesIn(elsewhere), QStringList({"a.TXT", "x.txt"}));
+    EXPECT_EQ(readFile(elsewhere + "/a.TXT"), "first file");
+    EXPECT_EQ(stateOf(cm->DocumentsFolder), sources);
+    EXPECT_FALSE(cm->busy());
+}
+
+}  // namespace
+}  // namespace qzn::test
