@@ -1,6 +1,7 @@
 #include "fileops/CopyPasteCommands.h"
 
 #include <QAction>
+#include <QDrag>
 #include <algorithm>
 
 #include "shell/Routine.h"
@@ -13,6 +14,29 @@ namespace {
 const QString kComputerList = QStringLiteral("flbDocs");
 const QString kThumbdriveList = QStringLiteral("flbUSB");
 const QString kFolderTree = QStringLiteral("dirDocs");
+
+QStringList selectedNames(const FileListBox* list) {
+    QStringList names;
+    for (int i = 0; i < list->ListCount(); ++i)
+        if (list->Selected(i)) names << list->List(i);
+    return names;
+}
+
+// A drop arrives while the drag still runs its own event loop; the copy, with its boxes
+// and event pumps, waits until the drag has ended and its object is gone.
+void copyAfterTheDrag(frmMain* w, const QString& direction, const QStringList& names,
+                      const QString& source, const QString& target) {
+    if (w->flbDocs->findChild<QDrag*>() || w->flbUSB->findChild<QDrag*>()) {
+        QMetaObject::invokeMethod(
+            w, [=] { copyAfterTheDrag(w, direction, names, source, target); },
+            Qt::QueuedConnection);
+        return;
+    }
+    if (w->cm().busy()) return;
+    w->CopySourceFolder = source;
+    w->CopyTargetFolder = target;
+    w->copyFileNames(direction, names);
+}
 
 }  // namespace
 
@@ -36,9 +60,7 @@ void CopyPasteCommands::mnuEditCopy_Click() {
         // From the folder tree there is nothing to copy: the earlier copy stays as it was.
         if (!list) return;
         r.step(QString(), [&] {
-            QStringList names;
-            for (int i = 0; i < list->ListCount(); ++i)
-                if (list->Selected(i)) names << list->List(i);
+            const QStringList names = selectedNames(list);
             w_.ClipboardListName = active;
             w_.ClipboardSource = list == w_.flbDocs ? 1 : 2;
             w_.CopySourceFolder = list->Path();
@@ -79,6 +101,50 @@ void CopyPasteCommands::mnuEditPaste_Click() {
         r.step(QString(), [&] { w_.copyFileNames(direction, w_.CopiedNames); });
         r.step(QString(), [&] { w_.mnuEditPaste->setEnabled(false); });
         r.step(QString(), [&] { w_.ClipboardSource = 0; });
+    });
+}
+
+void CopyPasteCommands::flbDocs_OLEStartDrag() {
+    startDrag("frmMain.flbDocs_OLEStartDrag", w_.flbDocs);
+}
+void CopyPasteCommands::flbUSB_OLEStartDrag() {
+    startDrag("frmMain.flbUSB_OLEStartDrag", w_.flbUSB);
+}
+void CopyPasteCommands::flbDocs_OLEDragDrop() { drop("frmMain.flbDocs_OLEDragDrop", w_.flbDocs); }
+void CopyPasteCommands::flbUSB_OLEDragDrop() { drop("frmMain.flbUSB_OLEDragDrop", w_.flbUSB); }
+
+void CopyPasteCommands::startDrag(const char* routine, FileListBox* list) {
+    runRoutine(cm(), QLatin1String(routine), [&](Routine& r) {
+        r.step(QString(), [&] { cm().ActiveListName = list->objectName(); });
+        r.step(QString(), [&] { w_.mnuFileConvert->setEnabled(true); });
+        // The drag copies the selection it started with, whatever is clicked before the drop.
+        r.step(QString(), [&] {
+            w_.ClipboardListName = cm().ActiveListName;
+            w_.CopySourceFolder = list->Path();
+            w_.CopiedNames = selectedNames(list);
+        });
+    });
+}
+
+void CopyPasteCommands::drop(const char* routine, FileListBox* list) {
+    runRoutine(cm(), QLatin1String(routine), [&](Routine& r) {
+        if (cm().busy()) return;
+        r.step(QString(), [&] {
+            w_.CopyTargetFolder = list->Path();
+            cm().ActiveListName = list->objectName();
+            w_.TargetListName = cm().ActiveListName;
+        });
+        r.step(QString(), [&] {
+            const QString direction = copyDirection(w_.ClipboardListName, w_.CopySourceFolder,
+                                                    w_.TargetListName, w_.CopyTargetFolder);
+            frmMain* w = &w_;
+            const QStringList names = w_.CopiedNames;
+            const QString source = w_.CopySourceFolder;
+            const QString target = w_.CopyTargetFolder;
+            QMetaObject::invokeMethod(
+                w, [=] { copyAfterTheDrag(w, direction, names, source, target); },
+                Qt::QueuedConnection);
+        });
     });
 }
 

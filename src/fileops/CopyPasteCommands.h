@@ -4,6 +4,7 @@
 
 namespace qzn {
 
+class FileListBox;
 class frmMain;
 
 // Edit > Copy records what to copy; Edit > Paste chooses the direction and runs the copy.
@@ -13,8 +14,15 @@ public:
 
     void mnuEditCopy_Click() override;
     void mnuEditPaste_Click() override;
+    void flbDocs_OLEStartDrag() override;
+    void flbUSB_OLEStartDrag() override;
+    void flbDocs_OLEDragDrop() override;
+    void flbUSB_OLEDragDrop() override;
 
 private:
+    void startDrag(const char* routine, FileListBox* list);
+    void drop(const char* routine, FileListBox* list);
+
     frmMain& w_;
 };
 
