@@ -98,9 +98,11 @@ void frmMain::copyFileNames(const QString& Direction, const QStringList& names) 
         });
         // A folder that can no longer be reached (a stick pulled out) ends the run with one
         // notice instead of one error box for each file left.
+        const auto foldersReachable = [&] {
+            return QFileInfo(CopySourceFolder).isDir() && QFileInfo(CopyTargetFolder).isDir();
+        };
         r.onError = [&](const RuntimeError&) {
-            if (QFileInfo(CopySourceFolder).isDir() && QFileInfo(CopyTargetFolder).isDir())
-                return ErrorAction::Report;
+            if (foldersReachable()) return ErrorAction::Report;
             tally.folderGone = true;
             return ErrorAction::Ignore;
         };
@@ -111,6 +113,11 @@ void frmMain::copyFileNames(const QString& Direction, const QStringList& names) 
                 pbarMain->setValue(static_cast<int>(i + 1));
                 QCoreApplication::processEvents();
             });
+            // The pump may have delivered the removal of the stick.
+            if (!foldersReachable()) {
+                tally.folderGone = true;
+                break;
+            }
             if (!naming) {
                 ++tally.passedOver;
                 continue;

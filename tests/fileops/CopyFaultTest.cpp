@@ -1,5 +1,7 @@
 #include <fcntl.h>
 
+#include <QCursor>
+#include <QGuiApplication>
 #include <cerrno>
 #include <functional>
 
@@ -162,6 +164,36 @@ TEST_F(CopyFaults, AStickPulledMidRunStopsWithOneNoticeAndKeepsWhatWasPlaced) {
     EXPECT_EQ(readFile(elsewhere + "/a.TXT"), "first file");
     EXPECT_EQ(stateOf(cm->DocumentsFolder), sources);
     EXPECT_FALSE(cm->busy());
+}
+
+TEST_F(CopyFaults, EachFileShowsItsProgressUnderTheHourglass) {
+    QStringList seen;
+    fs.onFsync = [&] {
+        const QCursor* pointer = QGuiApplication::overrideCursor();
+        seen << panel1() + QString(" %1/%2 %3 %4")
+                               .arg(w->pbarMain->value())
+                               .arg(w->pbarMain->maximum())
+                               .arg(w->pbarMain->isVisible())
+                               .arg(pointer && pointer->shape() == Qt::WaitCursor);
+    };
+    copyAllToTheStick();
+    // Each file's data and then its folder are synced.
+    EXPECT_EQ(seen,
+              QStringList({"Copying file \"a.txt\" 1/3 1 1", "Copying file \"a.txt\" 1/3 1 1",
+                           "Copying file \"b.txt\" 2/3 1 1", "Copying file \"b.txt\" 2/3 1 1",
+                           "Copying file \"c.txt\" 3/3 1 1", "Copying file \"c.txt\" 3/3 1 1"}));
+    EXPECT_FALSE(w->pbarMain->isVisible());
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(CopyFaults, AStickGoneBeforeAFileStopsTheRunWithOneNotice) {
+    fs.onFsync = [&] {
+        if (QFile::exists(usbFolder + "/a.TXT")) QDir().rename(usbFolder, tp.home() + "/pulled");
+    };
+    tp.messageBox.answer(MsgAnswerCode::Ok);
+    copyAllToTheStick();
+    EXPECT_EQ(boxTitles(), QStringList({"COPY STOPPED"}));
+    EXPECT_EQ(namesIn(tp.home() + "/pulled"), QStringList({"a.TXT", "x.txt"}));
 }
 
 }  // namespace
