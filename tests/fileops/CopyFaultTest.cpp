@@ -186,6 +186,19 @@ TEST_F(CopyFaults, EachFileShowsItsProgressUnderTheHourglass) {
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
+TEST_F(CopyFaults, APasteDuringTheCopyWaitsForItsEnd) {
+    bool pasted = false;
+    fs.onFsync = [&] {
+        if (pasted) return;
+        pasted = true;
+        w->fileCommands().mnuEditPaste_Click();
+    };
+    copyAllToTheStick();
+    EXPECT_TRUE(pasted);
+    EXPECT_EQ(namesIn(usbFolder), QStringList({"a.TXT", "b.TXT", "c.TXT", "x.txt"}));
+    EXPECT_TRUE(tp.messageBox.shown().empty());
+}
+
 TEST_F(CopyFaults, AStickGoneBeforeAFileStopsTheRunWithOneNotice) {
     fs.onFsync = [&] {
         if (QFile::exists(usbFolder + "/a.TXT")) QDir().rename(usbFolder, tp.home() + "/pulled");

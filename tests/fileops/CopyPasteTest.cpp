@@ -102,6 +102,20 @@ INSTANTIATE_TEST_SUITE_P(
                       DuplicateCase{"No", MsgAnswerCode::No, {"song.mp3"}, {"DUPLICATE FILE"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(CopyPaste, ANoEndsTheDuplicatesBeforeItsFile) {
+    fillComputerList({"a.txt", "b.txt", "c.txt"});
+    tp.messageBox.answerAll({MsgAnswerCode::Yes, MsgAnswerCode::No, MsgAnswerCode::Ok});
+
+    select(w->flbDocs, {"a.txt", "b.txt", "c.txt"});
+    editCopy();
+    click(w->flbDocs, "a.txt");
+    editPaste();
+
+    EXPECT_EQ(namesIn(cm->DocumentsFolder).filter(".t", Qt::CaseInsensitive),
+              QStringList({"a (0).TXT", "a.txt", "b.txt", "c.txt"}));
+    EXPECT_EQ(boxTitles(), QStringList({"DUPLICATE FILE", "DUPLICATE FILE", "DUPLICATE FILES"}));
+}
+
 TEST_F(CopyPaste, AClickAfterCopyDoesNotChangeWhatIsPasted) {
     fillThumbdriveList({"SUPSET01.LPG"});
     fillComputerList({"a.txt", "b.txt"});
