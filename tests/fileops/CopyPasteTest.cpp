@@ -116,6 +116,25 @@ TEST_F(CopyPaste, ANoEndsTheDuplicatesBeforeItsFile) {
     EXPECT_EQ(boxTitles(), QStringList({"DUPLICATE FILE", "DUPLICATE FILE", "DUPLICATE FILES"}));
 }
 
+TEST_F(CopyPaste, PasteOnTheFolderTreeGoesToTheFolderTheComputerListShows) {
+    fillComputerList({"a.txt"});
+    writeAt(cm->DocumentsFolder + "/Sub", "z.txt", "z");
+    w->dirDocs->Refresh();
+    tp.messageBox.answerAll({MsgAnswerCode::Yes, MsgAnswerCode::Ok});
+
+    select(w->flbDocs, {"a.txt"});
+    editCopy();
+    clickTreeEntry(cm->DocumentsFolder + "/Sub");
+    ASSERT_EQ(cm->ActiveListName, "dirDocs");
+    // The panes offer no Paste here at present; the command still has its rule for the tree.
+    w->fileCommands().mnuEditPaste_Click();
+
+    EXPECT_EQ(cm->ActiveListName, "flbDocs");
+    EXPECT_EQ(w->CopyTargetFolder, w->flbDocs->Path());
+    EXPECT_TRUE(QFile::exists(w->flbDocs->Path() + "/a (0).TXT"));
+    EXPECT_EQ(boxTitles(), QStringList({"DUPLICATE FILE", "DUPLICATE FILES"}));
+}
+
 TEST_F(CopyPaste, AClickAfterCopyDoesNotChangeWhatIsPasted) {
     fillThumbdriveList({"SUPSET01.LPG"});
     fillComputerList({"a.txt", "b.txt"});
