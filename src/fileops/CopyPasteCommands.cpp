@@ -58,7 +58,8 @@ void CopyPasteCommands::mnuEditCopy_Click() {
                             : active == kThumbdriveList ? w_.flbUSB
                                                         : nullptr;
         // From the folder tree there is nothing to copy: the earlier copy stays as it was.
-        if (!list) return;
+        // While a copy runs, its record stays as well.
+        if (!list || cm().busy()) return;
         r.step(QString(), [&] {
             const QStringList names = selectedNames(list);
             w_.ClipboardListName = active;

@@ -88,6 +88,10 @@ void frmMain::copyFileNames(const QString& Direction, const QStringList& names) 
     const std::optional<CopyDirection> naming = namingOf(Direction);
     BusyGuard busyGuard(cm_);
     DefaultPointerOnExit pointerGuard;
+    // Commands that the event pump lets run between two files may record a new copy; this
+    // run keeps the folders it started with.
+    const QString sourceFolder = CopySourceFolder;
+    const QString targetFolder = CopyTargetFolder;
     RunTally tally;
     CopyRunState state;
     runRoutine(cm_, QStringLiteral("frmMain.Copyfiles"), [&](Routine& r) {
@@ -99,7 +103,7 @@ void frmMain::copyFileNames(const QString& Direction, const QStringList& names) 
         // A folder that can no longer be reached (a stick pulled out) ends the run with one
         // notice instead of one error box for each file left.
         const auto foldersReachable = [&] {
-            return QFileInfo(CopySourceFolder).isDir() && QFileInfo(CopyTargetFolder).isDir();
+            return QFileInfo(sourceFolder).isDir() && QFileInfo(targetFolder).isDir();
         };
         r.onError = [&](const RuntimeError&) {
             if (foldersReachable()) return ErrorAction::Report;
@@ -125,14 +129,14 @@ void frmMain::copyFileNames(const QString& Direction, const QStringList& names) 
             if (*naming == CopyDirection::SameFolder && Direction == cm_.ActiveListName) {
                 const int answer = cm_.MsgBox(
                     QStringLiteral("Do you want to make a duplicate file in the \"") +
-                        CopyTargetFolder + QStringLiteral("\" folder?"),
+                        targetFolder + QStringLiteral("\" folder?"),
                     MsgStyleCode::YesNo | MsgStyleCode::Question, QStringLiteral("DUPLICATE FILE"));
                 if (answer != MsgAnswerCode::Yes) break;
             }
-            const QString source = inFolder(CopySourceFolder, name);
+            const QString source = inFolder(sourceFolder, name);
             const CopyRunState before = state;
             const bool done = r.step(QString(), [&] {
-                EntryNames entries = entriesOf(CopyTargetFolder);
+                EntryNames entries = entriesOf(targetFolder);
                 const auto storedName = [&] { return CheckName(GetPresetName(source)); };
                 // A name taken between the look at the folder and the placing moves the copy
                 // on to the next free name; the run's numbers are counted again from where
@@ -147,7 +151,7 @@ void frmMain::copyFileNames(const QString& Direction, const QStringList& names) 
                     }
                     showHourglass();
                     try {
-                        copyFileNoOverwrite(source, CopyTargetFolder, *decision.targetName, fs);
+                        copyFileNoOverwrite(source, targetFolder, *decision.targetName, fs);
                     } catch (const RuntimeError& e) {
                         if (e.number() != Err::FileAlreadyExists) throw;
                         entries.add(*decision.targetName);
@@ -164,8 +168,7 @@ void frmMain::copyFileNames(const QString& Direction, const QStringList& names) 
         if (tally.folderGone)
             r.step(QString(), [&] {
                 cm_.MsgBox(QStringLiteral("The copy stopped: the folder \"") +
-                               (QFileInfo(CopySourceFolder).isDir() ? CopyTargetFolder
-                                                                    : CopySourceFolder) +
+                               (QFileInfo(sourceFolder).isDir() ? targetFolder : sourceFolder) +
                                QStringLiteral("\" can no longer be reached. The files already "
                                               "copied stay."),
                            MsgStyleCode::Exclamation, QStringLiteral("COPY STOPPED"));
@@ -194,7 +197,7 @@ void frmMain::copyFileNames(const QString& Direction, const QStringList& names) 
         // A folder that is gone has nothing left to write out; its copies were synced one by
         // one as they were placed.
         if (tally.placed > 0 && !tally.folderGone)
-            r.step(QString(), [&] { syncVolume(CopyTargetFolder); });
+            r.step(QString(), [&] { syncVolume(targetFolder); });
         if (state.DuplicateCount > 0)
             r.step(QString(), [&] {
                 cm_.Ask(QStringLiteral("DUPLICATE FILES"), MsgStyleCode::Information,

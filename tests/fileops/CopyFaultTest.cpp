@@ -199,6 +199,22 @@ TEST_F(CopyFaults, APasteDuringTheCopyWaitsForItsEnd) {
     EXPECT_TRUE(tp.messageBox.shown().empty());
 }
 
+TEST_F(CopyFaults, ACopyDuringTheRunChangesNeitherItsRecordNorTheRun) {
+    bool copied = false;
+    fs.onFsync = [&] {
+        if (copied) return;
+        copied = true;
+        cm->ActiveListName = "flbUSB";
+        w->flbUSB->setSelected(0, true);
+        w->fileCommands().mnuEditCopy_Click();
+    };
+    copyAllToTheStick();
+    EXPECT_TRUE(copied);
+    EXPECT_EQ(w->ClipboardListName, "flbDocs");
+    EXPECT_EQ(w->CopySourceFolder, cm->DocumentsFolder);
+    EXPECT_EQ(namesIn(usbFolder), QStringList({"a.TXT", "b.TXT", "c.TXT", "x.txt"}));
+}
+
 TEST_F(CopyFaults, AStickGoneBeforeAFileStopsTheRunWithOneNotice) {
     fs.onFsync = [&] {
         if (QFile::exists(usbFolder + "/a.TXT")) QDir().rename(usbFolder, tp.home() + "/pulled");
