@@ -76,6 +76,11 @@ void CopyPasteCommands::mnuEditCopy_Click() {
     });
 }
 
+void CopyPasteCommands::mnuEditRefresh_Click() {
+    runRoutine(cm(), QStringLiteral("frmMain.mnuEditRefresh_Click"),
+               [&](Routine& r) { w_.refreshViews(r); });
+}
+
 void CopyPasteCommands::mnuEditPaste_Click() {
     runRoutine(cm(), QStringLiteral("frmMain.mnuEditPaste_Click"), [&](Routine& r) {
         // A paste that arrives while a copy runs (through the copy's own event pump) waits

@@ -14,6 +14,7 @@ public:
 
     void mnuEditCopy_Click() override;
     void mnuEditPaste_Click() override;
+    void mnuEditRefresh_Click() override;
     void flbDocs_OLEStartDrag() override;
     void flbUSB_OLEStartDrag() override;
     void flbDocs_OLEDragDrop() override;

@@ -95,6 +95,9 @@ void frmMain::copyFileNames(const QString& Direction, const QStringList& names) 
     RunTally tally;
     CopyRunState state;
     runRoutine(cm_, QStringLiteral("frmMain.Copyfiles"), [&](Routine& r) {
+        // What an interrupted earlier run left in the target folder goes before this run
+        // writes there.
+        removeLeftoverCopyTemporaries(targetFolder, fs);
         r.step(QString(), [&] {
             pbarMain->setMaximum(static_cast<int>(names.size()));
             pbarMain->setValue(0);
@@ -215,13 +218,9 @@ void frmMain::copyFileNames(const QString& Direction, const QStringList& names) 
             sbarPanels[1]->clear();
             sbarPanels[2]->clear();
         });
-        r.step(QString(), [&] { dirDocs->Refresh(); });
         // After the one notice of a folder that is gone, its list waits for the removal's own
         // handling instead of raising an error box of its own.
-        for (FileListBox* list : {flbDocs, flbUSB})
-            if (!tally.folderGone || QFileInfo(list->Path()).isDir())
-                r.step(QString(), [&] { list->Refresh(); });
-        r.step(QString(), [&] { lblFileInfoDisplay->clear(); });
+        refreshViews(r, tally.folderGone);
         r.step(QString(), [&] { restoreDefaultPointer(); });
     });
 }

@@ -67,11 +67,19 @@ void requireValidName(const QString& name) {
         throw RuntimeError(Err::BadFileNameOrNumber);
 }
 
+constexpr char kTemporaryPrefix[] = ".qzn-";
+// A copy's temporary holds nothing but a partial duplicate of a file that still exists, so
+// its own prefix lets a later scan remove it; the other temporaries (a renamed entry parked
+// on its way to a new spelling) may be the only home of a user's file.
+constexpr char kCopyTemporaryPrefix[] = ".qzn-copy-";
+constexpr char kTemporarySuffix[] = ".tmp";
+
 // A free name for a temporary entry; its leading point keeps it out of the listings.
-QByteArray temporaryName(int folderFd, FileSystem& fs) {
+QByteArray temporaryName(int folderFd, FileSystem& fs, const char* prefix = kTemporaryPrefix) {
     for (;;) {
-        const QByteArray name =
-            ".qzn-" + QByteArray::number(QRandomGenerator::global()->generate(), 16) + ".tmp";
+        const QByteArray name = prefix +
+                                QByteArray::number(QRandomGenerator::global()->generate(), 16) +
+                                kTemporarySuffix;
         struct stat st {};
         if (fs.statAt(folderFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
             if (errno == ENOENT) return name;
@@ -81,9 +89,9 @@ QByteArray temporaryName(int folderFd, FileSystem& fs) {
 }
 
 // Creates a new temporary entry in the folder for writing; `mode` before the umask.
-Fd createTemporary(int folderFd, QByteArray& name, mode_t mode, bool missingIsPath,
-                   FileSystem& fs) {
-    name = temporaryName(folderFd, fs);
+Fd createTemporary(int folderFd, QByteArray& name, mode_t mode, bool missingIsPath, FileSystem& fs,
+                   const char* prefix = kTemporaryPrefix) {
+    name = temporaryName(folderFd, fs, prefix);
     Fd out(fs.openAt(folderFd, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
     if (!out.valid()) fail(errno, missingIsPath);
     return out;
@@ -322,7 +330,7 @@ void copyFileNoOverwrite(const QString& source, const QString& targetFolder,
     if (!findEntry(entryNames(dir.get(), fs), targetName).isEmpty()) fail(EEXIST);
 
     QByteArray temporary;
-    Fd out = createTemporary(dir.get(), temporary, 0666, true, fs);
+    Fd out = createTemporary(dir.get(), temporary, 0666, true, fs, kCopyTemporaryPrefix);
     int e = copyData(in.fd.get(), out.get(), fs);
     if (e == 0) {
         const struct timespec times[2] = {sourceStat.st_atim, sourceStat.st_mtim};
@@ -380,6 +388,43 @@ void renameNoReplace(const QString& folder, const QString& oldName, const QStrin
     }
     if (e != 0) fail(e, true);
     fs.fsync(dir.get());
+}
+
+bool isCopyTemporaryName(const QString& name) {
+    const QString prefix = QLatin1String(kCopyTemporaryPrefix);
+    const QString suffix = QLatin1String(kTemporarySuffix);
+    if (!name.startsWith(prefix) || !name.endsWith(suffix)) return false;
+    const QStringView digits =
+        QStringView(name).mid(prefix.size(), name.size() - prefix.size() - suffix.size());
+    // The random part is a 32-bit number in lower-case hexadecimal, without leading zeros.
+    if (digits.isEmpty() || digits.size() > 8 || (digits.size() > 1 && digits[0] == u'0'))
+        return false;
+    return std::all_of(digits.begin(), digits.end(), [](QChar c) {
+        return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f');
+    });
+}
+
+int removeLeftoverCopyTemporaries(const QString& folder, FileSystem& fs) noexcept {
+    int removed = 0;
+    try {
+        const Fd dir(fs.openAt(AT_FDCWD, QFile::encodeName(folder).constData(),
+                               O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (!dir.valid()) return 0;
+        QList<QByteArray> names;
+        if (fs.listFolder(dir.get(), names) != 0) return 0;
+        for (const QByteArray& name : names) {
+            if (!isCopyTemporaryName(QFile::decodeName(name))) continue;
+            struct stat st {};
+            if (fs.statAt(dir.get(), name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+                !S_ISREG(st.st_mode))
+                continue;
+            if (fs.unlinkAt(dir.get(), name.constData(), 0) == 0) ++removed;
+        }
+        if (removed > 0) fs.fsync(dir.get());
+    } catch (...) {
+        // A folder that cannot be cleaned now is cleaned at a later run.
+    }
+    return removed;
 }
 
 void syncVolume(const QString& path) {

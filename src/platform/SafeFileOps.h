@@ -123,6 +123,14 @@ void copyFileNoOverwrite(const QString& source, const QString& targetFolder,
 void renameNoReplace(const QString& folder, const QString& oldName, const QString& newName,
                      FileSystem& fs = realFileSystem());
 
+// True for the name `copyFileNoOverwrite` gives its temporary, and for no other.
+bool isCopyTemporaryName(const QString& name);
+
+// Removes the plain files of `folder` that `isCopyTemporaryName` names: what an interrupted
+// copy left behind. Nothing else is touched and nothing fails; gives the count removed.
+int removeLeftoverCopyTemporaries(const QString& folder,
+                                  FileSystem& fs = realFileSystem()) noexcept;
+
 // Writes out everything cached for the file system that holds `path`.
 void syncVolume(const QString& path);
 

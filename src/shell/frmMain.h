@@ -28,6 +28,7 @@ class QMenu;
 namespace qzn {
 
 class FileSystem;
+class Routine;
 class frmContext;
 struct PopupItems;
 
@@ -250,6 +251,11 @@ public:
     QStringList CopiedNames;
     // Where the copies are made; tests put in a file system that fails on purpose.
     FileSystem* CopyFileSystem = nullptr;
+    // Edit > Refresh's steps in the routine `r`: the folder tree, then the computer list and
+    // the thumbdrive list re-read, and the file information emptied. A list whose folder
+    // can no longer be reached is left alone when `skipUnreachableLists`, so a pulled
+    // stick gives its one notice and not an error box of the list as well.
+    void refreshViews(Routine& r, bool skipUnreachableLists = false);
     // [tools]
     // [shell dialogs]
     void mnuEditPrefs_Click();
