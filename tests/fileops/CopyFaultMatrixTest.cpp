@@ -1,0 +1,192 @@
+#include <fcntl.h>
+
+#include <cerrno>
+#include <ostream>
+#include <vector>
+
+#include "fileops/CopyFixture.h"
+#include "platform/SafeFileOps.h"
+#include "support/FaultyFileSystem.h"
+
+namespace qzn::test {
+namespace {
+
+using Op = FaultyFileSystem::Op;
+
+// The kinds of call a copy makes that can fail under it.
+enum class Call { SourceOpen, TemporaryCreate, Write, Fsync, Placement, Unlink };
+
+const char* nameOf(Call c) {
+    switch (c) {
+        case Call::SourceOpen:
+            return "SourceOpen";
+        case Call::TemporaryCreate:
+            return "TemporaryCreate";
+        case Call::Write:
+            return "Write";
+        case Call::Fsync:
+            return "Fsync";
+        case Call::Placement:
+            return "NoReplaceRename";
+        case Call::Unlink:
+            return "Unlink";
+    }
+    return "";
+}
+
+// Fails the chosen kind of call once, within the copy of one chosen file: the faults are
+// armed when that file's source is opened, so each lands on that file's own calls.
+class ArmedFileSystem : public FaultyFileSystem {
+public:
+    QByteArray sourceSuffix;
+    Call call = Call::Write;
+    int failuresDone() const { return nthFailuresDone() + (createFailed_ ? 1 : 0); }
+
+    int openAt(int folder, const char* path, int flags, mode_t mode) override {
+        if (!armed_ && !(flags & O_CREAT) && QByteArray(path).endsWith(sourceSuffix)) {
+            armed_ = true;
+            arm();
+        }
+        if (armed_ && call == Call::TemporaryCreate && (flags & O_CREAT) && !createFailed_) {
+            createFailed_ = true;
+            errno = EIO;
+            return -1;
+        }
+        return FaultyFileSystem::openAt(folder, path, flags, mode);
+    }
+
+private:
+    void next(Op op) { failNth(op, calls(op) + 1, EIO); }
+    void arm() {
+        switch (call) {
+            case Call::SourceOpen:
+                next(Op::Open);
+                break;
+            case Call::TemporaryCreate:
+                break;
+            case Call::Write:
+                next(Op::Write);
+                break;
+            case Call::Fsync:
+                next(Op::Fsync);
+                break;
+            case Call::Placement:
+                next(Op::RenameNoReplace);
+                break;
+            case Call::Unlink:
+                // The temporary is removed only after a failure: the write fails, then the
+                // removal of its temporary fails as well.
+                next(Op::Write);
+                next(Op::Unlink);
+                break;
+        }
+    }
+    bool armed_ = false;
+    bool createFailed_ = false;
+};
+
+const QStringList kSources = {"a.txt", "b.txt", "c.txt"};
+
+struct MatrixCase {
+    Call call;
+    int file;  // 0-based, in the order of the run
+    int answer;
+};
+
+std::string caseName(const MatrixCase& c) {
+    const char* answer = c.answer == MsgAnswerCode::Retry    ? "Retry"
+                         : c.answer == MsgAnswerCode::Ignore ? "Ignore"
+                                                             : "Abort";
+    return std::string(nameOf(c.call)) + "_File" + std::to_string(c.file + 1) + "_" + answer;
+}
+
+void PrintTo(const MatrixCase& c, std::ostream* os) { *os << caseName(c); }
+
+std::vector<MatrixCase> allCases() {
+    std::vector<MatrixCase> cases;
+    for (Call call : {Call::SourceOpen, Call::TemporaryCreate, Call::Write, Call::Fsync,
+                      Call::Placement, Call::Unlink})
+        for (int file = 0; file < 3; ++file)
+            for (int answer : {MsgAnswerCode::Retry, MsgAnswerCode::Ignore, MsgAnswerCode::Abort})
+                cases.push_back({call, file, answer});
+    return cases;
+}
+
+class CopyFaultMatrix : public CopyWindow, public ::testing::WithParamInterface<MatrixCase> {
+protected:
+    ArmedFileSystem fs;
+
+    void SetUp() override {
+        CopyWindow::SetUp();
+        w->CopyFileSystem = &fs;
+        fillThumbdriveList({"x.txt"});
+        fillComputerList(kSources);
+        writeAt(cm->DocumentsFolder, "a.txt", "first file");
+        writeAt(cm->DocumentsFolder, "b.txt", QByteArray(300000, 'b'));  // two reads
+        writeAt(cm->DocumentsFolder, "c.txt", "third file");
+    }
+    QStringList temporaries() const {
+        QStringList found;
+        for (const QString& name : namesIn(usbFolder))
+            if (isCopyTemporaryName(name)) found << name;
+        return found;
+    }
+};
+
+TEST_P(CopyFaultMatrix, SourcesStayAndOnlyCompleteCopiesBearFinalNames) {
+    const MatrixCase& c = GetParam();
+    fs.sourceSuffix = "/" + kSources[c.file].toLatin1();
+    fs.call = c.call;
+    const auto sources = stateOf(cm->DocumentsFolder);
+    tp.messageBox.answer(c.answer);
+    if (c.answer == MsgAnswerCode::Ignore) tp.messageBox.answer(MsgAnswerCode::Ok);
+
+    select(w->flbDocs, kSources);
+    editCopy();
+    click(w->flbUSB, "x.txt");
+    editPaste();
+
+    EXPECT_EQ(fs.failuresDone(), c.call == Call::Unlink ? 2 : 1);
+    EXPECT_EQ(boxTitles().size(), c.answer == MsgAnswerCode::Ignore ? 2u : 1u);
+    EXPECT_TRUE(tp.messageBox.scriptUsedUp());
+    EXPECT_EQ(stateOf(cm->DocumentsFolder), sources);
+
+    QStringList expected = {"x.txt"};
+    for (int i = 0; i < kSources.size(); ++i) {
+        const bool copied = c.answer == MsgAnswerCode::Retry || i < c.file ||
+                            (c.answer == MsgAnswerCode::Ignore && i > c.file);
+        if (copied) expected << kSources[i].left(2) + "TXT";
+    }
+    QStringList placed = namesIn(usbFolder);
+    for (const QString& t : temporaries()) placed.removeAll(t);
+    expected.sort();
+    EXPECT_EQ(placed, expected);
+    for (const QString& name : placed) {
+        if (name == "x.txt") continue;
+        EXPECT_EQ(readFile(usbFolder + "/" + name), sources.value(name.left(2) + "txt"))
+            << name.toStdString();
+    }
+    // Only a temporary whose removal failed is left, and only until the next scan.
+    EXPECT_EQ(temporaries().size(), c.call == Call::Unlink ? 1 : 0);
+    EXPECT_FALSE(cm->busy());
+
+    // The next copy into the folder, on a sound file system.
+    w->CopyFileSystem = nullptr;
+    tp.messageBox.clear();
+    writeAt(cm->DocumentsFolder, "d.txt", "next run");
+    w->flbDocs->Refresh();
+    select(w->flbDocs, {"d.txt"});
+    editCopy();
+    click(w->flbUSB, "x.txt");
+    editPaste();
+    EXPECT_TRUE(temporaries().isEmpty());
+    EXPECT_EQ(readFile(usbFolder + "/d.TXT"), "next run");
+    EXPECT_TRUE(tp.messageBox.shown().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(EachCallEachFileEachAnswer, CopyFaultMatrix,
+                         ::testing::ValuesIn(allCases()),
+                         [](const auto& info) { return caseName(info.param); });
+
+}  // namespace
+}  // namespace qzn::test
