@@ -67,9 +67,7 @@ protected:
         w = std::make_unique<frmMain>(*cm);
         w->Form_Load();
         w->setFileViewer(std::make_unique<ActiveListViewer>(*cm, fileOpens));
-        passFirstActivation(*w);
-        w->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+        ASSERT_TRUE(showAfterStartUp(*w));
         w->dirDocs->setPath(computer);
         cm->UsbPresent = true;
         w->flbUSB->setPath(stick);

@@ -11,6 +11,7 @@
 
 #include "platform/RuntimeError.h"
 #include "platform/SafeFileOps.h"
+#include "support/ErrorNumber.h"
 #include "support/FaultyFileSystem.h"
 #include "support/TestPlatform.h"
 #include "support/TestTree.h"
@@ -43,15 +44,6 @@ const FileSystemKind kKinds[] = {
     {"FAT: no hard links", {{Op::RenameNoReplace, EINVAL}, {Op::Link, EPERM}}, 1, 1},
     {"FUSE: neither", {{Op::RenameNoReplace, EOPNOTSUPP}, {Op::Link, EOPNOTSUPP}}, 1, 1},
 };
-
-int errorNumberOf(const std::function<void()>& fn) {
-    try {
-        fn();
-    } catch (const RuntimeError& e) {
-        return e.number();
-    }
-    return 0;
-}
 
 // One operation under test, and what it leaves when it has done its work.
 struct FaultRun {

@@ -15,6 +15,7 @@
 #include "platform/RuntimeError.h"
 #include "platform/SafeFileOps.h"
 #include "platform/WinListing.h"
+#include "support/ErrorNumber.h"
 #include "support/TestPlatform.h"
 
 namespace qzn::test {
@@ -25,15 +26,6 @@ QStringList allEntries(const QString& folder) {
                                                QDir::NoDotAndDotDot);
     names.sort();
     return names;
-}
-
-int errorNumberOf(const std::function<void()>& fn) {
-    try {
-        fn();
-    } catch (const RuntimeError& e) {
-        return e.number();
-    }
-    return 0;
 }
 
 class SafeFileOpsTest : public ::testing::Test {

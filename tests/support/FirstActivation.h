@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QTest>
+
 #include "shell/frmMain.h"
 
 namespace qzn::test {
@@ -11,6 +13,14 @@ namespace qzn::test {
 inline void passFirstActivation(frmMain& w) {
     w.cm().FormatChangeShown = true;
     w.MainWindowActivated = true;
+}
+
+// Shows the window after its start-up, its first activation counted as past; true once the
+// window system has exposed it.
+inline bool showAfterStartUp(frmMain& w) {
+    passFirstActivation(w);
+    w.show();
+    return QTest::qWaitForWindowExposed(&w);
 }
 
 }  // namespace qzn::test

@@ -34,9 +34,7 @@ public:
         cm = tp.makeCodeModule();
         w = std::make_unique<frmMain>(*cm);
         w->Form_Load();
-        passFirstActivation(*w);
-        w->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+        ASSERT_TRUE(showAfterStartUp(*w));
     }
 
     QString programFolder() const { return tp.home() + "/program"; }

@@ -7,6 +7,7 @@
 #include "platform/RuntimeError.h"
 #include "shell/CodeModule.h"
 #include "shell/frmMain.h"
+#include "support/ErrorNumber.h"
 #include "support/TestPlatform.h"
 #include "support/Unprivileged.h"
 #include "thumbdrive/OrganFile.h"
@@ -21,15 +22,6 @@ Series series(char letter) { return *seriesOf(QString(QLatin1Char(letter))); }
 // A first line as the organ writes it: header, then the stored name padded to 16.
 QByteArray organLine(char letter, const QByteArray& name) {
     return headerBytes(series(letter)) + name.leftJustified(kStoredNameLength, ' ');
-}
-
-int errorNumberOf(const std::function<void()>& fn) {
-    try {
-        fn();
-    } catch (const RuntimeError& e) {
-        return e.number();
-    }
-    return 0;
 }
 
 // ---- Header and series ------------------------------------------------------------------
