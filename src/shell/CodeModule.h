@@ -4,8 +4,10 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <set>
+#include <vector>
 
 #include "platform/Platform.h"
 
@@ -118,6 +120,10 @@ public:
     // True while a long operation holds a BusyGuard: other file commands must not start, and
     // events that change the drives wait until it ends.
     bool busy() const { return busyCount_ > 0; }
+    // Runs `fn` each time the outermost BusyGuard ends, so that what waits for the program to
+    // be free need not keep asking. It runs inside the guard's destructor: it may only post
+    // work (start a timer), never run a handler.
+    void whenNoLongerBusy(std::function<void()> fn) { noLongerBusy_.push_back(std::move(fn)); }
 
     // File numbers: the lowest number from 1 to 255 not taken by an open file.
     int FreeFile() const;
@@ -128,6 +134,7 @@ private:
     friend class BusyGuard;
     Platform platform_;
     int busyCount_ = 0;
+    std::vector<std::function<void()>> noLongerBusy_;
     std::unique_ptr<QFile> traceLog_;
     std::set<int> openFileNumbers_;
 };
@@ -137,7 +144,10 @@ private:
 class BusyGuard {
 public:
     explicit BusyGuard(CodeModule& cm) : cm_(cm) { ++cm_.busyCount_; }
-    ~BusyGuard() { --cm_.busyCount_; }
+    ~BusyGuard() {
+        if (--cm_.busyCount_ == 0)
+            for (const auto& fn : cm_.noLongerBusy_) fn();
+    }
     BusyGuard(const BusyGuard&) = delete;
     BusyGuard& operator=(const BusyGuard&) = delete;
 

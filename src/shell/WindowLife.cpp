@@ -1,5 +1,7 @@
 #include "shell/WindowLife.h"
 
+#include <QPointer>
+
 #include "platform/Rounding.h"
 #include "shell/EventGuard.h"
 #include "shell/Routine.h"
@@ -8,14 +10,13 @@
 
 namespace qzn {
 
-namespace {
-constexpr int kBusyRetryMs = 50;
-}
-
 WindowLife::WindowLife(frmMain& window, CodeModule& cm)
     : QObject(&window), window_(window), cm_(cm) {
     retry_.setSingleShot(true);
     connect(&retry_, &QTimer::timeout, this, &WindowLife::handOn);
+    cm_.whenNoLongerBusy([life = QPointer<WindowLife>(this)] {
+        if (life && (life->closeWaiting_ || life->pageWaiting_)) life->retry_.start(0);
+    });
 }
 
 WindowLife::Running::Running(WindowLife& life) : life_(life) { ++life_.running_; }
@@ -49,11 +50,8 @@ void WindowLife::handOn() {
         return;
     }
     if (!closeWaiting_ && !pageWaiting_) return;
-    if (!windowFree()) {
-        // A life handler that ends hands on itself; only the busy guard needs asking.
-        if (running_ == 0) retry_.start(kBusyRetryMs);
-        return;
-    }
+    // A life handler or a long operation that ends hands on itself.
+    if (!windowFree()) return;
     // The close goes first: an update offer has nothing left to offer to.
     if (closeWaiting_) {
         closeWaiting_ = false;

@@ -1,17 +1,18 @@
 #include "thumbdrive/DeviceEventGate.h"
 
+#include <QPointer>
+
 #include "shell/CodeModule.h"
 
 namespace qzn {
-
-namespace {
-constexpr int kBusyRetryMs = 100;
-}
 
 DeviceEventGate::DeviceEventGate(CodeModule& cm, Handler handler, QObject* parent)
     : QObject(parent), cm_(cm), handler_(std::move(handler)) {
     retry_.setSingleShot(true);
     connect(&retry_, &QTimer::timeout, this, &DeviceEventGate::handOn);
+    cm_.whenNoLongerBusy([gate = QPointer<DeviceEventGate>(this)] {
+        if (gate && !gate->queue_.isEmpty()) gate->retry_.start(0);
+    });
 }
 
 bool DeviceEventGate::windowFree() const { return scanDepth_ == 0 && !cm_.busy(); }
@@ -23,11 +24,8 @@ void DeviceEventGate::offer(const DeviceEvent& event) {
 
 void DeviceEventGate::handOn() {
     if (queue_.isEmpty()) return;
-    if (!windowFree()) {
-        // A scan that ends hands the events on itself; only a busy guard needs asking.
-        if (scanDepth_ == 0) retry_.start(kBusyRetryMs);
-        return;
-    }
+    // A scan or a long operation that ends hands the events on itself.
+    if (!windowFree()) return;
     for (const DeviceEvent& event : queue_.take()) {
         // A handler that made the window busy again leaves the rest waiting, merged with
         // whatever comes meanwhile.
@@ -37,7 +35,7 @@ void DeviceEventGate::handOn() {
         }
         handler_(event);
     }
-    if (!queue_.isEmpty() && scanDepth_ == 0) retry_.start(windowFree() ? 0 : kBusyRetryMs);
+    if (!queue_.isEmpty() && windowFree()) retry_.start(0);
 }
 
 DeviceEventGate::ScanScope::ScanScope(DeviceEventGate& gate) : gate_(gate) {
