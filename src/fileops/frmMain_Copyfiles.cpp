@@ -113,6 +113,9 @@ void frmMain::copyFileNames(const QString& Direction, const QStringList& names) 
             tally.folderGone = true;
             return ErrorAction::Ignore;
         };
+        // The target folder is read once; each placed name is added as it lands, and a name
+        // someone else took meanwhile is found by the placing, which never replaces.
+        EntryNames entries = entriesOf(targetFolder);
         for (qsizetype i = 0; i < names.size() && !tally.folderGone; ++i) {
             const QString& name = names[i];
             r.step(QString(), [&] {
@@ -139,7 +142,6 @@ void frmMain::copyFileNames(const QString& Direction, const QStringList& names) 
             const QString source = inFolder(sourceFolder, name);
             const CopyRunState before = state;
             const bool done = r.step(QString(), [&] {
-                EntryNames entries = entriesOf(targetFolder);
                 const auto storedName = [&] { return CheckName(GetPresetName(source)); };
                 // A name taken between the look at the folder and the placing moves the copy
                 // on to the next free name; the run's numbers are counted again from where
@@ -160,6 +162,7 @@ void frmMain::copyFileNames(const QString& Direction, const QStringList& names) 
                         entries.add(*decision.targetName);
                         continue;
                     }
+                    entries.add(*decision.targetName);
                     ++tally.placed;
                     if (decision.beyondOrganRange) ++tally.beyondRange;
                     return;
