@@ -1,7 +1,8 @@
-// The copy engine's safe copy (a temporary per file, its data flushed, placed without
-// replacing, the volume synced at the end) beside `cp` followed by `sync`, over the same
-// files into an empty folder on the same disk, in the same run. The ratios are printed at
-// the end; the aims are 1.5 for many small organ files and 1.2 for a few large ones.
+// The copy engine's safe copy (a temporary per file, the volume written out once for a
+// batch of them before each is placed without replacing, the volume synced at the end)
+// beside `cp` followed by `sync`, over the same files into an empty folder on the same
+// disk, in the same run. The ratios are printed at the end; the aims are 1.5 for many small
+// organ files and 1.2 for a few large ones.
 //
 // QZN_BENCH_DIR picks the folder the files are made in (the system's temporary folder by
 // default); it needs some 1.1 GB free. Not run by the test suite.
@@ -19,6 +20,7 @@
 #include <random>
 #include <string>
 
+#include "platform/CopyBatch.h"
 #include "platform/SafeFileOps.h"
 #include "thumbdrive/OrganFile.h"
 
@@ -95,8 +97,21 @@ void timeRuns(benchmark::State& state, const std::string& key, Copy copy) {
 void SafeCopy(benchmark::State& state, const FileSet* set) {
     const QStringList names = QDir(sourceOf(*set)).entryList(QDir::Files, QDir::Name);
     timeRuns(state, std::string("engine ") + set->label, [&] {
-        for (const QString& name : names)
-            copyFileNoOverwrite(sourceOf(*set) + "/" + name, target(), name);
+        // As a copy run drives the batch: staged file by file, written out and placed
+        // whenever it is full and at the end, then the placed names written out.
+        CopyBatch batch(target());
+        QStringList staged;
+        const auto placeStaged = [&] {
+            batch.writeOut();
+            for (const QString& name : staged) batch.placeFirst(name);
+            staged.clear();
+        };
+        for (const QString& name : names) {
+            batch.stage(sourceOf(*set) + "/" + name);
+            staged << name;
+            if (batch.full()) placeStaged();
+        }
+        placeStaged();
         syncVolume(target());
     });
 }

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "fileops/CopyNaming.h"
+#include "fileops/StagedCopies.h"
 #include "platform/DriveSystem.h"
 #include "platform/DriveText.h"
 #include "platform/MessageBox.h"
@@ -22,7 +23,6 @@ namespace {
 using organnames::CopyDirection;
 using organnames::CopyRunState;
 using organnames::EntryNames;
-using organnames::NamingDecision;
 
 constexpr int kAddPresetsButton = 3;
 
@@ -113,62 +113,112 @@ void frmMain::copyFileNames(const QString& Direction, const QStringList& names) 
             tally.folderGone = true;
             return ErrorAction::Ignore;
         };
-        // The target folder is read once; each placed name is added as it lands, and a name
+        // The target folder is read once; each chosen name is added to it, and a name
         // someone else took meanwhile is found by the placing, which never replaces.
         EntryNames entries = entriesOf(targetFolder);
-        for (qsizetype i = 0; i < names.size() && !tally.folderGone; ++i) {
-            const QString& name = names[i];
-            r.step(QString(), [&] {
-                sbarPanels[1]->setText(QStringLiteral("Copying file \"") + name + u'"');
-                pbarMain->setValue(static_cast<int>(i + 1));
-                QCoreApplication::processEvents();
-            });
-            // The pump may have delivered the removal of the stick.
-            if (!foldersReachable()) {
-                tally.folderGone = true;
-                break;
+        std::optional<StagedCopies> staged;
+        if (naming &&
+            !r.step(QString(),
+                    [&] {
+                        staged.emplace(targetFolder, fs, *naming, cm_.NumberSeq, entries, state,
+                                       [this, &sourceFolder](const QString& name) {
+                                           const QString source = inFolder(sourceFolder, name);
+                                           return [this, source] {
+                                               return CheckName(GetPresetName(source));
+                                           };
+                                       });
+                    }) &&
+            !tally.folderGone)
+            tally.failed = static_cast<int>(names.size());
+        enum class Phase { Staging, WritingOut, Placing } phase = Phase::Staging;
+        // Writes the staged copies out and places them, each failure with its own box. Data
+        // that may not be on the disk never gets a final name.
+        const auto placeStaged = [&] {
+            if (!staged || staged->empty()) return;
+            phase = Phase::WritingOut;
+            if (!r.step(QString(), [&] { staged->writeOut(); })) {
+                if (!tally.folderGone) tally.failed += static_cast<int>(staged->size());
+                staged->dropAll();
             }
-            if (!naming) {
-                ++tally.passedOver;
-                continue;
-            }
-            if (*naming == CopyDirection::SameFolder && Direction == cm_.ActiveListName) {
-                const int answer = cm_.MsgBox(
-                    QStringLiteral("Do you want to make a duplicate file in the \"") +
-                        targetFolder + QStringLiteral("\" folder?"),
-                    MsgStyleCode::YesNo | MsgStyleCode::Question, QStringLiteral("DUPLICATE FILE"));
-                if (answer != MsgAnswerCode::Yes) break;
-            }
-            const QString source = inFolder(sourceFolder, name);
-            const CopyRunState before = state;
-            const bool done = r.step(QString(), [&] {
-                const auto storedName = [&] { return CheckName(GetPresetName(source)); };
-                // A name taken between the look at the folder and the placing moves the copy
-                // on to the next free name; the run's numbers are counted again from where
-                // this file started.
-                for (;;) {
-                    state = before;
-                    const NamingDecision decision = organnames::decideCopyName(
-                        *naming, name, storedName, entries, cm_.NumberSeq, state);
-                    if (!decision.targetName) {
-                        ++tally.passedOver;
-                        return;
-                    }
-                    showHourglass();
-                    try {
-                        copyFileNoOverwrite(source, targetFolder, *decision.targetName, fs);
-                    } catch (const RuntimeError& e) {
-                        if (e.number() != Err::FileAlreadyExists) throw;
-                        entries.add(*decision.targetName);
-                        continue;
-                    }
-                    entries.add(*decision.targetName);
-                    ++tally.placed;
-                    if (decision.beyondOrganRange) ++tally.beyondRange;
-                    return;
+            phase = Phase::Placing;
+            while (!staged->empty() && !tally.folderGone) {
+                if (!r.step(QString(), [&] { staged->placeOldest(); })) {
+                    if (!tally.folderGone) ++tally.failed;
+                    staged->dropOldest();
                 }
-            });
-            if (!done && !tally.folderGone) ++tally.failed;
+            }
+            staged->dropAll();
+            phase = Phase::Staging;
+        };
+        // Once the run is stopped, the copies staged before the stop are still placed where
+        // they can be, without a box each, and written out.
+        const auto placeStagedQuietly = [&] {
+            if (!staged) return;
+            try {
+                if (!staged->empty()) staged->writeOut();
+                while (!staged->empty()) {
+                    try {
+                        staged->placeOldest();
+                    } catch (const RuntimeError&) {
+                        staged->dropOldest();
+                    }
+                }
+                if (staged->placed() > 0) staged->writeOut();
+            } catch (const RuntimeError&) {
+                staged->dropAll();  // nothing more can be done for a folder that is gone
+            }
+        };
+        try {
+            for (qsizetype i = 0; i < names.size() && !tally.folderGone; ++i) {
+                const QString& name = names[i];
+                r.step(QString(), [&] {
+                    sbarPanels[1]->setText(QStringLiteral("Copying file \"") + name + u'"');
+                    pbarMain->setValue(static_cast<int>(i + 1));
+                    QCoreApplication::processEvents();
+                });
+                // The pump may have delivered the removal of the stick.
+                if (!foldersReachable()) {
+                    tally.folderGone = true;
+                    break;
+                }
+                if (!staged) {
+                    if (!naming) ++tally.passedOver;
+                    continue;
+                }
+                if (*naming == CopyDirection::SameFolder && Direction == cm_.ActiveListName) {
+                    const int answer = cm_.MsgBox(
+                        QStringLiteral("Do you want to make a duplicate file in the \"") +
+                            targetFolder + QStringLiteral("\" folder?"),
+                        MsgStyleCode::YesNo | MsgStyleCode::Question,
+                        QStringLiteral("DUPLICATE FILE"));
+                    if (answer != MsgAnswerCode::Yes) break;
+                }
+                const CopyRunState before = state;
+                const bool done = r.step(QString(), [&] {
+                    state = before;
+                    showHourglass();
+                    if (!staged->stage(name, inFolder(sourceFolder, name)).targetName)
+                        ++tally.passedOver;
+                });
+                if (!done && !tally.folderGone) ++tally.failed;
+                if (staged->full()) placeStaged();
+            }
+            if (tally.folderGone)
+                placeStagedQuietly();
+            else
+                placeStaged();
+        } catch (const LeaveRoutine&) {
+            // Abort: the copies staged before the failing file are kept; after a failure to
+            // write out or place, those not yet placed are not.
+            if (phase == Phase::Staging)
+                placeStagedQuietly();
+            else
+                staged->dropAll();
+            throw;
+        }
+        if (staged) {
+            tally.placed = staged->placed();
+            tally.beyondRange = staged->beyondRange();
         }
         r.onError = nullptr;
         if (tally.folderGone)
@@ -200,10 +250,9 @@ void frmMain::copyFileNames(const QString& Direction, const QStringList& names) 
                 btnSort->setEnabled(true);
         });
         // Written out before any box, so a stick pulled at the summary keeps every copy.
-        // A folder that is gone has nothing left to write out; its copies were synced one by
-        // one as they were placed.
+        // A folder that is gone has had what could be written out.
         if (tally.placed > 0 && !tally.folderGone)
-            r.step(QString(), [&] { syncVolume(targetFolder); });
+            r.step(QString(), [&] { syncVolume(targetFolder, fs); });
         if (state.DuplicateCount > 0)
             r.step(QString(), [&] {
                 cm_.Ask(QStringLiteral("DUPLICATE FILES"), MsgStyleCode::Information,

@@ -61,12 +61,6 @@ int clashOrErrno(int folderFd, const QString& name, FileSystem& fs) noexcept {
     }
 }
 
-void requireValidName(const QString& name) {
-    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") ||
-        name.contains(u'/') || name.contains(QChar(0)))
-        throw RuntimeError(Err::BadFileNameOrNumber);
-}
-
 constexpr char kTemporaryPrefix[] = ".qzn-";
 // A copy's temporary holds nothing but a partial duplicate of a file that still exists, so
 // its own prefix lets a later scan remove it; the other temporaries (a renamed entry parked
@@ -305,6 +299,7 @@ int placeNoReplace(int fromFolder, const QByteArray& from, int toFolder, const Q
 }  // namespace detail
 
 using detail::placeNoReplace;
+using detail::requireValidName;
 
 bool nameTaken(const QString& folder, const QString& name) {
     FileSystem& fs = realFileSystem();
@@ -319,29 +314,46 @@ QString realEntryName(const QString& folder, const QString& name) {
     return found.isEmpty() ? QString() : QFile::decodeName(found);
 }
 
+namespace detail {
+
+void requireValidName(const QString& name) {
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") ||
+        name.contains(u'/') || name.contains(QChar(0)))
+        throw RuntimeError(Err::BadFileNameOrNumber);
+}
+
+QByteArray writeCopyTemporary(int sourceFd, int folderFd, DataFlush flush, FileSystem& fs) {
+    struct stat sourceStat {};
+    if (fs.fstat(sourceFd, &sourceStat) != 0) fail(errno);
+    QByteArray temporary;
+    Fd out = createTemporary(folderFd, temporary, 0666, true, fs, kCopyTemporaryPrefix);
+    int e = copyData(sourceFd, out.get(), fs);
+    if (e == 0) {
+        const struct timespec times[2] = {sourceStat.st_atim, sourceStat.st_mtim};
+        fs.setTimes(out.get(), times);  // a lost time stamp loses no data
+        if (flush == DataFlush::Now && fs.fsync(out.get()) != 0) e = errno;
+    }
+    if (const int closeError = out.close(fs); e == 0) e = closeError;
+    if (e != 0) {
+        fs.unlinkAt(folderFd, temporary.constData(), 0);
+        fail(e, true);
+    }
+    return temporary;
+}
+
+}  // namespace detail
+
 void copyFileNoOverwrite(const QString& source, const QString& targetFolder,
                          const QString& targetName, FileSystem& fs) {
     requireValidName(targetName);
     const UserFile in = openUserFileForRead(source, NonPlainFile::Refuse, fs);
-    struct stat sourceStat {};
-    if (fs.fstat(in.fd.get(), &sourceStat) != 0) fail(errno);
-
     const Fd dir = openFolder(targetFolder, fs);
     if (!findEntry(entryNames(dir.get(), fs), targetName).isEmpty()) fail(EEXIST);
 
-    QByteArray temporary;
-    Fd out = createTemporary(dir.get(), temporary, 0666, true, fs, kCopyTemporaryPrefix);
-    int e = copyData(in.fd.get(), out.get(), fs);
-    if (e == 0) {
-        const struct timespec times[2] = {sourceStat.st_atim, sourceStat.st_mtim};
-        fs.setTimes(out.get(), times);  // a lost time stamp loses no data
-        if (fs.fsync(out.get()) != 0) e = errno;
-    }
-    if (const int closeError = out.close(fs); e == 0) e = closeError;
-    if (e == 0) {
-        // Asked again: the name may have been taken while the data was written.
-        e = clashOrErrno(dir.get(), targetName, fs);
-    }
+    const QByteArray temporary =
+        detail::writeCopyTemporary(in.fd.get(), dir.get(), detail::DataFlush::Now, fs);
+    // Asked again: the name may have been taken while the data was written.
+    int e = clashOrErrno(dir.get(), targetName, fs);
     if (e == 0)
         e = placeNoReplace(dir.get(), temporary, dir.get(), QFile::encodeName(targetName),
                            detail::Placement::NoReplaceRename, fs);
@@ -427,8 +439,7 @@ int removeLeftoverCopyTemporaries(const QString& folder, FileSystem& fs) noexcep
     return removed;
 }
 
-void syncVolume(const QString& path) {
-    FileSystem& fs = realFileSystem();
+void syncVolume(const QString& path, FileSystem& fs) {
     const Fd fd(fs.openAt(AT_FDCWD, QFile::encodeName(path).constData(),
                           O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (!fd.valid()) fail(errno, true);

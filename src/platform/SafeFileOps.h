@@ -132,7 +132,7 @@ int removeLeftoverCopyTemporaries(const QString& folder,
                                   FileSystem& fs = realFileSystem()) noexcept;
 
 // Writes out everything cached for the file system that holds `path`.
-void syncVolume(const QString& path);
+void syncVolume(const QString& path, FileSystem& fs = realFileSystem());
 
 namespace detail {
 
@@ -146,6 +146,18 @@ enum class Placement { NoReplaceRename, LinkThenUnlink, LockedCheckAndRename };
 // last resort also refuses a name taken in another letter case.
 int placeNoReplace(int fromFolder, const QByteArray& from, int toFolder, const QByteArray& to,
                    Placement first = Placement::NoReplaceRename, FileSystem& fs = realFileSystem());
+
+// Fails with "Bad file name or number" (52) for a name no folder entry can bear.
+void requireValidName(const QString& name);
+
+// Whether a copy's data is flushed to the disk on its own, or later with others.
+enum class DataFlush { Now, Later };
+
+// Writes the data of the open plain file `sourceFd` to a new copy temporary in the open
+// folder `folderFd`, with the source's times, and gives the temporary's name. On a failure
+// the temporary is removed and the errno thrown.
+QByteArray writeCopyTemporary(int sourceFd, int folderFd, DataFlush flush,
+                              FileSystem& fs = realFileSystem());
 
 }  // namespace detail
 

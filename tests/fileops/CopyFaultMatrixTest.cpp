@@ -13,8 +13,9 @@ namespace {
 
 using Op = FaultyFileSystem::Op;
 
-// The kinds of call a copy makes that can fail under it.
-enum class Call { SourceOpen, TemporaryCreate, Write, Fsync, Placement, Unlink };
+// The kinds of call a copy makes that can fail under it. The file system is written out
+// once for the staged copies of a run, so its failure falls on them all.
+enum class Call { SourceOpen, TemporaryCreate, Write, WriteOut, Placement, Unlink };
 
 const char* nameOf(Call c) {
     switch (c) {
@@ -24,8 +25,8 @@ const char* nameOf(Call c) {
             return "TemporaryCreate";
         case Call::Write:
             return "Write";
-        case Call::Fsync:
-            return "Fsync";
+        case Call::WriteOut:
+            return "WriteOut";
         case Call::Placement:
             return "NoReplaceRename";
         case Call::Unlink:
@@ -35,12 +36,25 @@ const char* nameOf(Call c) {
 }
 
 // Fails the chosen kind of call once, within the copy of one chosen file: the faults are
-// armed when that file's source is opened, so each lands on that file's own calls.
+// armed when that file's source is opened, so each lands on that file's own calls; its
+// placement is told by its final name.
 class ArmedFileSystem : public FaultyFileSystem {
 public:
     QByteArray sourceSuffix;
+    QByteArray finalName;
     Call call = Call::Write;
-    int failuresDone() const { return nthFailuresDone() + (createFailed_ ? 1 : 0); }
+    int failuresDone() const {
+        return nthFailuresDone() + (createFailed_ ? 1 : 0) + (placementFailed_ ? 1 : 0);
+    }
+
+    int renameNoReplace(int fromFolder, const char* from, int toFolder, const char* to) override {
+        if (call == Call::Placement && !placementFailed_ && finalName == to) {
+            placementFailed_ = true;
+            errno = EIO;
+            return -1;
+        }
+        return FaultyFileSystem::renameNoReplace(fromFolder, from, toFolder, to);
+    }
 
     int openAt(int folder, const char* path, int flags, mode_t mode) override {
         if (!armed_ && !(flags & O_CREAT) && QByteArray(path).endsWith(sourceSuffix)) {
@@ -67,11 +81,10 @@ private:
             case Call::Write:
                 next(Op::Write);
                 break;
-            case Call::Fsync:
-                next(Op::Fsync);
+            case Call::WriteOut:
+                next(Op::SyncFileSystem);
                 break;
             case Call::Placement:
-                next(Op::RenameNoReplace);
                 break;
             case Call::Unlink:
                 // The temporary is removed only after a failure: the write fails, then the
@@ -83,6 +96,7 @@ private:
     }
     bool armed_ = false;
     bool createFailed_ = false;
+    bool placementFailed_ = false;
 };
 
 const QStringList kSources = {"a.txt", "b.txt", "c.txt"};
@@ -104,9 +118,9 @@ void PrintTo(const MatrixCase& c, std::ostream* os) { *os << caseName(c); }
 
 std::vector<MatrixCase> allCases() {
     std::vector<MatrixCase> cases;
-    for (Call call : {Call::SourceOpen, Call::TemporaryCreate, Call::Write, Call::Fsync,
+    for (Call call : {Call::SourceOpen, Call::TemporaryCreate, Call::Write, Call::WriteOut,
                       Call::Placement, Call::Unlink})
-        for (int file = 0; file < 3; ++file)
+        for (int file = 0; file < (call == Call::WriteOut ? 1 : 3); ++file)
             for (int answer : {MsgAnswerCode::Retry, MsgAnswerCode::Ignore, MsgAnswerCode::Abort})
                 cases.push_back({call, file, answer});
     return cases;
@@ -136,6 +150,7 @@ protected:
 TEST_P(CopyFaultMatrix, SourcesStayAndOnlyCompleteCopiesBearFinalNames) {
     const MatrixCase& c = GetParam();
     fs.sourceSuffix = "/" + kSources[c.file].toLatin1();
+    fs.finalName = kSources[c.file].left(2).toLatin1() + "TXT";
     fs.call = c.call;
     const auto sources = stateOf(cm->DocumentsFolder);
     tp.messageBox.answer(c.answer);
@@ -148,13 +163,19 @@ TEST_P(CopyFaultMatrix, SourcesStayAndOnlyCompleteCopiesBearFinalNames) {
 
     EXPECT_EQ(fs.failuresDone(), c.call == Call::Unlink ? 2 : 1);
     EXPECT_EQ(boxTitles().size(), c.answer == MsgAnswerCode::Ignore ? 2u : 1u);
+    if (c.answer == MsgAnswerCode::Ignore) {
+        EXPECT_EQ(boxText("COPY FILES"),
+                  QString("%1 files were not copied because their copy failed.")
+                      .arg(c.call == Call::WriteOut ? 3 : 1));
+    }
     EXPECT_TRUE(tp.messageBox.scriptUsedUp());
     EXPECT_EQ(stateOf(cm->DocumentsFolder), sources);
 
     QStringList expected = {"x.txt"};
     for (int i = 0; i < kSources.size(); ++i) {
-        const bool copied = c.answer == MsgAnswerCode::Retry || i < c.file ||
-                            (c.answer == MsgAnswerCode::Ignore && i > c.file);
+        const bool copied = c.answer == MsgAnswerCode::Retry ||
+                            (c.call != Call::WriteOut &&
+                             (i < c.file || (c.answer == MsgAnswerCode::Ignore && i > c.file)));
         if (copied) expected << kSources[i].left(2) + "TXT";
     }
     QStringList placed = namesIn(usbFolder);

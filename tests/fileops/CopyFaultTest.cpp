@@ -2,10 +2,12 @@
 
 #include <QCursor>
 #include <QGuiApplication>
+#include <QTimer>
 #include <cerrno>
 #include <functional>
 
 #include "fileops/CopyFixture.h"
+#include "platform/SafeFileOps.h"
 #include "support/FaultyFileSystem.h"
 
 namespace qzn::test {
@@ -15,10 +17,13 @@ namespace {
 // program taking a name, or the stick being pulled out.
 class EventfulFileSystem : public FaultyFileSystem {
 public:
-    // Runs before the n-th creating open; a true result fails that open with EIO.
+    // Runs before the n-th creating open (one per file); a true result fails that open with
+    // EIO.
     std::function<bool(int n)> onCreate;
-    // Runs before each fsync of a file.
-    std::function<void()> onFsync;
+    // Runs before the file system is written out.
+    std::function<void()> onWriteOut;
+    // Runs before a copy is moved to its final name.
+    std::function<void(const QByteArray& name)> onPlace;
 
     int openAt(int folder, const char* path, int flags, mode_t mode) override {
         if ((flags & O_CREAT) && onCreate && onCreate(++creates_)) {
@@ -27,9 +32,13 @@ public:
         }
         return FaultyFileSystem::openAt(folder, path, flags, mode);
     }
-    int fsync(int fd) override {
-        if (onFsync) onFsync();
-        return FaultyFileSystem::fsync(fd);
+    int syncFileSystem(int fd) override {
+        if (onWriteOut) onWriteOut();
+        return FaultyFileSystem::syncFileSystem(fd);
+    }
+    int renameNoReplace(int fromFolder, const char* from, int toFolder, const char* to) override {
+        if (onPlace) onPlace(to);
+        return FaultyFileSystem::renameNoReplace(fromFolder, from, toFolder, to);
     }
 
 private:
@@ -102,11 +111,11 @@ INSTANTIATE_TEST_SUITE_P(Answers, FaultInOneCopy,
                                                      MsgAnswerCode::Ignore,
                                                      {"a.TXT", "c.TXT", "x.txt"},
                                                      {"COPY FILES"}},
-                                           FaultCase{"FsyncIgnored",
-                                                     Op::Fsync,
-                                                     3,
+                                           FaultCase{"WriteOutIgnored",
+                                                     Op::SyncFileSystem,
+                                                     1,
                                                      MsgAnswerCode::Ignore,
-                                                     {"a.TXT", "c.TXT", "x.txt"},
+                                                     {"x.txt"},
                                                      {"COPY FILES"}},
                                            FaultCase{"WriteRetried",
                                                      Op::Write,
@@ -127,12 +136,14 @@ TEST_F(CopyFaults, ANameTakenWhileCopyingMovesOnToTheNextFreeName) {
     writeAt(cm->DocumentsFolder, "Strings.SPG", organBytes("S", "Strings"));
     w->flbDocs->Refresh();
     bool busyDuringCopy = false;
-    bool taken = false;
-    fs.onFsync = [&] {
+    // One name is taken before the copy is written out, the next one just as it is placed.
+    fs.onWriteOut = [&] {
         busyDuringCopy = cm->busy();
-        if (taken) return;
-        taken = true;
-        writeAt(usbFolder, "SUPSET01.LPG", "another program's");
+        if (!QFile::exists(usbFolder + "/SUPSET01.LPG"))
+            writeAt(usbFolder, "SUPSET01.LPG", "another program's");
+    };
+    fs.onPlace = [&](const QByteArray& name) {
+        if (name == "SUPSET02.LPG") writeAt(usbFolder, "SUPSET02.LPG", "a third program's");
     };
 
     select(w->flbDocs, {"Strings.SPG"});
@@ -142,8 +153,10 @@ TEST_F(CopyFaults, ANameTakenWhileCopyingMovesOnToTheNextFreeName) {
 
     EXPECT_TRUE(busyDuringCopy);
     EXPECT_EQ(readFile(usbFolder + "/SUPSET01.LPG"), "another program's");
-    EXPECT_EQ(readFile(usbFolder + "/SUPSET02.LPG"), organBytes("S", "Strings"));
-    EXPECT_EQ(namesIn(usbFolder), QStringList({"SUPSET01.LPG", "SUPSET02.LPG", "x.txt"}));
+    EXPECT_EQ(readFile(usbFolder + "/SUPSET02.LPG"), "a third program's");
+    EXPECT_EQ(readFile(usbFolder + "/SUPSET03.LPG"), organBytes("S", "Strings"));
+    EXPECT_EQ(namesIn(usbFolder),
+              QStringList({"SUPSET01.LPG", "SUPSET02.LPG", "SUPSET03.LPG", "x.txt"}));
     EXPECT_TRUE(tp.messageBox.shown().empty());
 }
 
@@ -168,30 +181,30 @@ TEST_F(CopyFaults, AStickPulledMidRunStopsWithOneNoticeAndKeepsWhatWasPlaced) {
 
 TEST_F(CopyFaults, EachFileShowsItsProgressUnderTheHourglass) {
     QStringList seen;
-    fs.onFsync = [&] {
+    fs.onCreate = [&](int) {
         const QCursor* pointer = QGuiApplication::overrideCursor();
         seen << panel1() + QString(" %1/%2 %3 %4")
                                .arg(w->pbarMain->value())
                                .arg(w->pbarMain->maximum())
                                .arg(w->pbarMain->isVisible())
                                .arg(pointer && pointer->shape() == Qt::WaitCursor);
+        return false;
     };
     copyAllToTheStick();
-    // Each file's data and then its folder are synced.
-    EXPECT_EQ(seen,
-              QStringList({"Copying file \"a.txt\" 1/3 1 1", "Copying file \"a.txt\" 1/3 1 1",
-                           "Copying file \"b.txt\" 2/3 1 1", "Copying file \"b.txt\" 2/3 1 1",
-                           "Copying file \"c.txt\" 3/3 1 1", "Copying file \"c.txt\" 3/3 1 1"}));
+    EXPECT_EQ(seen, QStringList({"Copying file \"a.txt\" 1/3 1 1", "Copying file \"b.txt\" 2/3 1 1",
+                                 "Copying file \"c.txt\" 3/3 1 1"}));
     EXPECT_FALSE(w->pbarMain->isVisible());
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
 TEST_F(CopyFaults, APasteDuringTheCopyWaitsForItsEnd) {
     bool pasted = false;
-    fs.onFsync = [&] {
-        if (pasted) return;
-        pasted = true;
-        w->fileCommands().mnuEditPaste_Click();
+    fs.onCreate = [&](int) {
+        if (!pasted) {
+            pasted = true;
+            w->fileCommands().mnuEditPaste_Click();
+        }
+        return false;
     };
     copyAllToTheStick();
     EXPECT_TRUE(pasted);
@@ -201,12 +214,14 @@ TEST_F(CopyFaults, APasteDuringTheCopyWaitsForItsEnd) {
 
 TEST_F(CopyFaults, ACopyDuringTheRunChangesNeitherItsRecordNorTheRun) {
     bool copied = false;
-    fs.onFsync = [&] {
-        if (copied) return;
-        copied = true;
-        cm->ActiveListName = "flbUSB";
-        w->flbUSB->setSelected(0, true);
-        w->fileCommands().mnuEditCopy_Click();
+    fs.onCreate = [&](int) {
+        if (!copied) {
+            copied = true;
+            cm->ActiveListName = "flbUSB";
+            w->flbUSB->setSelected(0, true);
+            w->fileCommands().mnuEditCopy_Click();
+        }
+        return false;
     };
     copyAllToTheStick();
     EXPECT_TRUE(copied);
@@ -216,13 +231,40 @@ TEST_F(CopyFaults, ACopyDuringTheRunChangesNeitherItsRecordNorTheRun) {
 }
 
 TEST_F(CopyFaults, AStickGoneBeforeAFileStopsTheRunWithOneNotice) {
-    fs.onFsync = [&] {
-        if (QFile::exists(usbFolder + "/a.TXT")) QDir().rename(usbFolder, tp.home() + "/pulled");
+    // The folder goes while the window handles its events between two files.
+    fs.onCreate = [&](int n) {
+        if (n == 1) QTimer::singleShot(0, [&] { QDir().rename(usbFolder, tp.home() + "/pulled"); });
+        return false;
     };
     tp.messageBox.answer(MsgAnswerCode::Ok);
     copyAllToTheStick();
     EXPECT_EQ(boxTitles(), QStringList({"COPY STOPPED"}));
     EXPECT_EQ(namesIn(tp.home() + "/pulled"), QStringList({"a.TXT", "x.txt"}));
+}
+
+TEST_F(CopyFaults, ARunHoldingMuchDataIsPlacedPartWayAndEachPartOnlyOnceWrittenOut) {
+    QFile big(cm->DocumentsFolder + "/b.txt");
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(big.resize(40LL * 1024 * 1024));  // sparse: cheap to make, read as zeros
+    big.close();
+    // What bears a final name on the stick each time the file system is written out.
+    QList<QStringList> atWriteOut;
+    fs.onWriteOut = [&] {
+        QStringList finalNames = namesIn(usbFolder);
+        finalNames.removeIf([](const QString& n) { return isCopyTemporaryName(n); });
+        atWriteOut << finalNames;
+    };
+
+    copyAllToTheStick();
+
+    // After b's copy the run is written out and placed before c is copied; at the end c
+    // is, then every placed name is written out.
+    EXPECT_EQ(atWriteOut,
+              QList<QStringList>(
+                  {{"x.txt"}, {"a.TXT", "b.TXT", "x.txt"}, {"a.TXT", "b.TXT", "c.TXT", "x.txt"}}));
+    EXPECT_EQ(QFileInfo(usbFolder + "/b.TXT").size(), 40LL * 1024 * 1024);
+    EXPECT_EQ(namesIn(usbFolder), QStringList({"a.TXT", "b.TXT", "c.TXT", "x.txt"}));
+    EXPECT_TRUE(tp.messageBox.shown().empty());
 }
 
 }  // namespace

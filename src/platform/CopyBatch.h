@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QSet>
+#include <QString>
+#include <deque>
+
+#include "platform/FileSystem.h"
+#include "platform/SafeFileOps.h"
+
+namespace qzn {
+
+// Copies into one folder that reach the disk together. Flushing every copy on its own costs
+// two waits for the disk per file, which makes a thousand small presets take seconds;
+// here each file's data goes to a temporary without a flush of its own, the file system is
+// written out once for all of them, and only then does each copy get its final name. So a
+// final name still never stands on data that is not on the disk, and what was never placed
+// is only a temporary, removed with the batch or at the next run into the folder.
+//
+// The copies are placed in the order they were staged. Failures are thrown as RuntimeError
+// with the run-time number of the cause.
+class CopyBatch {
+public:
+    // Opens the target folder; a missing one fails with "Path not found" (76).
+    explicit CopyBatch(const QString& targetFolder, FileSystem& fs = realFileSystem());
+    // Removes the temporary of every copy not placed.
+    ~CopyBatch();
+    CopyBatch(const CopyBatch&) = delete;
+    CopyBatch& operator=(const CopyBatch&) = delete;
+
+    // Writes the data of the plain file `source` to a new temporary of the folder, keeping
+    // the source's modification time. A source that is not a plain file is refused as
+    // `openUserFileForRead` does; on a failure nothing is left behind.
+    void stage(const QString& source);
+
+    bool empty() const { return staged_.empty(); }
+    qsizetype size() const { return static_cast<qsizetype>(staged_.size()); }
+    // True once the staged copies hold so much data, or have waited so long, that they
+    // should be written out and placed before more are staged.
+    bool full() const;
+
+    // Writes out everything cached for the folder's file system, and reads the folder's
+    // names for the placing. Needed before `placeFirst`, again after any later `stage`.
+    void writeOut();
+    // Gives the oldest staged copy the name `name`, never replacing an entry: a name taken
+    // in any letter case fails with "File already exists" (58) and leaves the copy staged,
+    // so the caller can choose another; so does any other failure, for a retry.
+    void placeFirst(const QString& name);
+    // Removes the oldest staged copy's temporary: it will not be placed.
+    void dropFirst();
+    void dropAll();
+
+private:
+    struct Staged {
+        QByteArray temporary;
+        qint64 bytes;
+    };
+    FileSystem& fs_;
+    Fd folder_;
+    std::deque<Staged> staged_;
+    qint64 stagedBytes_ = 0;
+    QElapsedTimer sinceFirstStaged_;
+    bool writtenOut_ = false;
+    QSet<QString> takenNames_;  // case-folded
+};
+
+}  // namespace qzn

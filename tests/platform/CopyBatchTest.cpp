@@ -1,0 +1,198 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <array>
+#include <cerrno>
+#include <utility>
+
+#include "platform/CopyBatch.h"
+#include "platform/RuntimeError.h"
+#include "platform/SafeFileOps.h"
+#include "support/ErrorNumber.h"
+#include "support/FaultyFileSystem.h"
+#include "support/TestPlatform.h"
+#include "support/TestTree.h"
+
+namespace qzn::test {
+namespace {
+
+using Op = FaultyFileSystem::Op;
+
+// Remembers, for each final name given, whether the file system had been written out since
+// the copy was staged: a final name must never stand on data that may not be on the disk.
+class OrderCheckingFileSystem : public FaultyFileSystem {
+public:
+    int openAt(int folder, const char* path, int flags, mode_t mode) override {
+        if (flags & O_CREAT) writtenOut_ = false;
+        return FaultyFileSystem::openAt(folder, path, flags, mode);
+    }
+    int syncFileSystem(int fd) override {
+        const int rc = FaultyFileSystem::syncFileSystem(fd);
+        if (rc == 0) writtenOut_ = true;
+        return rc;
+    }
+    int renameNoReplace(int fromFolder, const char* from, int toFolder, const char* to) override {
+        if (!writtenOut_) placedBeforeWriteOut << QString::fromUtf8(to);
+        return FaultyFileSystem::renameNoReplace(fromFolder, from, toFolder, to);
+    }
+    QStringList placedBeforeWriteOut;
+
+private:
+    bool writtenOut_ = false;
+};
+
+QStringList entriesOf(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                                  QDir::Name);
+}
+
+class CopyBatchTest : public ::testing::Test {
+protected:
+    TestTree tree{{{"src/a.SPG", "first"},
+                   {"src/b.SPG", QByteArray(300000, 'b')},
+                   {"src/c.SPG", "third"},
+                   {"dst/Taken.SPG", "already there"}}};
+    OrderCheckingFileSystem fs;
+    QString dst = tree.path("dst");
+};
+
+TEST_F(CopyBatchTest, CopiesGetFinalNamesOnlyAfterOneWriteOut) {
+    ::utimensat(AT_FDCWD, QFile::encodeName(tree.path("src/a.SPG")).constData(),
+                std::array<timespec, 2>{{{1000, 0}, {1600000000, 0}}}.data(), 0);
+    {
+        CopyBatch batch(dst, fs);
+        for (const char* name : {"a.SPG", "b.SPG", "c.SPG"})
+            batch.stage(tree.path(QString("src/") + name));
+        // Staged copies are hidden temporaries, never under a name a user sees.
+        EXPECT_EQ(QDir(dst).entryList(QDir::Files), QStringList({"Taken.SPG"}));
+        EXPECT_EQ(batch.size(), 3);
+
+        batch.writeOut();
+        for (const char* name : {"A.SPG", "B.SPG", "C.SPG"}) batch.placeFirst(name);
+        EXPECT_TRUE(batch.empty());
+    }
+    EXPECT_EQ(entriesOf(dst), QStringList({"A.SPG", "B.SPG", "C.SPG", "Taken.SPG"}));
+    for (const auto& [copy, source] : {std::pair{"A.SPG", "a.SPG"}, {"B.SPG", "b.SPG"}})
+        EXPECT_EQ(readFile(dst + "/" + copy), readFile(tree.path(QString("src/") + source)));
+    EXPECT_EQ(QFileInfo(dst + "/A.SPG").lastModified().toSecsSinceEpoch(), 1600000000);
+    EXPECT_TRUE(fs.placedBeforeWriteOut.isEmpty())
+        << fs.placedBeforeWriteOut.join(' ').toStdString();
+    // One write-out for the three, no flush of each file.
+    EXPECT_EQ(fs.calls(Op::SyncFileSystem), 1);
+    EXPECT_EQ(fs.calls(Op::Fsync), 0);
+    tree.expectUnchangedExcept({"dst/A.SPG", "dst/B.SPG", "dst/C.SPG"});
+}
+
+TEST_F(CopyBatchTest, ATakenNameInAnyCaseKeepsTheCopyStagedForAnother) {
+    CopyBatch batch(dst, fs);
+    batch.stage(tree.path("src/a.SPG"));
+    batch.writeOut();
+    EXPECT_EQ(errorNumberOf([&] { batch.placeFirst("TAKEN.spg"); }), Err::FileAlreadyExists);
+    // Taken after the folder was read: the placing itself refuses it.
+    writeFile(dst + "/Late.SPG", "another program's");
+    EXPECT_EQ(errorNumberOf([&] { batch.placeFirst("Late.SPG"); }), Err::FileAlreadyExists);
+    EXPECT_EQ(batch.size(), 1);
+    batch.placeFirst("Free.SPG");
+    EXPECT_EQ(readFile(dst + "/Free.SPG"), "first");
+    EXPECT_EQ(readFile(dst + "/Taken.SPG"), "already there");
+    EXPECT_EQ(readFile(dst + "/Late.SPG"), "another program's");
+}
+
+TEST_F(CopyBatchTest, WhatIsNotPlacedLeavesNothingBehind) {
+    {
+        CopyBatch batch(dst, fs);
+        batch.stage(tree.path("src/a.SPG"));
+        batch.stage(tree.path("src/b.SPG"));
+        batch.stage(tree.path("src/c.SPG"));
+        batch.writeOut();
+        batch.placeFirst("A.SPG");
+        batch.dropFirst();  // b is not placed
+        EXPECT_EQ(batch.size(), 1);
+    }  // nor is c
+    EXPECT_EQ(entriesOf(dst), QStringList({"A.SPG", "Taken.SPG"}));
+    tree.expectUnchangedExcept({"dst/A.SPG"});
+}
+
+TEST_F(CopyBatchTest, FailuresLeaveSourcesAndNoFinalNameOnMissingData) {
+    struct Case {
+        const char* name;
+        Op op;
+        int nth;
+        int error;
+    };
+    const Case cases[] = {
+        {"the second file's write", Op::Write, 2, ENOSPC},
+        {"the write-out", Op::SyncFileSystem, 1, EIO},
+        {"the second placing", Op::RenameNoReplace, 2, EIO},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestTree t{{{"src/a.SPG", "first"}, {"src/b.SPG", "second"}, {"dst/", ""}}};
+        FaultyFileSystem faulty;
+        faulty.failNth(c.op, c.nth, c.error);
+        QStringList placed;
+        {
+            CopyBatch batch(t.path("dst"), faulty);
+            for (const char* name : {"a.SPG", "b.SPG"}) {
+                try {
+                    batch.stage(t.path(QString("src/") + name));
+                } catch (const RuntimeError& e) {
+                    EXPECT_EQ(e.number(), RuntimeError::fromErrno(c.error).number());
+                }
+            }
+            try {
+                batch.writeOut();
+                for (const char* name : {"A.SPG", "B.SPG"}) {
+                    if (batch.empty()) break;
+                    batch.placeFirst(name);
+                    placed << name;
+                }
+            } catch (const RuntimeError& e) {
+                EXPECT_EQ(e.number(), RuntimeError::fromErrno(c.error).number());
+            }
+        }
+        EXPECT_EQ(faulty.nthFailuresDone(), 1);
+        QStringList expectChanged;
+        for (const QString& name : placed) {
+            expectChanged << "dst/" + name;
+            EXPECT_EQ(readFile(t.path("dst/" + name)),
+                      readFile(t.path("src/" + name.left(1).toLower() + ".SPG")));
+        }
+        t.expectUnchangedExcept(expectChanged);
+    }
+}
+
+TEST_F(CopyBatchTest, IsFullOnceItHoldsManyMegabytes) {
+    const QString big = tree.path("src/big.wav");
+    QFile file(big);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(file.resize(40LL * 1024 * 1024));  // sparse: cheap to make, read as zeros
+    file.close();
+
+    CopyBatch batch(dst, fs);
+    batch.stage(tree.path("src/a.SPG"));
+    EXPECT_FALSE(batch.full());
+    batch.stage(big);
+    EXPECT_TRUE(batch.full());
+    batch.writeOut();
+    batch.placeFirst("A.SPG");
+    batch.placeFirst("BIG.WAV");
+    EXPECT_FALSE(batch.full());
+    EXPECT_EQ(QFileInfo(dst + "/BIG.WAV").size(), 40LL * 1024 * 1024);
+}
+
+TEST_F(CopyBatchTest, RefusesAMissingFolderAndASourceThatIsNoPlainFile) {
+    EXPECT_EQ(errorNumberOf([&] { CopyBatch batch(tree.path("gone"), fs); }), Err::PathNotFound);
+    CopyBatch batch(dst, fs);
+    EXPECT_EQ(errorNumberOf([&] { batch.stage(tree.path("src")); }), Err::PathFileAccessError);
+    EXPECT_EQ(errorNumberOf([&] { batch.stage(tree.path("src/none.SPG")); }), Err::FileNotFound);
+    EXPECT_TRUE(batch.empty());
+    tree.expectUnchangedExcept();
+}
+
+}  // namespace
+}  // namespace qzn::test
