@@ -143,11 +143,11 @@ int main(int argc, char** argv) {
                                      set)
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond)
-            ->Iterations(3);
+            ->Iterations(5);
         benchmark::RegisterBenchmark((std::string("SafeCopy/") + set->label).c_str(), SafeCopy, set)
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond)
-            ->Iterations(3);
+            ->Iterations(5);
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

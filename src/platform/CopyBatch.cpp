@@ -12,9 +12,6 @@ namespace qzn {
 
 namespace {
 
-// Enough data that writing it out takes a noticeable while on a slow stick, and little
-// enough that a pulled stick loses no more than that of this run.
-constexpr qint64 kMostBytesStaged = 32LL * 1024 * 1024;
 constexpr qint64 kLongestWaitMs = 2000;
 
 [[noreturn]] void fail(int e) { throw RuntimeError::fromErrno(e, true); }

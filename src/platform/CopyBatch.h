@@ -22,6 +22,10 @@ namespace qzn {
 // with the run-time number of the cause.
 class CopyBatch {
 public:
+    // Enough data that writing it out takes a noticeable while on a slow stick, and little
+    // enough that a pulled stick takes no more than that of the run with it.
+    static constexpr qint64 kMostBytesStaged = 64LL * 1024 * 1024;
+
     // Opens the target folder; a missing one fails with "Path not found" (76).
     explicit CopyBatch(const QString& targetFolder, FileSystem& fs = realFileSystem());
     // Removes the temporary of every copy not placed.

@@ -22,6 +22,9 @@ public:
     ssize_t write(int fd, const void* data, size_t count) override {
         return ::write(fd, data, count);
     }
+    ssize_t copyRange(int from, int to, size_t count) override {
+        return ::copy_file_range(from, nullptr, to, nullptr, count, 0);
+    }
     int fsync(int fd) override { return ::fsync(fd); }
     int close(int fd) override { return ::close(fd); }
     int statAt(int folder, const char* path, struct stat* st, int flags) override {

@@ -115,7 +115,33 @@ int writeAllOrErrno(int fd, const char* data, qint64 size, FileSystem& fs) {
     return 0;
 }
 
+// The failures by which a file system says it has no such way, rather than that it failed.
+bool unsupported(int e) { return e == EINVAL || e == ENOSYS || e == EOPNOTSUPP; }
+
+// Copies from the kernel's side where it can, so large recordings do not pass through the
+// program's memory. Between two file systems (the computer's and the stick's) the kernel
+// may refuse, and the data goes by read and write; so does a file that claims no size
+// although it has content, as some virtual files do.
+// 0 when the copy is complete, -1 when it must go by read and write from the start, or the
+// errno of a failure.
+int copyInKernel(int from, int to, FileSystem& fs) {
+    constexpr size_t kChunk = 64 * 1024 * 1024;
+    bool copiedAny = false;
+    for (;;) {
+        const ssize_t n = fs.copyRange(from, to, kChunk);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            const int e = errno;
+            if (!copiedAny && (e == EXDEV || unsupported(e))) return -1;
+            return e;
+        }
+        if (n == 0) return copiedAny ? 0 : -1;
+        copiedAny = true;
+    }
+}
+
 int copyData(int from, int to, FileSystem& fs) {
+    if (const int e = copyInKernel(from, to, fs); e >= 0) return e;
     std::vector<char> buffer(256 * 1024);
     for (;;) {
         const ssize_t n = fs.read(from, buffer.data(), buffer.size());
@@ -262,13 +288,6 @@ void replaceFileAtomically(const QString& path, const QByteArray& bytes, bool mi
 }
 
 namespace detail {
-
-namespace {
-
-// The failures by which a file system says it has no such way, rather than that it failed.
-bool unsupported(int e) { return e == EINVAL || e == ENOSYS || e == EOPNOTSUPP; }
-
-}  // namespace
 
 int placeNoReplace(int fromFolder, const QByteArray& from, int toFolder, const QByteArray& to,
                    Placement first, FileSystem& fs) {

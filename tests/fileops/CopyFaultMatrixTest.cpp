@@ -132,6 +132,9 @@ protected:
 
     void SetUp() override {
         CopyWindow::SetUp();
+        // The stick is another file system than the computer's: the data goes by read and
+        // write, whose failures this matrix injects.
+        fs.failAlways(Op::CopyRange, EXDEV);
         w->CopyFileSystem = &fs;
         fillThumbdriveList({"x.txt"});
         fillComputerList(kSources);

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "fileops/CopyFixture.h"
+#include "platform/CopyBatch.h"
 #include "platform/SafeFileOps.h"
 #include "support/FaultyFileSystem.h"
 
@@ -51,6 +52,9 @@ protected:
 
     void SetUp() override {
         CopyWindow::SetUp();
+        // The stick is another file system than the computer's: the data goes by read and
+        // write.
+        fs.failAlways(FaultyFileSystem::Op::CopyRange, EXDEV);
         w->CopyFileSystem = &fs;
         fillThumbdriveList({"x.txt"});
         fillComputerList({"a.txt", "b.txt", "c.txt"});
@@ -245,7 +249,7 @@ TEST_F(CopyFaults, AStickGoneBeforeAFileStopsTheRunWithOneNotice) {
 TEST_F(CopyFaults, ARunHoldingMuchDataIsPlacedPartWayAndEachPartOnlyOnceWrittenOut) {
     QFile big(cm->DocumentsFolder + "/b.txt");
     ASSERT_TRUE(big.open(QIODevice::WriteOnly));
-    ASSERT_TRUE(big.resize(40LL * 1024 * 1024));  // sparse: cheap to make, read as zeros
+    ASSERT_TRUE(big.resize(CopyBatch::kMostBytesStaged));  // sparse: cheap to make, read as zeros
     big.close();
     // What bears a final name on the stick each time the file system is written out.
     QList<QStringList> atWriteOut;
@@ -262,7 +266,7 @@ TEST_F(CopyFaults, ARunHoldingMuchDataIsPlacedPartWayAndEachPartOnlyOnceWrittenO
     EXPECT_EQ(atWriteOut,
               QList<QStringList>(
                   {{"x.txt"}, {"a.TXT", "b.TXT", "x.txt"}, {"a.TXT", "b.TXT", "c.TXT", "x.txt"}}));
-    EXPECT_EQ(QFileInfo(usbFolder + "/b.TXT").size(), 40LL * 1024 * 1024);
+    EXPECT_EQ(QFileInfo(usbFolder + "/b.TXT").size(), CopyBatch::kMostBytesStaged);
     EXPECT_EQ(namesIn(usbFolder), QStringList({"a.TXT", "b.TXT", "c.TXT", "x.txt"}));
     EXPECT_TRUE(tp.messageBox.shown().empty());
 }

@@ -133,6 +133,7 @@ TEST_F(CopyBatchTest, FailuresLeaveSourcesAndNoFinalNameOnMissingData) {
         SCOPED_TRACE(c.name);
         TestTree t{{{"src/a.SPG", "first"}, {"src/b.SPG", "second"}, {"dst/", ""}}};
         FaultyFileSystem faulty;
+        faulty.failAlways(Op::CopyRange, EXDEV);  // data by read and write, as onto a stick
         faulty.failNth(c.op, c.nth, c.error);
         QStringList placed;
         {
@@ -170,7 +171,7 @@ TEST_F(CopyBatchTest, IsFullOnceItHoldsManyMegabytes) {
     const QString big = tree.path("src/big.wav");
     QFile file(big);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    ASSERT_TRUE(file.resize(40LL * 1024 * 1024));  // sparse: cheap to make, read as zeros
+    ASSERT_TRUE(file.resize(CopyBatch::kMostBytesStaged));  // sparse: cheap to make, read as zeros
     file.close();
 
     CopyBatch batch(dst, fs);
@@ -182,7 +183,7 @@ TEST_F(CopyBatchTest, IsFullOnceItHoldsManyMegabytes) {
     batch.placeFirst("A.SPG");
     batch.placeFirst("BIG.WAV");
     EXPECT_FALSE(batch.full());
-    EXPECT_EQ(QFileInfo(dst + "/BIG.WAV").size(), 40LL * 1024 * 1024);
+    EXPECT_EQ(QFileInfo(dst + "/BIG.WAV").size(), CopyBatch::kMostBytesStaged);
 }
 
 TEST_F(CopyBatchTest, RefusesAMissingFolderAndASourceThatIsNoPlainFile) {

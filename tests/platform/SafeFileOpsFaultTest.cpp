@@ -43,6 +43,8 @@ const FileSystemKind kKinds[] = {
     {"kernel without renameat2", {{Op::RenameNoReplace, ENOSYS}}, 1, 0},
     {"FAT: no hard links", {{Op::RenameNoReplace, EINVAL}, {Op::Link, EPERM}}, 1, 1},
     {"FUSE: neither", {{Op::RenameNoReplace, EOPNOTSUPP}, {Op::Link, EOPNOTSUPP}}, 1, 1},
+    {"a copy between two file systems: data by read and write", {{Op::CopyRange, EXDEV}}, 0, 0},
+    {"a kernel without copy_file_range", {{Op::CopyRange, ENOSYS}}, 0, 0},
 };
 
 // One operation under test, and what it leaves when it has done its work.

@@ -91,6 +91,35 @@ TEST_F(SafeFileOpsTest, CopyPutsTheWholeFileInPlaceWithItsTime) {
     EXPECT_EQ(QFileInfo(dst + QStringLiteral("/B.SPG")).lastModified(), old);
 }
 
+// The kernel copies in place where it can; where it cannot, or where a file claims no size
+// although it has content, the copy goes by read and write and is as whole.
+TEST_F(SafeFileOpsTest, CopyIsWholeOnOneFileSystemAcrossTwoAndFromAFileClaimingNoSize) {
+    QTemporaryDir otherFileSystem(QStringLiteral("/dev/shm/qzn-copy-XXXXXX"));
+    ASSERT_TRUE(otherFileSystem.isValid());
+    const QByteArray song(300000, 's');
+    struct Case {
+        const char* what;
+        QString source;
+    };
+    const Case cases[] = {
+        {"one file system", writeFile(folder(QStringLiteral("src")) + "/song.SPG", song)},
+        {"two file systems", writeFile(otherFileSystem.path() + "/song.SPG", song)},
+        {"a file claiming no size", QStringLiteral("/proc/self/mountinfo")},
+    };
+    const QString dst = folder(QStringLiteral("dst"));
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString name = QStringLiteral("copy%1.SPG").arg(++n);
+        copyFileNoOverwrite(c.source, dst, name);
+        const QByteArray copied = readFile(dst + u'/' + name);
+        if (c.source.startsWith(QLatin1String("/proc")))
+            EXPECT_TRUE(copied.contains(" / ")) << "the root's mount line";
+        else
+            EXPECT_EQ(copied, song);
+    }
+}
+
 TEST_F(SafeFileOpsTest, CopyRefusesEveryClashAndLeavesTheTargetFolderAsItWas) {
     const QString src =
         writeFile(folder(QStringLiteral("src")) + QStringLiteral("/new.spg"), "NEW");

@@ -11,17 +11,18 @@ const std::vector<Op>& FaultyFileSystem::allOps() {
     static const std::vector<Op> ops = {
         Op::Open,  Op::Read,  Op::ReadAt,          Op::Write,   Op::Fsync,          Op::Close,
         Op::Stat,  Op::Fstat, Op::RenameNoReplace, Op::Rename,  Op::Link,           Op::Unlink,
-        Op::Mkdir, Op::List,  Op::SetTimes,        Op::SetMode, Op::SyncFileSystem,
+        Op::Mkdir, Op::List,  Op::SetTimes,        Op::SetMode, Op::SyncFileSystem, Op::CopyRange,
     };
     return ops;
 }
 
 QString FaultyFileSystem::name(Op op) {
     static const char* const names[] = {
-        "open",   "read", "pread",  "write", "fsync", "close",    "stat",   "fstat",  "renameat2",
-        "rename", "link", "unlink", "mkdir", "list",  "futimens", "fchmod", "syncfs",
+        "open",  "read",  "pread",     "write",  "fsync",  "close",
+        "stat",  "fstat", "renameat2", "rename", "link",   "unlink",
+        "mkdir", "list",  "futimens",  "fchmod", "syncfs", "copy_file_range",
     };
-    static_assert(std::size(names) == static_cast<size_t>(Op::SyncFileSystem) + 1);
+    static_assert(std::size(names) == static_cast<size_t>(Op::CopyRange) + 1);
     return QString::fromLatin1(names[index(op)]);
 }
 
@@ -54,6 +55,10 @@ ssize_t FaultyFileSystem::read(int fd, void* buffer, size_t count) {
 
 ssize_t FaultyFileSystem::readAt(int fd, void* buffer, size_t count, off_t offset) {
     return failsNow(Op::ReadAt) ? -1 : real_.readAt(fd, buffer, count, offset);
+}
+
+ssize_t FaultyFileSystem::copyRange(int from, int to, size_t count) {
+    return failsNow(Op::CopyRange) ? -1 : real_.copyRange(from, to, count);
 }
 
 ssize_t FaultyFileSystem::write(int fd, const void* data, size_t count) {

@@ -30,6 +30,7 @@ public:
         SetTimes,
         SetMode,
         SyncFileSystem,
+        CopyRange,
     };
     static const std::vector<Op>& allOps();
     static QString name(Op op);
@@ -48,6 +49,7 @@ public:
     ssize_t read(int fd, void* buffer, size_t count) override;
     ssize_t readAt(int fd, void* buffer, size_t count, off_t offset) override;
     ssize_t write(int fd, const void* data, size_t count) override;
+    ssize_t copyRange(int from, int to, size_t count) override;
     int fsync(int fd) override;
     int close(int fd) override;
     int statAt(int folder, const char* path, struct stat* st, int flags) override;
