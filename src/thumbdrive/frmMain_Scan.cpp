@@ -8,6 +8,7 @@
 #include "platform/DriveText.h"
 #include "platform/Environment.h"
 #include "platform/MessageBox.h"
+#include "platform/SafeFileOps.h"
 #include "platform/WinListing.h"
 #include "shell/Routine.h"
 #include "shell/frmMain.h"
@@ -222,6 +223,9 @@ void frmMain::ScanForUSBs(std::int32_t DeviceType, std::int32_t DeviceID) {
                                        QStringLiteral("  Serial Number:") + UsbSerialNumber +
                                        QStringLiteral("  DevID:") + QString::number(DeviceID));
             });
+            // What a copy cut short (a stick pulled mid-run) left in the organ folder goes
+            // before the folder is counted and shown.
+            removeLeftoverCopyTemporaries(organFolder);
             AnalyzeContent(UsbDriveLetter);
 
             showOrganFolder(*this, r, organFolder);

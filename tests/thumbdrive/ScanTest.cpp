@@ -48,6 +48,18 @@ TEST_F(Scan, TheOrganFolderIsFoundWhateverItsLetterCase) {
     EXPECT_EQ(entries(w->flbUSB), QStringList{"APSET001.LPG"});
 }
 
+TEST_F(Scan, WhatACopyCutShortLeftOnTheStickGoesWhenItIsFoundAgain) {
+    const QString stick = makeStick("stick", {"QUORIN/SUPSET01.LPG", "QUORIN/.qzn-copy-3fa9.tmp",
+                                              "QUORIN/.qzn-3fa9.tmp", "QUORIN/.qzn-copy-3fa9.txt"});
+    drives.plug(drive(stick));
+    EXPECT_TRUE(tp.messageBox.shown().empty());
+    EXPECT_FALSE(QFileInfo::exists(stick + "/QUORIN/.qzn-copy-3fa9.tmp"));
+    // Only the copy's own temporaries: anything else may be the only home of a user's file.
+    EXPECT_TRUE(QFileInfo::exists(stick + "/QUORIN/.qzn-3fa9.tmp"));
+    EXPECT_TRUE(QFileInfo::exists(stick + "/QUORIN/.qzn-copy-3fa9.txt"));
+    EXPECT_TRUE(QFileInfo::exists(stick + "/QUORIN/SUPSET01.LPG"));
+}
+
 // A CD drive can hold the organ's files too when its arrival names it.
 TEST_F(Scan, EveryKindOfDriveTheOrganReadsIsTaken) {
     struct Case {
