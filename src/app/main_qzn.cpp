@@ -8,6 +8,10 @@
 #include "shell/frmMain.h"
 
 int main(int argc, char** argv) {
+    // The menu bar stays in the window, never in a desktop's global menu (see
+    // frmMain::buildMenus). Said before the bar is made, it spares start-up the question to
+    // the desktop over the message bus that making the bar would otherwise ask.
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(qzn::kApplicationTitle));
 

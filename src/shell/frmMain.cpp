@@ -168,8 +168,8 @@ void frmMain::buildControls() {
 void frmMain::buildMenus() {
     QMenuBar* bar = menuBar();
     // The series items are shown and hidden in the bar itself; a desktop's global menu
-    // would take the bar out of the window (and asking the desktop for one costs start-up
-    // a round trip on the message bus).
+    // would take the bar out of the window. (The program's main() also tells Qt before the
+    // bar is made, which spares start-up asking the desktop for one over the message bus.)
     bar->setNativeMenuBar(false);
     mnuFile = bar->addMenu(QStringLiteral("&File"));
     mnuFile->setObjectName(QStringLiteral("mnuFile"));
