@@ -9,6 +9,7 @@
 #include "platform/DriveSystem.h"
 #include "platform/DriveText.h"
 #include "platform/MessageBox.h"
+#include "platform/PathCase.h"
 #include "platform/SafeFileOps.h"
 #include "platform/WinListing.h"
 #include "shell/Routine.h"
@@ -33,10 +34,6 @@ std::optional<CopyDirection> namingOf(const QString& Direction) {
     if (Direction == QLatin1String("flbDocs") || Direction == QLatin1String("flbUSB"))
         return CopyDirection::SameFolder;
     return std::nullopt;
-}
-
-QString inFolder(const QString& folder, const QString& name) {
-    return folder.endsWith(u'/') ? folder + name : folder + u'/' + name;
 }
 
 // Every entry counts as taken, hidden ones and folders included, in any letter case.
@@ -122,7 +119,7 @@ void frmMain::copyFileNames(const QString& Direction, const QStringList& names) 
                     [&] {
                         staged.emplace(targetFolder, fs, *naming, cm_.NumberSeq, entries, state,
                                        [this, &sourceFolder](const QString& name) {
-                                           const QString source = inFolder(sourceFolder, name);
+                                           const QString source = pathInFolder(sourceFolder, name);
                                            return [this, source] {
                                                return CheckName(GetPresetName(source));
                                            };
@@ -197,7 +194,7 @@ void frmMain::copyFileNames(const QString& Direction, const QStringList& names) 
                 const bool done = r.step(QString(), [&] {
                     state = before;
                     showHourglass();
-                    if (!staged->stage(name, inFolder(sourceFolder, name)).targetName)
+                    if (!staged->stage(name, pathInFolder(sourceFolder, name)).targetName)
                         ++tally.passedOver;
                 });
                 if (!done && !tally.folderGone) ++tally.failed;

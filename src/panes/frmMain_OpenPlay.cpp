@@ -5,6 +5,7 @@
 #include "panes/OpenKind.h"
 #include "platform/DesktopOpener.h"
 #include "platform/MidiTempoMap.h"
+#include "platform/PathCase.h"
 #include "shell/Routine.h"
 #include "shell/frmMain.h"
 #include "thumbdrive/cMP3Info.h"
@@ -12,10 +13,6 @@
 namespace qzn {
 
 namespace {
-
-QString joinPath(const QString& folder, const QString& entry) {
-    return folder.endsWith(QLatin1Char('/')) ? folder + entry : folder + QLatin1Char('/') + entry;
-}
 
 // A maximum of 0 would turn the bar into a busy indicator: an unknown length keeps the
 // maximum the bar has.
@@ -43,7 +40,7 @@ void runOpenOrPlay(frmMain& w, Routine& r, FileListBox* list, FileListSide side,
             r.step(QString(),
                    [&] { w.sbarPanels[1]->setText(QStringLiteral("Just a moment...")); });
             r.step(QString(), [&] { w.mmcMain->setNotify(true); });
-            r.step(QString(), [&] { w.mmcMain->setFileName(joinPath(list->Path(), entry)); });
+            r.step(QString(), [&] { w.mmcMain->setFileName(pathInFolder(list->Path(), entry)); });
             r.step(QString(), [&] { w.mmcMain->setVisible(true); });
             r.step(QString(), [&] { w.mmcMain->setCommand(QStringLiteral("Open")); });
             r.step(QString(), [&] { w.mmcMain->setCommand(QStringLiteral("Play")); });
@@ -61,7 +58,7 @@ void runOpenOrPlay(frmMain& w, Routine& r, FileListBox* list, FileListSide side,
             break;
         case OpenKind::Document:
             r.step(QString(),
-                   [&] { w.cm().platform().desktop->openFile(joinPath(list->Path(), entry)); });
+                   [&] { w.cm().platform().desktop->openFile(pathInFolder(list->Path(), entry)); });
             break;
         case OpenKind::Other:
             break;

@@ -2,18 +2,11 @@
 #include <algorithm>
 
 #include "panes/SelectionRules.h"
+#include "platform/PathCase.h"
 #include "shell/Routine.h"
 #include "shell/frmMain.h"
 
 namespace qzn {
-
-namespace {
-
-QString entryPath(const QString& folder, const QString& name) {
-    return folder.endsWith(u'/') ? folder + name : folder + u'/' + name;
-}
-
-}  // namespace
 
 // Entries above the new count keep older names: readers take only the first
 // SelectedFileCount. The record holds 1500 names, and the count never names more than it holds.
@@ -46,7 +39,7 @@ void frmMain::fileListClick(const char* routine, FileListBox* list, bool thumbdr
         QString FileName;
         r.step(QString(), [&] {
             entry = list->List(list->ListIndex());
-            FileName = entryPath(list->Path(), entry);
+            FileName = pathInFolder(list->Path(), entry);
         });
         r.step(QString(),
                [&] { mnuEditRename->setEnabled(isPresetEnding(FileName, thumbdriveList)); });

@@ -5,6 +5,7 @@
 
 #include "platform/Cp850.h"
 #include "platform/DriveText.h"
+#include "platform/PathCase.h"
 
 namespace qzn {
 
@@ -96,5 +97,14 @@ DriveSystem::LetterAtWork::LetterAtWork(DriveSystem& system, QChar letter)
 }
 
 DriveSystem::LetterAtWork::~LetterAtWork() { system_.lettersAtWork_.removeOne(letter_); }
+
+std::optional<DriveEntry> driveOfPath(const QList<DriveEntry>& table, const QString& path) {
+    std::optional<DriveEntry> best;
+    for (const DriveEntry& d : table) {
+        if (d.root.isEmpty() || !isAtOrBelow(path, d.root)) continue;
+        if (!best || d.root.size() > best->root.size()) best = d;
+    }
+    return best;
+}
 
 }  // namespace qzn

@@ -32,6 +32,10 @@ struct DriveEntry {
     bool hasMedium = true;
 };
 
+// The drive of the table that a native path lies on: the one whose root is the path's
+// longest leading folder (C: is "/", so every absolute path lies on some drive).
+std::optional<DriveEntry> driveOfPath(const QList<DriveEntry>& table, const QString& path);
+
 // What the volume information call gives for a drive.
 struct VolumeFacts {
     bool readable = false;  // false: no medium, or the volume could not be read

@@ -25,6 +25,7 @@
 #include "platform/Cp1252.h"
 #include "platform/DeviceMonitor.h"
 #include "platform/DeviceSource.h"
+#include "platform/PathCase.h"
 #include "platform/Udisks2Client.h"
 #include "platform/VolumeTools.h"
 
@@ -294,11 +295,6 @@ public:
 // The paths of the system that a format must never take away.
 const QStringList kSystemPaths = {QStringLiteral("/"), QStringLiteral("/boot"),
                                   QStringLiteral("/home")};
-
-bool isBelow(const QString& path, const QString& folder) {
-    return path == folder || folder == kSlash ||
-           path.startsWith(folder.endsWith(u'/') ? folder : folder + kSlash);
-}
 
 }  // namespace
 
@@ -581,7 +577,7 @@ bool LinuxDriveSystem::holdsProtectedData(QChar letter, const QStringList& folde
         qsizetype depth = -1;
         for (const MountRow& row : mounts) {
             const QString point = hostPath(row.mountPoint);
-            if (isBelow(hostFolder, point) && point.size() >= depth) {
+            if (isAtOrBelow(hostFolder, point) && point.size() >= depth) {
                 deepest = &row;
                 depth = point.size();
             }

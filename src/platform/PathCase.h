@@ -12,4 +12,15 @@ namespace qzn {
 // folder cannot be read) the rest is kept as given. "." and ".." are never matched.
 QString resolveExistingCase(const QString& path);
 
+// The path of the entry `name` of `folder`, with one slash between them whether or not the
+// folder ends in one (as a root such as "/" does).
+inline QString pathInFolder(const QString& folder, const QString& name) {
+    return folder.endsWith(u'/') ? folder + name : folder + u'/' + name;
+}
+
+// True when `path` is `folder` itself or lies anywhere below it.
+inline bool isAtOrBelow(const QString& path, const QString& folder) {
+    return path == folder || path.startsWith(pathInFolder(folder, QString()));
+}
+
 }  // namespace qzn

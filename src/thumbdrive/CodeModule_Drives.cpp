@@ -4,6 +4,7 @@
 
 #include "platform/DriveSystem.h"
 #include "platform/DriveText.h"
+#include "platform/PathCase.h"
 #include "platform/WinListing.h"
 #include "shell/CodeModule.h"
 #include "shell/Routine.h"
@@ -32,7 +33,7 @@ bool CodeModule::DriveEmpty(const QString& drive) {
             // unreadable stick, which may well hold files) are never called empty.
             if (root.isEmpty()) return;
             requireReadable(root);
-            const QString all = (root.endsWith(u'/') ? root : root + u'/') + QStringLiteral("*.*");
+            const QString all = pathInFolder(root, QStringLiteral("*.*"));
             empty = listMatching(all, ListKind::FilesAndFolders).isEmpty();
         });
     });

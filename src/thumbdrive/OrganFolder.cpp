@@ -1,5 +1,6 @@
 #include "thumbdrive/OrganFolder.h"
 
+#include "platform/PathCase.h"
 #include "platform/WinListing.h"
 
 namespace qzn {
@@ -16,13 +17,9 @@ QString existingFolder(const QString& path) {
     return path.left(slash + 1) + name;
 }
 
-QString belowRoot(const QString& root, const QString& name) {
-    return (root.endsWith(u'/') ? root : root + u'/') + name;
-}
-
 QString findOrganFolder(const QString& driveRoot) {
     if (driveRoot.isEmpty()) return QString();
-    return existingFolder(belowRoot(driveRoot, kOrganFolderName));
+    return existingFolder(pathInFolder(driveRoot, kOrganFolderName));
 }
 
 }  // namespace qzn

@@ -12,9 +12,6 @@ inline const QString kOrganFolderName = QStringLiteral("QUORIN");
 // such folder. A plain file of that name is not a folder.
 QString existingFolder(const QString& path);
 
-// A drive root joined with a name below it; `root` may end in "/" ("/" itself does).
-QString belowRoot(const QString& root, const QString& name);
-
 // The organ folder of a drive root, as the disk spells it; empty when the root is empty
 // (no drive, no medium) or holds no such folder.
 QString findOrganFolder(const QString& driveRoot);

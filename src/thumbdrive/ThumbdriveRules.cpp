@@ -28,18 +28,8 @@ QString backupFolderName(const QString& volumeName, const QString& serialText) {
 }
 
 QChar driveOfNativePath(const QList<DriveEntry>& drives, const QString& path) {
-    QChar best;
-    qsizetype bestLength = -1;
-    for (const DriveEntry& d : drives) {
-        if (d.root.isEmpty()) continue;
-        const QString root = d.root.endsWith(u'/') ? d.root : d.root + u'/';
-        const bool onIt = path == d.root || path.startsWith(root);
-        if (onIt && d.root.size() > bestLength) {
-            best = d.letter;
-            bestLength = d.root.size();
-        }
-    }
-    return best;
+    const std::optional<DriveEntry> drive = driveOfPath(drives, path);
+    return drive ? drive->letter : QChar();
 }
 
 ContentKind contentKindOf(const QString& fileName) {

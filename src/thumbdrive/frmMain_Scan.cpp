@@ -8,6 +8,7 @@
 #include "platform/DriveText.h"
 #include "platform/Environment.h"
 #include "platform/MessageBox.h"
+#include "platform/PathCase.h"
 #include "platform/SafeFileOps.h"
 #include "platform/WinListing.h"
 #include "shell/Routine.h"
@@ -74,7 +75,7 @@ void sortTest(frmMain& w, Routine& r, const QString& organFolder, bool accepted)
 void makeOrganFolder(const QString& driveRoot) {
     // Without a root the name would land in the current folder.
     if (driveRoot.isEmpty()) throw RuntimeError(Err::PathNotFound);
-    const QString path = belowRoot(driveRoot, kOrganFolderName);
+    const QString path = pathInFolder(driveRoot, kOrganFolderName);
     if (::mkdir(QFile::encodeName(path).constData(), 0777) != 0)
         throw RuntimeError::fromErrno(errno, true);
 }

@@ -8,8 +8,10 @@
 #include "platform/DriveText.h"
 #include "platform/Environment.h"
 #include "platform/MessageBox.h"
+#include "platform/PathCase.h"
 #include "shell/Routine.h"
 #include "shell/frmMain.h"
+#include "thumbdrive/OrganFolder.h"
 #include "thumbdrive/VolumeCommands.h"
 #include "thumbdrive/frmFormat.h"
 
@@ -136,8 +138,7 @@ void frmMain::mnuFileFormat_Click() {
             r.step(QString(), [&] {
                 const QString root = cm_.platform().drives->rootOf(letterOf(drive));
                 if (root.isEmpty()) return;
-                const QString folder =
-                    (root.endsWith(u'/') ? root : root + u'/') + QStringLiteral("QUORIN");
+                const QString folder = pathInFolder(root, kOrganFolderName);
                 if (!cm_.FolderExists(folder)) makeFolder(folder);
             });
         }

@@ -5,6 +5,7 @@
 
 #include "platform/DriveSystem.h"
 #include "platform/FileLister.h"
+#include "platform/PathCase.h"
 #include "platform/RuntimeError.h"
 #include "widgets/ControlEvents.h"
 #include "widgets/DriveListBox.h"
@@ -12,10 +13,6 @@
 namespace qzn {
 
 namespace {
-
-QString joinPath(const QString& folder, const QString& name) {
-    return folder.endsWith(u'/') ? folder + name : folder + u'/' + name;
-}
 
 QString lastPart(const QString& path) {
     const qsizetype slash = path.lastIndexOf(u'/');
@@ -78,7 +75,7 @@ void DirListBox::show(const QString& path, const QStringList& ancestors,
 QString DirListBox::List(int index) const {
     const qsizetype a = ancestors_.size();
     if (index < 0 && -index <= a) return ancestors_[a + index];
-    if (index >= 0 && index < subFolders_.size()) return joinPath(path_, subFolders_[index]);
+    if (index >= 0 && index < subFolders_.size()) return pathInFolder(path_, subFolders_[index]);
     return QString();
 }
 

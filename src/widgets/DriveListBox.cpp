@@ -14,17 +14,6 @@ QString driveText(QChar letter) { return QString(letter.toLower()) + u':'; }
 
 }  // namespace
 
-std::optional<DriveEntry> driveOfPath(const QList<DriveEntry>& table, const QString& path) {
-    std::optional<DriveEntry> best;
-    for (const DriveEntry& d : table) {
-        if (d.root.isEmpty()) continue;
-        const QString root = d.root.endsWith(u'/') ? d.root : d.root + u'/';
-        const bool inside = path == d.root || path.startsWith(root);
-        if (inside && (!best || d.root.size() > best->root.size())) best = d;
-    }
-    return best;
-}
-
 DriveListBox::DriveListBox(QWidget* parent) : QComboBox(parent) {
     view()->installEventFilter(this);
     connect(this, &QComboBox::currentIndexChanged, this, &DriveListBox::pickedIndex,

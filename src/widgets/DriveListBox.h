@@ -9,10 +9,6 @@
 
 namespace qzn {
 
-// The drive of the table that a native path lies on: the one whose root is the path's
-// longest leading folder (C: is "/", so every absolute path lies on some drive).
-std::optional<DriveEntry> driveOfPath(const QList<DriveEntry>& table, const QString& path);
-
 // The drive box of the computer side: one entry per letter of the drive table, written
 // "e: [LABEL]" as the Windows drive box writes them. A pick from its list, or a move with
 // the arrow keys, chooses that drive and raises Change at once; so does setting Drive to
