@@ -35,6 +35,7 @@ public:
     bool full() const { return batch_.full(); }
 
     void writeOut() { batch_.writeOut(); }
+    void flush() { batch_.flush(); }
     // Places the oldest staged copy after a write-out; a failure leaves it staged.
     void placeOldest();
     void dropOldest();

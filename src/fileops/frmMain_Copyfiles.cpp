@@ -160,7 +160,7 @@ void frmMain::copyFileNames(const QString& Direction, const QStringList& names) 
                         staged->dropOldest();
                     }
                 }
-                if (staged->placed() > 0) staged->writeOut();
+                if (staged->placed() > 0) staged->flush();
             } catch (const RuntimeError&) {
                 staged->dropAll();  // nothing more can be done for a folder that is gone
             }

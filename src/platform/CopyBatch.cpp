@@ -44,8 +44,12 @@ bool CopyBatch::full() const {
            (stagedBytes_ >= kMostBytesStaged || sinceFirstStaged_.elapsed() >= kLongestWaitMs);
 }
 
-void CopyBatch::writeOut() {
+void CopyBatch::flush() {
     if (fs_.syncFileSystem(folder_.get()) != 0) fail(errno);
+}
+
+void CopyBatch::writeOut() {
+    flush();
     QList<QByteArray> names;
     if (fs_.listFolder(folder_.get(), names) != 0) fail(errno);
     takenNames_.clear();

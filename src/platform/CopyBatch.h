@@ -47,6 +47,8 @@ public:
     // Writes out everything cached for the folder's file system, and reads the folder's
     // names for the placing. Needed before `placeFirst`, again after any later `stage`.
     void writeOut();
+    // Writes out everything cached for the folder's file system, the names placed included.
+    void flush();
     // Gives the oldest staged copy the name `name`, never replacing an entry: a name taken
     // in any letter case fails with "File already exists" (58) and leaves the copy staged,
     // so the caller can choose another; so does any other failure, for a retry.
