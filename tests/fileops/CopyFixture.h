@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QMap>
 
-#include "fileops/CopyPasteCommands.h"
 #include "panes/SelectionFixture.h"
 #include "platform/MessageBox.h"
 #include "thumbdrive/OrganFile.h"
@@ -14,10 +13,7 @@ namespace qzn::test {
 // a folder standing for the stick's organ folder, driven by clicks and the Edit menu.
 class CopyWindow : public SelectionWindow {
 protected:
-    void SetUp() override {
-        SelectionWindow::SetUp();
-        w->setFileCommands(std::make_unique<CopyPasteCommands>(*w));
-    }
+    bool keepsTheWindowsOwnFileCommands() const override { return true; }
 
     // An organ preset or recording file of series `letter` carrying `storedName`.
     static QByteArray organBytes(const char* letter, const QString& storedName) {

@@ -76,7 +76,8 @@ protected:
         cm = tp.makeCodeModule();
         w = std::make_unique<frmMain>(*cm);
         w->Form_Load();
-        w->setFileCommands(std::make_unique<RecordingCommands>(*cm, log));
+        if (!keepsTheWindowsOwnFileCommands())
+            w->setFileCommands(std::make_unique<RecordingCommands>(*cm, log));
         w->setFileViewer(std::make_unique<RecordingViewer>(*cm, log));
         w->contextWindow->presenter = [this](QMenu& menu, const QPoint&) -> QAction* {
             QStringList shown;
@@ -94,6 +95,10 @@ protected:
         w->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
     }
+
+    // False: the file commands are recorded instead of run. A fixture that runs the real ones
+    // keeps those the window installed for itself, so a window that installs none fails.
+    virtual bool keepsTheWindowsOwnFileCommands() const { return false; }
 
     // Files in the documents folder, which the computer list shows.
     void fillComputerList(const QStringList& names) {
