@@ -1,5 +1,6 @@
-// The copy engine's safe copy (a temporary per file, the volume written out once for a
-// batch of them before each is placed without replacing, the volume synced at the end)
+// The copy engine (each file named as the copy run names it, its data in a temporary, the
+// volume written out once for a batch of them before each is placed without replacing,
+// the volume synced at the end)
 // beside `cp` followed by `sync`, over the same files into an empty folder on the same
 // disk, in the same run. The ratios are printed at the end; the aims are 1.5 for many small
 // organ files and 1.2 for a few large ones.
@@ -20,7 +21,7 @@
 #include <random>
 #include <string>
 
-#include "platform/CopyBatch.h"
+#include "fileops/StagedCopies.h"
 #include "platform/SafeFileOps.h"
 #include "thumbdrive/OrganFile.h"
 
@@ -96,20 +97,27 @@ void timeRuns(benchmark::State& state, const std::string& key, Copy copy) {
 
 void SafeCopy(benchmark::State& state, const FileSet* set) {
     const QStringList names = QDir(sourceOf(*set)).entryList(QDir::Files, QDir::Name);
+    const auto pathOf = [&](const QString& name) { return sourceOf(*set) + "/" + name; };
+    // The stick's files backed up to the computer, as a copy run does it: each organ file
+    // named after the stored name read from it, staged, written out and placed whenever the
+    // batch is full and at the end, then the placed names written out.
     timeRuns(state, std::string("engine ") + set->label, [&] {
-        // As a copy run drives the batch: staged file by file, written out and placed
-        // whenever it is full and at the end, then the placed names written out.
-        CopyBatch batch(target());
-        QStringList staged;
+        organnames::EntryNames entries;
+        organnames::CopyRunState run;
+        StagedCopies staged(target(), realFileSystem(), organnames::CopyDirection::Left, 1, entries,
+                            run, [&](const QString& name) {
+                                return [path = pathOf(name)] {
+                                    return organfile::fileSafeName(organfile::storedNameFromLine(
+                                        organfile::readFirstLine(path)));
+                                };
+                            });
         const auto placeStaged = [&] {
-            batch.writeOut();
-            for (const QString& name : staged) batch.placeFirst(name);
-            staged.clear();
+            staged.writeOut();
+            while (!staged.empty()) staged.placeOldest();
         };
         for (const QString& name : names) {
-            batch.stage(sourceOf(*set) + "/" + name);
-            staged << name;
-            if (batch.full()) placeStaged();
+            staged.stage(name, pathOf(name));
+            if (staged.full()) placeStaged();
         }
         placeStaged();
         syncVolume(target());
