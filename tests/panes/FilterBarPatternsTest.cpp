@@ -2,6 +2,7 @@
 
 #include "panes/FilterPatterns.h"
 #include "platform/RuntimeError.h"
+#include "support/ErrorNumber.h"
 #include "support/TestPlatform.h"
 
 namespace qzn::test {
@@ -48,12 +49,8 @@ TEST(FilterBarPatterns, ButtonOrSeriesOutsideTheTableIsASubscriptError) {
     const int outside[][2] = {{-1, 0}, {5, 0}, {0, -1}, {0, 4}, {4, 255}};
     for (const auto& cell : outside) {
         SCOPED_TRACE(testing::Message() << "button " << cell[0] << ", series " << cell[1]);
-        try {
-            filterPattern(cell[0], cell[1]);
-            ADD_FAILURE() << "no error";
-        } catch (const RuntimeError& e) {
-            EXPECT_EQ(e.number(), Err::SubscriptOutOfRange);
-        }
+        EXPECT_EQ(errorNumberOf([&] { filterPattern(cell[0], cell[1]); }),
+                  Err::SubscriptOutOfRange);
     }
 }
 

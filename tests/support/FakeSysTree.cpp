@@ -29,8 +29,8 @@ QByteArray escapeMountField(const QString& field) {
     return out;
 }
 
-}  // namespace
-
+// udev's encoding of stored bytes for the "_ENC" properties: letters, digits, "#+-.:=@_"
+// and whole UTF-8 sequences stay, every other byte becomes "\xNN".
 QString udevEncode(const QByteArray& bytes) {
     static const QByteArray plain = "#+-.:=@_";
     QByteArray out;
@@ -57,6 +57,8 @@ QString udevEncode(const QByteArray& bytes) {
     }
     return QString::fromUtf8(out);
 }
+
+}  // namespace
 
 QHash<QString, QString> udevVolumeProperties(const QString& fs, const QString& version,
                                              const QString& label, const QString& uuid) {

@@ -110,8 +110,5 @@ private:
 // label is stored in code page 850, as fatlabel and Windows write it.
 QHash<QString, QString> udevVolumeProperties(const QString& fs, const QString& version,
                                              const QString& label, const QString& uuid);
-// udev's encoding of stored bytes for the "_ENC" properties: letters, digits, "#+-.:=@_"
-// and whole UTF-8 sequences stay, every other byte becomes "\xNN".
-QString udevEncode(const QByteArray& bytes);
 
 }  // namespace qzn::test

@@ -6,6 +6,7 @@
 
 #include "platform/FakeDriveSystem.h"
 #include "platform/RuntimeError.h"
+#include "support/ErrorNumber.h"
 #include "support/TestPlatform.h"
 #include "widgets/DirListBox.h"
 
@@ -72,12 +73,8 @@ TEST_F(DirListBoxIndexes, ChangeIsRaisedInsideTheAssignmentOnlyWhenTheFolderChan
 TEST_F(DirListBoxIndexes, AFolderThatCannotBeOpenedLeavesTheTreeAsItWas) {
     QSignalSpy changes(&tree, &DirListBox::Change);
     for (const QString& bad : {stick + "/Music/gone", QString()}) {
-        try {
-            tree.setPath(bad);
-            ADD_FAILURE() << "opened " << bad.toStdString();
-        } catch (const RuntimeError& e) {
-            EXPECT_EQ(e.number(), Err::PathNotFound);
-        }
+        EXPECT_EQ(errorNumberOf([&] { tree.setPath(bad); }), Err::PathNotFound)
+            << bad.toStdString();
     }
     EXPECT_EQ(changes.count(), 0);
     EXPECT_EQ(tree.Path(), stick + "/Music/Organ");

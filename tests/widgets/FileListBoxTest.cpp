@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 
 #include "platform/RuntimeError.h"
+#include "support/ErrorNumber.h"
 #include "support/TestPlatform.h"
 #include "widgets/FileListBox.h"
 
@@ -35,12 +36,7 @@ TEST(FileListBox, ListsInsideTheAssignmentAndRaisesChangesOnlyForNewValues) {
     EXPECT_EQ(list.List(2), "");
     EXPECT_EQ(list.List(-1), "");
 
-    try {
-        list.setPath(dir.path() + "/gone");
-        ADD_FAILURE() << "listed a missing folder";
-    } catch (const RuntimeError& e) {
-        EXPECT_EQ(e.number(), Err::PathNotFound);
-    }
+    EXPECT_EQ(errorNumberOf([&] { list.setPath(dir.path() + "/gone"); }), Err::PathNotFound);
     EXPECT_EQ(list.Path(), dir.path());
     EXPECT_EQ(list.ListCount(), 2);
     EXPECT_EQ(paths.count(), 1);

@@ -5,6 +5,7 @@
 
 #include "platform/FileLister.h"
 #include "platform/RuntimeError.h"
+#include "support/ErrorNumber.h"
 #include "support/TestPlatform.h"
 
 namespace qzn::test {
@@ -123,12 +124,8 @@ TEST(FileListerErrors, AFolderThatCannotBeListedGivesItsRunTimeError) {
     } cases[] = {{dir.path() + "/missing", Err::PathNotFound},
                  {dir.path() + "/file", Err::PathNotFound}};
     for (const Case& c : cases) {
-        try {
-            FileLister::files(c.folder, ListPattern());
-            ADD_FAILURE() << "listed " << c.folder.toStdString();
-        } catch (const RuntimeError& e) {
-            EXPECT_EQ(e.number(), c.number) << c.folder.toStdString();
-        }
+        EXPECT_EQ(errorNumberOf([&] { FileLister::files(c.folder, ListPattern()); }), c.number)
+            << c.folder.toStdString();
         EXPECT_THROW(FileLister::folders(c.folder), RuntimeError);
     }
 }
