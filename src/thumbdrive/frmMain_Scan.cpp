@@ -225,8 +225,9 @@ void frmMain::ScanForUSBs(std::int32_t DeviceType, std::int32_t DeviceID) {
                                        QStringLiteral("  DevID:") + QString::number(DeviceID));
             });
             // What a copy cut short (a stick pulled mid-run) left in the organ folder goes
-            // before the folder is counted and shown.
-            removeLeftoverCopyTemporaries(organFolder);
+            // before the folder is counted and shown. While a copy runs, the temporaries
+            // there are its own, staged and waiting to be placed.
+            if (!cm_.busy()) removeLeftoverCopyTemporaries(organFolder);
             AnalyzeContent(UsbDriveLetter);
 
             showOrganFolder(*this, r, organFolder);

@@ -52,6 +52,9 @@ void makeFolder(const QString& path) {
 }  // namespace
 
 void frmMain::btnRenameVol_Click() {
+    // A copy pumps events between its files: relabelling the stick under it would end with a
+    // rescan while its copies wait to be placed.
+    if (cm_.busy()) return;
     runRoutine(cm_, QStringLiteral("frmMain.btnRenameVol_Click"), [&](Routine& r) {
         std::optional<BusyGuard> busy(std::in_place, cm_);
         r.step(QString(), [&] { leaveWhenRefused(*this, r); });
@@ -91,6 +94,8 @@ void frmMain::btnRenameVol_Click() {
 }
 
 void frmMain::mnuFileFormat_Click() {
+    // Nor is a stick formatted under a running copy.
+    if (cm_.busy()) return;
     runRoutine(cm_, QStringLiteral("frmMain.mnuFileFormat_Click"), [&](Routine& r) {
         std::optional<BusyGuard> busy(std::in_place, cm_);
         r.step(QString(), [&] { leaveWhenRefused(*this, r); });
