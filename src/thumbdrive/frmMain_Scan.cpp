@@ -1,8 +1,3 @@
-#include <sys/stat.h>
-
-#include <QFile>
-#include <cerrno>
-
 #include "panes/FilterPatterns.h"
 #include "platform/DriveSystem.h"
 #include "platform/DriveText.h"
@@ -70,14 +65,6 @@ void sortTest(frmMain& w, Routine& r, const QString& organFolder, bool accepted)
         enable(r, w.btnUSB_Docs[AddPresets], false);
     else if (accepted)
         enable(r, w.btnSort, true);
-}
-
-void makeOrganFolder(const QString& driveRoot) {
-    // Without a root the name would land in the current folder.
-    if (driveRoot.isEmpty()) throw RuntimeError(Err::PathNotFound);
-    const QString path = pathInFolder(driveRoot, kOrganFolderName);
-    if (::mkdir(QFile::encodeName(path).constData(), 0777) != 0)
-        throw RuntimeError::fromErrno(errno, true);
 }
 
 QString wrongFileSystemText(const CodeModule& cm, const QString& fileSystem) {

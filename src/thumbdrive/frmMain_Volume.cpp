@@ -1,7 +1,3 @@
-#include <sys/stat.h>
-
-#include <QFile>
-#include <cerrno>
 #include <optional>
 
 #include "platform/DriveSystem.h"
@@ -42,11 +38,6 @@ void leaveWhenRefused(frmMain& w, Routine& r) {
     w.cm().MsgBox(volumeRefusalText(refusal, w.UsbDriveLetter.left(1).toUpper()),
                   MsgStyleCode::Exclamation);
     r.leave();
-}
-
-void makeFolder(const QString& path) {
-    if (::mkdir(QFile::encodeName(path).constData(), 0777) != 0 && errno != EEXIST)
-        throw RuntimeError::fromErrno(errno, true);
 }
 
 }  // namespace
@@ -143,8 +134,8 @@ void frmMain::mnuFileFormat_Click() {
             r.step(QString(), [&] {
                 const QString root = cm_.platform().drives->rootOf(letterOf(drive));
                 if (root.isEmpty()) return;
-                const QString folder = pathInFolder(root, kOrganFolderName);
-                if (!cm_.FolderExists(folder)) makeFolder(folder);
+                if (!cm_.FolderExists(pathInFolder(root, kOrganFolderName)))
+                    makeOrganFolder(root, WhenNameTaken::Accept);
             });
         }
         busy.reset();
