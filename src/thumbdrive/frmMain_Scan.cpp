@@ -1,4 +1,3 @@
-#include "panes/FilterPatterns.h"
 #include "platform/DriveSystem.h"
 #include "platform/DriveText.h"
 #include "platform/Environment.h"
@@ -10,6 +9,7 @@
 #include "shell/frmMain.h"
 #include "thumbdrive/DeviceEventGate.h"
 #include "thumbdrive/DriveInfo.h"
+#include "thumbdrive/NoThumbdrive.h"
 #include "thumbdrive/OrganFolder.h"
 #include "thumbdrive/ScreenPointer.h"
 #include "thumbdrive/ThumbdriveRules.h"
@@ -35,16 +35,13 @@ void setBackupRow(frmMain& w, Routine& r, bool update, bool restore, bool addAll
 
 // A drive the scan does not take leaves nothing enabled that would act on it.
 void refuseDrive(frmMain& w, CodeModule& cm, Routine& r) {
-    cm.UsbPresent = false;
-    w.UsbDeviceId.clear();
-    for (int i = Update; i <= AddPresets; ++i) enable(r, w.btnUSB_Docs[i], false);
-    enable(r, w.btnRenameVol, false);
-    enable(r, w.btnSort, false);
+    forgetThumbdrive(w, cm);
+    disableThumbdriveButtons(w, r);
 }
 
 void showNoThumbdriveList(frmMain& w, CodeModule& cm, Routine& r) {
-    r.step(QString(), [&] { w.flbUSB->setPattern(kNoThumbdrivePattern); });
-    r.step(QString(), [&] { w.flbUSB->setPath(cm.ProgramFolder); });
+    listNoThumbdrivePattern(w, r);
+    listProgramFolder(w, cm, r);
 }
 
 void showOrganFolder(frmMain& w, Routine& r, const QString& organFolder) {
