@@ -1,27 +1,12 @@
-#include <dirent.h>
-
-#include <QFile>
-
 #include "platform/DriveSystem.h"
 #include "platform/DriveText.h"
 #include "platform/PathCase.h"
 #include "platform/WinListing.h"
 #include "shell/CodeModule.h"
 #include "shell/Routine.h"
+#include "thumbdrive/OrganFolder.h"
 
 namespace qzn {
-
-namespace {
-
-// A root that is there but cannot be read must not pass for an empty drive: that answer
-// leads to the format question for an empty drive.
-void requireReadable(const QString& folder) {
-    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
-    if (!dir) throw RuntimeError::fromErrno(errno, true);
-    ::closedir(dir);
-}
-
-}  // namespace
 
 bool CodeModule::DriveEmpty(const QString& drive) {
     bool empty = false;
@@ -32,6 +17,8 @@ bool CodeModule::DriveEmpty(const QString& drive) {
             // slot, and a medium with a letter but no mounted root (an encrypted or
             // unreadable stick, which may well hold files) are never called empty.
             if (root.isEmpty()) return;
+            // An unreadable root must not pass for an empty drive: that answer leads to the
+            // format question for an empty drive.
             requireReadable(root);
             const QString all = pathInFolder(root, QStringLiteral("*.*"));
             empty = listMatching(all, ListKind::FilesAndFolders).isEmpty();

@@ -1,6 +1,13 @@
 #include "thumbdrive/OrganFolder.h"
 
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <QFile>
+#include <cerrno>
+
 #include "platform/PathCase.h"
+#include "platform/RuntimeError.h"
 #include "platform/WinListing.h"
 
 namespace qzn {
@@ -20,6 +27,20 @@ QString existingFolder(const QString& path) {
 QString findOrganFolder(const QString& driveRoot) {
     if (driveRoot.isEmpty()) return QString();
     return existingFolder(pathInFolder(driveRoot, kOrganFolderName));
+}
+
+void makeOrganFolder(const QString& driveRoot, WhenNameTaken whenTaken) {
+    if (driveRoot.isEmpty()) throw RuntimeError(Err::PathNotFound);
+    const QString path = pathInFolder(driveRoot, kOrganFolderName);
+    if (::mkdir(QFile::encodeName(path).constData(), 0777) == 0) return;
+    if (errno == EEXIST && whenTaken == WhenNameTaken::Accept) return;
+    throw RuntimeError::fromErrno(errno, true);
+}
+
+void requireReadable(const QString& folder) {
+    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir) throw RuntimeError::fromErrno(errno, true);
+    ::closedir(dir);
 }
 
 }  // namespace qzn

@@ -1,8 +1,3 @@
-#include <dirent.h>
-
-#include <QFile>
-#include <cerrno>
-
 #include "platform/DriveSystem.h"
 #include "platform/DriveText.h"
 #include "platform/WinListing.h"
@@ -20,9 +15,7 @@ namespace {
 QStringList organFolderFiles(DriveSystem& drives, const QString& drive) {
     const QString root = drives.rootOf(parseDriveText(drive.left(1)).letter);
     if (root.isEmpty()) throw RuntimeError(Err::DeviceUnavailable);
-    DIR* dir = ::opendir(QFile::encodeName(root).constData());
-    if (!dir) throw RuntimeError::fromErrno(errno, true);
-    ::closedir(dir);
+    requireReadable(root);
     const QString folder = findOrganFolder(root);
     if (folder.isEmpty()) return {};
     return listMatchingAny(folder, {QStringLiteral("*")}, ListKind::PlainFiles);

@@ -1,8 +1,8 @@
-#include "panes/FilterPatterns.h"
 #include "platform/DriveSystem.h"
 #include "platform/DriveText.h"
 #include "shell/Routine.h"
 #include "shell/frmMain.h"
+#include "thumbdrive/NoThumbdrive.h"
 #include "thumbdrive/ScreenPointer.h"
 
 namespace qzn {
@@ -44,14 +44,11 @@ void frmMain::SysInfo1_DeviceRemoveComplete(std::int32_t DeviceType, std::int32_
             r.step(QString(), [&] { sbarPanels[panel]->clear(); });
         r.step(QString(), [&] { lblDriveInfo->setText(QStringLiteral("DRIVE INFO:")); });
         r.step(QString(), [&] { lblDriveInfoDisplay->clear(); });
-        r.step(QString(), [&] { flbUSB->setPath(cm_.ProgramFolder); });
+        listProgramFolder(*this, cm_, r);
         r.step(QString(), [&] { txtUSBPath->clear(); });
-        r.step(QString(), [&] { flbUSB->setPattern(kNoThumbdrivePattern); });
-        for (int i = 0; i <= 3; ++i) r.step(QString(), [&] { btnUSB_Docs[i]->setEnabled(false); });
-        r.step(QString(), [&] { btnRenameVol->setEnabled(false); });
-        r.step(QString(), [&] { btnSort->setEnabled(false); });
-        cm_.UsbPresent = false;
-        UsbDeviceId.clear();
+        listNoThumbdrivePattern(*this, r);
+        disableThumbdriveButtons(*this, r);
+        forgetThumbdrive(*this, cm_);
         restoreDefaultPointer();
     });
 }

@@ -1,9 +1,3 @@
-#include <sys/stat.h>
-
-#include <QFile>
-#include <cerrno>
-
-#include "panes/FilterPatterns.h"
 #include "platform/DriveSystem.h"
 #include "platform/DriveText.h"
 #include "platform/Environment.h"
@@ -15,6 +9,7 @@
 #include "shell/frmMain.h"
 #include "thumbdrive/DeviceEventGate.h"
 #include "thumbdrive/DriveInfo.h"
+#include "thumbdrive/NoThumbdrive.h"
 #include "thumbdrive/OrganFolder.h"
 #include "thumbdrive/ScreenPointer.h"
 #include "thumbdrive/ThumbdriveRules.h"
@@ -40,16 +35,13 @@ void setBackupRow(frmMain& w, Routine& r, bool update, bool restore, bool addAll
 
 // A drive the scan does not take leaves nothing enabled that would act on it.
 void refuseDrive(frmMain& w, CodeModule& cm, Routine& r) {
-    cm.UsbPresent = false;
-    w.UsbDeviceId.clear();
-    for (int i = Update; i <= AddPresets; ++i) enable(r, w.btnUSB_Docs[i], false);
-    enable(r, w.btnRenameVol, false);
-    enable(r, w.btnSort, false);
+    forgetThumbdrive(w, cm);
+    disableThumbdriveButtons(w, r);
 }
 
 void showNoThumbdriveList(frmMain& w, CodeModule& cm, Routine& r) {
-    r.step(QString(), [&] { w.flbUSB->setPattern(kNoThumbdrivePattern); });
-    r.step(QString(), [&] { w.flbUSB->setPath(cm.ProgramFolder); });
+    listNoThumbdrivePattern(w, r);
+    listProgramFolder(w, cm, r);
 }
 
 void showOrganFolder(frmMain& w, Routine& r, const QString& organFolder) {
@@ -70,14 +62,6 @@ void sortTest(frmMain& w, Routine& r, const QString& organFolder, bool accepted)
         enable(r, w.btnUSB_Docs[AddPresets], false);
     else if (accepted)
         enable(r, w.btnSort, true);
-}
-
-void makeOrganFolder(const QString& driveRoot) {
-    // Without a root the name would land in the current folder.
-    if (driveRoot.isEmpty()) throw RuntimeError(Err::PathNotFound);
-    const QString path = pathInFolder(driveRoot, kOrganFolderName);
-    if (::mkdir(QFile::encodeName(path).constData(), 0777) != 0)
-        throw RuntimeError::fromErrno(errno, true);
 }
 
 QString wrongFileSystemText(const CodeModule& cm, const QString& fileSystem) {
@@ -225,8 +209,9 @@ void frmMain::ScanForUSBs(std::int32_t DeviceType, std::int32_t DeviceID) {
                                        QStringLiteral("  DevID:") + QString::number(DeviceID));
             });
             // What a copy cut short (a stick pulled mid-run) left in the organ folder goes
-            // before the folder is counted and shown.
-            removeLeftoverCopyTemporaries(organFolder);
+            // before the folder is counted and shown. While a copy runs, the temporaries
+            // there are its own, staged and waiting to be placed.
+            if (!cm_.busy()) removeLeftoverCopyTemporaries(organFolder);
             AnalyzeContent(UsbDriveLetter);
 
             showOrganFolder(*this, r, organFolder);

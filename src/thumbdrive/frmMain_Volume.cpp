@@ -1,7 +1,3 @@
-#include <sys/stat.h>
-
-#include <QFile>
-#include <cerrno>
 #include <optional>
 
 #include "platform/DriveSystem.h"
@@ -44,14 +40,12 @@ void leaveWhenRefused(frmMain& w, Routine& r) {
     r.leave();
 }
 
-void makeFolder(const QString& path) {
-    if (::mkdir(QFile::encodeName(path).constData(), 0777) != 0 && errno != EEXIST)
-        throw RuntimeError::fromErrno(errno, true);
-}
-
 }  // namespace
 
 void frmMain::btnRenameVol_Click() {
+    // A copy pumps events between its files: relabelling the stick under it would end with a
+    // rescan while its copies wait to be placed.
+    if (cm_.busy()) return;
     runRoutine(cm_, QStringLiteral("frmMain.btnRenameVol_Click"), [&](Routine& r) {
         std::optional<BusyGuard> busy(std::in_place, cm_);
         r.step(QString(), [&] { leaveWhenRefused(*this, r); });
@@ -91,6 +85,8 @@ void frmMain::btnRenameVol_Click() {
 }
 
 void frmMain::mnuFileFormat_Click() {
+    // Nor is a stick formatted under a running copy.
+    if (cm_.busy()) return;
     runRoutine(cm_, QStringLiteral("frmMain.mnuFileFormat_Click"), [&](Routine& r) {
         std::optional<BusyGuard> busy(std::in_place, cm_);
         r.step(QString(), [&] { leaveWhenRefused(*this, r); });
@@ -138,8 +134,8 @@ void frmMain::mnuFileFormat_Click() {
             r.step(QString(), [&] {
                 const QString root = cm_.platform().drives->rootOf(letterOf(drive));
                 if (root.isEmpty()) return;
-                const QString folder = pathInFolder(root, kOrganFolderName);
-                if (!cm_.FolderExists(folder)) makeFolder(folder);
+                if (!cm_.FolderExists(pathInFolder(root, kOrganFolderName)))
+                    makeOrganFolder(root, WhenNameTaken::Accept);
             });
         }
         busy.reset();
