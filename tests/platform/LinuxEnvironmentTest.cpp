@@ -8,9 +8,11 @@
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <map>
-#include <optional>
+#include <memory>
+#include <string>
 
 #include "platform/LinuxEnvironment.h"
+#include "support/ScopedEnv.h"
 
 namespace qzn {
 namespace {
@@ -25,34 +27,20 @@ protected:
         setVar("XDG_CONFIG_HOME", home.path() + "/cfg");
         setVar("XDG_DATA_HOME", home.path() + "/data");
     }
-    void TearDown() override {
-        for (const auto& [name, value] : saved_) {
-            if (value) {
-                qputenv(name.c_str(), *value);
-            } else {
-                qunsetenv(name.c_str());
-            }
-        }
-    }
-    void setVar(const char* name, const QString& value) {
-        remember(name);
-        qputenv(name, value.toLocal8Bit());
-    }
-    void unsetVar(const char* name) {
-        remember(name);
-        qunsetenv(name);
-    }
+    void setVar(const char* name, const QString& value) { saved(name).set(value.toLocal8Bit()); }
+    void unsetVar(const char* name) { saved(name).unset(); }
 
     QTemporaryDir home;
     LinuxEnvironment env{{}};
 
 private:
-    void remember(const char* name) {
-        if (saved_.count(name)) return;
-        saved_[name] = qEnvironmentVariableIsSet(name) ? std::optional<QByteArray>(qgetenv(name))
-                                                       : std::nullopt;
+    // The first change of a variable remembers what it held before the test.
+    test::ScopedEnv& saved(const char* name) {
+        std::unique_ptr<test::ScopedEnv>& slot = saved_[name];
+        if (!slot) slot = std::make_unique<test::ScopedEnv>(name);
+        return *slot;
     }
-    std::map<std::string, std::optional<QByteArray>> saved_;
+    std::map<std::string, std::unique_ptr<test::ScopedEnv>> saved_;
 };
 
 TEST_F(LinuxEnvironmentTest, WindowsFoldersMapOntoHomeAndXdgFolders) {
