@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/FileRegistry.h"
 #include "platform/LinuxEnvironment.h"
 #include "support/ScopedEnv.h"
 
@@ -68,6 +69,9 @@ TEST_F(LinuxEnvironmentTest, XdgFoldersFallBackWhenUnsetOrRelative) {
     setVar("XDG_CONFIG_HOME", "relative/cfg");
     EXPECT_EQ(env.variable("LOCALAPPDATA"), home.path() + "/.local/share");
     EXPECT_EQ(env.variable("APPDATA"), home.path() + "/.config");
+    // The registry shared with the other programs lies in the same configuration folder,
+    // not below whatever folder the program was started from.
+    EXPECT_EQ(FileRegistry::defaultFolder(), home.path() + "/.config/Kestovan Services/registry");
 }
 
 // Callers append "/Documents/..." to HOMEPATH.
