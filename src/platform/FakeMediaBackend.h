@@ -23,7 +23,6 @@ public:
     // "Open <path>", "Play", "Stop", "Close", in the order they came.
     const QStringList& commands() const { return commands_; }
     void clearCommands() { commands_.clear(); }
-    QString openFile() const { return file_; }
     bool playing() const { return playing_; }
 
     void advance(qint64 ms) { position_ += ms; }

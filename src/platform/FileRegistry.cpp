@@ -5,12 +5,12 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QSaveFile>
-#include <QStandardPaths>
 #include <QStringDecoder>
 #include <map>
 #include <utility>
 
 #include "platform/Cp1252.h"
+#include "platform/StandardFolders.h"
 
 namespace qzn {
 
@@ -349,7 +349,7 @@ LoadedHive loadHive(const QString& file, const QString& root) {
 FileRegistry::FileRegistry(QString folder) : folder_(std::move(folder)) {}
 
 QString FileRegistry::defaultFolder() {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+    return standardFolder(QStandardPaths::GenericConfigLocation, QStringLiteral(".config")) +
            QStringLiteral("/Kestovan Services/registry");
 }
 

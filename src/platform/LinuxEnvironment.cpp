@@ -5,12 +5,12 @@
 #include <unistd.h>
 
 #include <QDir>
-#include <QStandardPaths>
 #include <QSysInfo>
 #include <algorithm>
 #include <vector>
 
 #include "config/BuildConfig.h"
+#include "platform/StandardFolders.h"
 
 namespace qzn {
 
@@ -22,14 +22,6 @@ QString loginName() {
 }
 
 QString homeFolder() { return QDir::homePath(); }
-
-// A folder of the XDG base directories as Qt reads it. The XDG rules ignore a relative
-// value; Qt before 6.5 hands it on, so it is replaced here by the default below home.
-QString standardFolder(QStandardPaths::StandardLocation location, const QString& belowHome) {
-    const QString folder = QStandardPaths::writableLocation(location);
-    if (QDir::isAbsolutePath(folder)) return QDir::cleanPath(folder);
-    return QDir(homeFolder()).filePath(belowHome);
-}
 
 QStringList processGroupNames() {
     std::vector<gid_t> groups(static_cast<size_t>(std::max(getgroups(0, nullptr), 0)));

@@ -7,6 +7,7 @@
 
 #include "platform/DriveSystemFactory.h"
 #include "platform/MediaBackendFactory.h"
+#include "platform/WinColor.h"
 
 namespace qzn {
 
@@ -35,14 +36,11 @@ bool DesktopServicesOpener::openFile(const QString& path) {
 }
 
 std::int32_t ColorDialogPicker::chooseColor(std::int32_t initial) {
-    const auto v = static_cast<std::uint32_t>(initial);
-    const QColor start(v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF);
-    const QColor chosen = QColorDialog::getColor(start, QApplication::activeModalWidget());
+    const QColor chosen =
+        QColorDialog::getColor(colorFromWin(initial), QApplication::activeModalWidget());
     // An invalid colour is the dialog's cancel.
     if (!chosen.isValid()) return initial;
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(chosen.red()) |
-                                     static_cast<std::uint32_t>(chosen.green()) << 8 |
-                                     static_cast<std::uint32_t>(chosen.blue()) << 16);
+    return winFromColor(chosen);
 }
 
 }  // namespace qzn

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <memory>
-
 #include "platform/MediaBackend.h"
 
 class QMediaPlayer;

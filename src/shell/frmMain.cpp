@@ -5,6 +5,7 @@
 #include <QMenuBar>
 
 #include "panes/frmContext.h"
+#include "platform/WinColor.h"
 #include "widgets/Twips.h"
 #include "widgets/WrappingButton.h"
 

@@ -12,6 +12,7 @@
 #include <QRadioButton>
 
 #include "platform/ColorPicker.h"
+#include "platform/WinColor.h"
 #include "shell/EventGuard.h"
 #include "shell/PreferenceRules.h"
 #include "shell/Routine.h"

@@ -11,6 +11,7 @@
 
 #include "platform/FileLister.h"
 #include "platform/RuntimeError.h"
+#include "platform/WinColor.h"
 #include "platform/WinKeyCodes.h"
 #include "widgets/ControlEvents.h"
 
@@ -242,11 +243,6 @@ void FileListBox::dropEvent(QDropEvent* event) {
     event->setDropAction(Qt::CopyAction);
     event->accept();
     emit OLEDragDrop();
-}
-
-QColor colorFromWin(std::int32_t value) {
-    const auto v = static_cast<std::uint32_t>(value);
-    return QColor(v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF);
 }
 
 void applyListColors(QWidget* w, std::int32_t fore, std::int32_t back) {

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "platform/WinColor.h"
+
 class QDrag;
 
 namespace qzn {
@@ -94,8 +96,7 @@ private:
     QList<int> selectionAtClick_;
 };
 
-// Windows colour value (0x00BBGGRR) to a Qt colour.
-QColor colorFromWin(std::int32_t value);
+// The list's text and background, in Windows colour values.
 void applyListColors(QWidget* w, std::int32_t fore, std::int32_t back);
 
 }  // namespace qzn

@@ -8,6 +8,7 @@
 #include "platform/FakeDriveSystem.h"
 #include "platform/FileFakeDriveSystem.h"
 #include "support/DriveEventLog.h"
+#include "support/ScopedEnv.h"
 #include "support/TestPlatform.h"
 
 namespace qzn::test {
@@ -348,17 +349,13 @@ TEST_F(FileFakeTest, RelabelRefusesWhatWouldBreakTheLine) {
 
 TEST_F(FileFakeTest, EnvironmentChoosesTheFileFake) {
     save("E: removable FAT32 \"ORGAN1\" 1 /tmp\n");
-    const QByteArray saved = qgetenv("QZN_FAKEHW");
-    qunsetenv("QZN_FAKEHW");
+    ScopedEnv fakeHardware("QZN_FAKEHW");
+    fakeHardware.unset();
     EXPECT_EQ(makeFakeDriveSystemFromEnvironment(), nullptr);
-    qputenv("QZN_FAKEHW", file().toLocal8Bit());
+    fakeHardware.set(file().toLocal8Bit());
     const auto drives = makeFakeDriveSystemFromEnvironment();
     ASSERT_NE(drives, nullptr);
     EXPECT_EQ(letters(*drives), (QStringList{QStringLiteral("C"), QStringLiteral("E")}));
-    if (saved.isNull())
-        qunsetenv("QZN_FAKEHW");
-    else
-        qputenv("QZN_FAKEHW", saved);
 }
 
 }  // namespace

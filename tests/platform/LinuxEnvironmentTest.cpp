@@ -8,9 +8,12 @@
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <map>
-#include <optional>
+#include <memory>
+#include <string>
 
+#include "platform/FileRegistry.h"
 #include "platform/LinuxEnvironment.h"
+#include "support/ScopedEnv.h"
 
 namespace qzn {
 namespace {
@@ -25,34 +28,20 @@ protected:
         setVar("XDG_CONFIG_HOME", home.path() + "/cfg");
         setVar("XDG_DATA_HOME", home.path() + "/data");
     }
-    void TearDown() override {
-        for (const auto& [name, value] : saved_) {
-            if (value) {
-                qputenv(name.c_str(), *value);
-            } else {
-                qunsetenv(name.c_str());
-            }
-        }
-    }
-    void setVar(const char* name, const QString& value) {
-        remember(name);
-        qputenv(name, value.toLocal8Bit());
-    }
-    void unsetVar(const char* name) {
-        remember(name);
-        qunsetenv(name);
-    }
+    void setVar(const char* name, const QString& value) { saved(name).set(value.toLocal8Bit()); }
+    void unsetVar(const char* name) { saved(name).unset(); }
 
     QTemporaryDir home;
     LinuxEnvironment env{{}};
 
 private:
-    void remember(const char* name) {
-        if (saved_.count(name)) return;
-        saved_[name] = qEnvironmentVariableIsSet(name) ? std::optional<QByteArray>(qgetenv(name))
-                                                       : std::nullopt;
+    // The first change of a variable remembers what it held before the test.
+    test::ScopedEnv& saved(const char* name) {
+        std::unique_ptr<test::ScopedEnv>& slot = saved_[name];
+        if (!slot) slot = std::make_unique<test::ScopedEnv>(name);
+        return *slot;
     }
-    std::map<std::string, std::optional<QByteArray>> saved_;
+    std::map<std::string, std::unique_ptr<test::ScopedEnv>> saved_;
 };
 
 TEST_F(LinuxEnvironmentTest, WindowsFoldersMapOntoHomeAndXdgFolders) {
@@ -80,6 +69,9 @@ TEST_F(LinuxEnvironmentTest, XdgFoldersFallBackWhenUnsetOrRelative) {
     setVar("XDG_CONFIG_HOME", "relative/cfg");
     EXPECT_EQ(env.variable("LOCALAPPDATA"), home.path() + "/.local/share");
     EXPECT_EQ(env.variable("APPDATA"), home.path() + "/.config");
+    // The registry shared with the other programs lies in the same configuration folder,
+    // not below whatever folder the program was started from.
+    EXPECT_EQ(FileRegistry::defaultFolder(), home.path() + "/.config/Kestovan Services/registry");
 }
 
 // Callers append "/Documents/..." to HOMEPATH.

@@ -10,6 +10,7 @@
 #include "platform/FluidSynthMidiBackend.h"
 #include "platform/MediaBackendFactory.h"
 #include "platform/QtMp3Backend.h"
+#include "support/ScopedEnv.h"
 #include "support/TestPlatform.h"
 
 namespace qzn::test {
@@ -24,20 +25,6 @@ QByteArray shortMidi() {
 QString mp3Fixture() { return QStringLiteral(QZN_TEST_DATA_DIR) + "/mp3/cbr64_mono.mp3"; }
 
 bool hasSoundOutput() { return !QMediaDevices::audioOutputs().isEmpty(); }
-
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const QByteArray& value)
-        : name_(name), old_(qgetenv(name)), had_(qEnvironmentVariableIsSet(name)) {
-        qputenv(name, value);
-    }
-    ~ScopedEnv() { had_ ? qputenv(name_, old_) : qunsetenv(name_); }
-
-private:
-    const char* name_;
-    QByteArray old_;
-    bool had_;
-};
 
 TEST(MediaBackendChoice, TheEnvironmentSelectsTheSilentFake) {
     {

@@ -6,6 +6,7 @@
 #include "platform/DriveSystemFactory.h"
 #include "platform/Registry.h"
 #include "shell/frmMain.h"
+#include "support/ScopedEnv.h"
 #include "support/TestPlatform.h"
 
 namespace qzn::test {
@@ -19,9 +20,11 @@ TEST(FakeHardwareStartup, DrivesOfTheFileAppearInTheDriveBox) {
     const QString file =
         writeFile(tp.home() + "/fake-drives.txt",
                   ("E: removable FAT32 \"ORGAN1\" 1A2B3C4D " + stick + "\n").toUtf8());
-    qputenv("QZN_FAKEHW", file.toLocal8Bit());
-    std::unique_ptr<DriveSystem> drives = makeDriveSystem();
-    qunsetenv("QZN_FAKEHW");
+    std::unique_ptr<DriveSystem> drives;
+    {
+        ScopedEnv fakeHardware("QZN_FAKEHW", file.toLocal8Bit());
+        drives = makeDriveSystem();
+    }
     ASSERT_TRUE(drives);
     tp.platform.drives = drives.get();
 

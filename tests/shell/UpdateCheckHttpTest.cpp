@@ -9,6 +9,7 @@
 #include "config/BuildConfig.h"
 #include "platform/VersionPageFetcher.h"
 #include "shell/ActivateFixture.h"
+#include "support/ScopedEnv.h"
 
 namespace qzn::test {
 namespace {
@@ -122,18 +123,13 @@ TEST(VersionPageOverHttp, AHostThatDoesNotAnswerBringsNothing) {
 }
 
 TEST(VersionPageOverHttp, TheEnvironmentOverridesTheBuildsUpdateAddress) {
-    const QByteArray saved = qgetenv("QZN_UPDATE_URL");
-    const bool wasSet = qEnvironmentVariableIsSet("QZN_UPDATE_URL");
-    qunsetenv("QZN_UPDATE_URL");
+    ScopedEnv updateUrl("QZN_UPDATE_URL");
+    updateUrl.unset();
     EXPECT_EQ(configuredUpdateAddress(), QString::fromUtf8(build::kUpdateUrl));
-    qputenv("QZN_UPDATE_URL", "http://127.0.0.1:8080");
+    updateUrl.set("http://127.0.0.1:8080");
     EXPECT_EQ(configuredUpdateAddress(), "http://127.0.0.1:8080");
-    qputenv("QZN_UPDATE_URL", "");
+    updateUrl.set("");
     EXPECT_EQ(configuredUpdateAddress(), "");
-    if (wasSet)
-        qputenv("QZN_UPDATE_URL", saved);
-    else
-        qunsetenv("QZN_UPDATE_URL");
 }
 
 // The whole way: the first activation fetches the page from the host over HTTP, and its

@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <type_traits>
+
+#include "platform/FakeMediaBackend.h"
+#include "platform/FileFakeDriveSystem.h"
+#include "platform/LinuxPlatform.h"
+#include "platform/WinColor.h"
+#include "support/MemoryRegistry.h"
+#include "support/ScopedEnv.h"
+#include "support/TestPlatform.h"
+
+namespace qzn::test {
+namespace {
+
+// Platform holds nothing but its services; one added there needs its row below.
+static_assert(sizeof(Platform) == 13 * sizeof(void*));
+
+struct Service {
+    const char* name;
+    const void* handedOut;
+    const void* own;
+};
+
+// Compares as the service's type, so that a base class at an offset still matches.
+template <class S>
+Service service(const char* name, S* handedOut, std::type_identity_t<S>* own) {
+    return {name, handedOut, own};
+}
+
+// The program's own services, as main() makes them, with the fakes the environment asks for
+// so that no real drive or sound device is touched.
+TEST(LinuxPlatform, HandsOutEveryServiceItOwns) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString stick = dir.path() + "/stick";
+    ASSERT_TRUE(QDir().mkpath(stick));
+    const QString drivesFile =
+        writeFile(dir.path() + "/fake-drives.txt",
+                  ("E: removable FAT32 \"ORGAN1\" 1A2B3C4D " + stick + "\n").toUtf8());
+    ScopedEnv fakeMedia("QZN_FAKEMEDIA", "1");
+    ScopedEnv fakeHardware("QZN_FAKEHW", drivesFile.toLocal8Bit());
+    MemoryRegistry registry;
+
+    LinuxPlatform own(&registry, {"+debug", "-NOTRAP"});
+    const Platform& p = own.platform;
+
+    const Service services[] = {
+        service("registry", p.registry, &registry),
+        service("environment", p.environment, &own.environment),
+        service("messageBox", p.messageBox, &own.messageBox),
+        service("inputBox", p.inputBox, &own.inputBox),
+        service("instance", p.instance, &own.instance),
+        service("clock", p.clock, &own.clock),
+        service("process", p.process, &own.process),
+        service("drives", p.drives, own.drives.get()),
+        service("desktop", p.desktop, &own.desktop),
+        service("colorPicker", p.colorPicker, &own.colorPicker),
+        service("media", p.media, own.media.get()),
+        service("versionPage", p.versionPage, &own.versionPage),
+        service("launcher", p.launcher, &own.launcher),
+    };
+    for (const Service& s : services) {
+        EXPECT_NE(s.handedOut, nullptr) << s.name;
+        EXPECT_EQ(s.handedOut, s.own) << s.name;
+    }
+
+    EXPECT_NE(dynamic_cast<FakeMediaBackend*>(p.media), nullptr);
+    ASSERT_NE(dynamic_cast<FileFakeDriveSystem*>(p.drives), nullptr);
+    EXPECT_EQ(p.drives->rootOf(QChar(u'E')), stick);
+    EXPECT_EQ(p.environment->commandLine(), "+debug -NOTRAP");
+}
+
+// The colour dialog starts from a stored Windows value and stores its choice the same way.
+TEST(WinColor, RedIsTheLowByteAndTheTopByteIsIgnored) {
+    EXPECT_EQ(colorFromWin(0x00C08040), QColor(0x40, 0x80, 0xC0));
+    EXPECT_EQ(colorFromWin(static_cast<std::int32_t>(0xFF000000u)), QColor(0, 0, 0));
+    EXPECT_EQ(winFromColor(QColor(0x40, 0x80, 0xC0)), 0x00C08040);
+    for (const std::int32_t value : {0x00000000, 0x00FFFFFF, 0x000000FF, 0x00123456})
+        EXPECT_EQ(winFromColor(colorFromWin(value)), value) << std::hex << value;
+}
+
+}  // namespace
+}  // namespace qzn::test
