@@ -69,17 +69,22 @@ int errnoOfDBusError(const QString& name) {
     return EIO;
 }
 
-Udisks2Client::Udisks2Client() : bus_(QDBusConnection::systemBus()) {}
+Udisks2Client::Udisks2Client() = default;
 
 Udisks2Client::Udisks2Client(const QDBusConnection& bus) : bus_(bus) {}
 
+QDBusConnection& Udisks2Client::bus() {
+    if (!bus_) bus_ = QDBusConnection::systemBus();
+    return *bus_;
+}
+
 bool Udisks2Client::available() {
-    if (!bus_.isConnected()) return false;
-    QDBusConnectionInterface* daemon = bus_.interface();
+    if (!bus().isConnected()) return false;
+    QDBusConnectionInterface* daemon = bus().interface();
     if (!daemon) return false;
     const QString service = QString::fromLatin1(kService);
     if (daemon->isServiceRegistered(service).value()) return true;
-    const QDBusMessage reply = bus_.call(QDBusMessage::createMethodCall(
+    const QDBusMessage reply = bus().call(QDBusMessage::createMethodCall(
         QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
         QStringLiteral("org.freedesktop.DBus"), QStringLiteral("ListActivatableNames")));
     return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty() &&
@@ -147,8 +152,8 @@ int Udisks2Client::mount(const QString& object) {
 }
 
 int Udisks2Client::send(const QDBusMessage& call, int timeoutMs, QDBusMessage* reply) {
-    if (!bus_.isConnected()) return ENODEV;
-    QDBusPendingCall pending = bus_.asyncCall(call, timeoutMs);
+    if (!bus().isConnected()) return ENODEV;
+    QDBusPendingCall pending = bus().asyncCall(call, timeoutMs);
     if (!pending.isFinished()) {
         QDBusPendingCallWatcher watcher(pending);
         QEventLoop loop;
