@@ -1,7 +1,5 @@
 #include "platform/Udisks2Client.h"
 
-#include <sys/sysmacros.h>
-
 #include <QDBusArgument>
 #include <QDBusConnectionInterface>
 #include <QDBusObjectPath>
@@ -9,6 +7,8 @@
 #include <QDBusPendingCallWatcher>
 #include <QEventLoop>
 #include <cerrno>
+
+#include "platform/DeviceSource.h"
 
 namespace qzn {
 
@@ -28,17 +28,6 @@ QDBusMessage methodCall(const QString& object, const QString& interface, const Q
                                                        object, interface, method);
     call.setInteractiveAuthorizationAllowed(true);
     return call;
-}
-
-// UDisks2 gives device numbers as the kernel's dev_t.
-quint64 devOf(const QString& deviceNumber) {
-    const QStringList parts = deviceNumber.split(QLatin1Char(':'));
-    bool okMajor = false;
-    bool okMinor = false;
-    if (parts.size() != 2) return 0;
-    const unsigned major = parts[0].toUInt(&okMajor);
-    const unsigned minor = parts[1].toUInt(&okMinor);
-    return okMajor && okMinor ? quint64(makedev(major, minor)) : 0;
 }
 
 // Whether the block interface's properties name the device.
@@ -97,7 +86,8 @@ QString Udisks2Client::blockObject(const QString& deviceNumber, const QString& n
         methodCall(kRoot, QStringLiteral("org.freedesktop.DBus.ObjectManager"),
                    QStringLiteral("GetManagedObjects"));
     if (send(call, kPromptTimeoutMs, &reply) != 0 || reply.arguments().isEmpty()) return QString();
-    const quint64 dev = devOf(deviceNumber);
+    // UDisks2 gives device numbers as the kernel's dev_t; 0 matches no device by number.
+    const quint64 dev = parseDeviceNumber(deviceNumber).value_or(0);
     // a{oa{sa{sv}}}: each object with its interfaces and their properties.
     const QDBusArgument objects = reply.arguments().first().value<QDBusArgument>();
     QString found;
