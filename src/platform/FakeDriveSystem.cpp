@@ -169,12 +169,8 @@ bool FakeDriveSystem::updateQuietly(const FakeDrive& drive) {
 }
 
 int FakeDriveSystem::formatProblem(QChar letter, const QString& fileSystem, const QString& label) {
-    const Slot* s = slotOf(letter);
-    if (!s) return ENODEV;
-    if (!s->drive.mediaPresent) return ENOMEDIUM;
-    if (s->drive.kind != DriveKind::Removable || holdsProtectedData(letter, {})) return ENOTSUP;
-    if (!isFatFileSystem(fileSystem) || fatLabelProblem(label) != LabelProblem::None) return EINVAL;
-    return 0;
+    return formatRefusal(drive(letter), fileSystem, label, LabelCharset::Cp850,
+                         [&] { return holdsProtectedData(letter, {}); });
 }
 
 int FakeDriveSystem::format(QChar letter, const QString& fileSystem, const QString& label,
