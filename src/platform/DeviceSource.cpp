@@ -23,17 +23,6 @@ using UdevDevice = std::unique_ptr<udev_device, Freer<udev_device, udev_device_u
 using UdevMonitor = std::unique_ptr<udev_monitor, Freer<udev_monitor, udev_monitor_unref>>;
 using BlkidProbe = std::unique_ptr<blkid_struct_probe, Freer<blkid_struct_probe, blkid_free_probe>>;
 
-std::optional<dev_t> parseDeviceNumber(const QString& text) {
-    const qsizetype colon = text.indexOf(u':');
-    if (colon <= 0) return std::nullopt;
-    bool majorOk = false;
-    bool minorOk = false;
-    const uint major = text.left(colon).toUInt(&majorOk);
-    const uint minor = text.mid(colon + 1).toUInt(&minorOk);
-    if (!majorOk || !minorOk) return std::nullopt;
-    return makedev(major, minor);
-}
-
 QString deviceNumberText(dev_t number) {
     return QStringLiteral("%1:%2").arg(major(number)).arg(minor(number));
 }
@@ -94,6 +83,17 @@ QByteArray probeValue(blkid_probe probe, const char* name) {
 }
 
 }  // namespace
+
+std::optional<dev_t> parseDeviceNumber(const QString& text) {
+    const qsizetype colon = text.indexOf(u':');
+    if (colon <= 0) return std::nullopt;
+    bool majorOk = false;
+    bool minorOk = false;
+    const uint major = text.left(colon).toUInt(&majorOk);
+    const uint minor = text.mid(colon + 1).toUInt(&minorOk);
+    if (!majorOk || !minorOk) return std::nullopt;
+    return makedev(major, minor);
+}
 
 std::unique_ptr<DeviceSource> makeSystemDeviceSource() {
     return std::make_unique<SystemDeviceSource>();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <QByteArray>
 #include <QHash>
 #include <QObject>
@@ -39,6 +41,9 @@ signals:
     // A block device came, changed or went, and udev has finished with it.
     void blockDeviceChanged(const QString& deviceNumber);
 };
+
+// The device number "major:minor" as the kernel's dev_t; nothing for any other text.
+std::optional<dev_t> parseDeviceNumber(const QString& text);
 
 // The running system's: libudev (with a monitor of the "block" subsystem) and libblkid.
 std::unique_ptr<DeviceSource> makeSystemDeviceSource();

@@ -59,6 +59,17 @@ QString decodeFatLabel(const QByteArray& raw) {
 
 QChar DriveSystem::driveLetter(QChar letter) { return driveLetterOf(letter); }
 
+int DriveSystem::formatRefusal(const std::optional<DriveEntry>& entry, const QString& fileSystem,
+                               const QString& label, LabelCharset charset,
+                               const std::function<bool()>& holdsProtected) {
+    if (!entry) return ENODEV;
+    if (!entry->hasMedium) return ENOMEDIUM;
+    if (entry->kind != DriveKind::Removable || holdsProtected()) return ENOTSUP;
+    if (!isFatFileSystem(fileSystem) || fatLabelProblem(label, charset) != LabelProblem::None)
+        return EINVAL;
+    return 0;
+}
+
 std::optional<DriveEntry> DriveSystem::drive(QChar letter) {
     const QChar up = driveLetter(letter);
     if (up.isNull()) return std::nullopt;

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 namespace qzn {
@@ -139,6 +140,13 @@ protected:
         QChar letter_;
     };
     bool atWork(QChar letter) const { return lettersAtWork_.contains(letter); }
+    // The refusals format() gives before it writes anything, in this order: ENODEV no
+    // drive, ENOMEDIUM no medium, ENOTSUP not removable or `holdsProtected`, EINVAL not FAT
+    // or a label that is no FAT label in `charset`; 0 when the format may go on.
+    // `holdsProtected` is asked only of a removable drive with a medium.
+    static int formatRefusal(const std::optional<DriveEntry>& entry, const QString& fileSystem,
+                             const QString& label, LabelCharset charset,
+                             const std::function<bool()>& holdsProtected);
     // The upper-case drive letter a character names, A to Z; null for any other character.
     static QChar driveLetter(QChar letter);
 

@@ -3,6 +3,8 @@
 #include <QSet>
 #include <algorithm>
 
+#include "platform/PathCase.h"
+
 namespace qzn {
 
 namespace {
@@ -29,7 +31,7 @@ bool isSystemFolder(const QString& path) {
         QStringLiteral("/run"), QStringLiteral("/tmp"),
     };
     for (const QString& f : folders)
-        if (path == f || path.startsWith(f + QLatin1Char('/'))) return true;
+        if (isAtOrBelow(path, f)) return true;
     return false;
 }
 

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "platform/PathCase.h"
+
 namespace qzn {
 
 namespace {
@@ -167,12 +169,8 @@ bool FakeDriveSystem::updateQuietly(const FakeDrive& drive) {
 }
 
 int FakeDriveSystem::formatProblem(QChar letter, const QString& fileSystem, const QString& label) {
-    const Slot* s = slotOf(letter);
-    if (!s) return ENODEV;
-    if (!s->drive.mediaPresent) return ENOMEDIUM;
-    if (s->drive.kind != DriveKind::Removable || holdsProtectedData(letter, {})) return ENOTSUP;
-    if (!isFatFileSystem(fileSystem) || fatLabelProblem(label) != LabelProblem::None) return EINVAL;
-    return 0;
+    return formatRefusal(drive(letter), fileSystem, label, LabelCharset::Cp850,
+                         [&] { return holdsProtectedData(letter, {}); });
 }
 
 int FakeDriveSystem::format(QChar letter, const QString& fileSystem, const QString& label,
@@ -213,10 +211,7 @@ bool FakeDriveSystem::holdsProtectedData(QChar letter, const QStringList& folder
     const Slot* s = slotOf(letter);
     if (!s || s->drive.folder.isEmpty()) return false;
     const QString root = QDir::cleanPath(s->drive.folder);
-    auto inside = [&](const QString& path) {
-        const QString p = QDir::cleanPath(path);
-        return p == root || root == QLatin1String("/") || p.startsWith(root + QLatin1Char('/'));
-    };
+    auto inside = [&](const QString& path) { return isAtOrBelow(QDir::cleanPath(path), root); };
     for (const char* system : {"/", "/boot", "/home"})
         if (inside(QString::fromLatin1(system))) return true;
     return std::any_of(folders.cbegin(), folders.cend(), inside);

@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "platform/DriveText.h"
+
 namespace qzn {
 
 namespace {
@@ -68,9 +70,8 @@ QString parseLine(const QString& line, const QString& baseFolder, FakeHardwareLi
 
     QString letterText = t[0].text;
     if (letterText.endsWith(u':')) letterText.chop(1);
-    if (letterText.size() != 1 || !letterText.at(0).isLetter() || letterText.at(0).unicode() > 0x7F)
-        return QStringLiteral("\"%1\" is no drive letter").arg(t[0].text);
-    const QChar letter = letterText.at(0).toUpper();
+    const QChar letter = letterText.size() == 1 ? driveLetterOf(letterText.at(0)) : QChar();
+    if (letter.isNull()) return QStringLiteral("\"%1\" is no drive letter").arg(t[0].text);
     if (letter == u'C') return QStringLiteral("C: is always the root file system");
     if (letter < u'D') return QStringLiteral("A: and B: are never used");
     FakeDrive& d = out.drive;

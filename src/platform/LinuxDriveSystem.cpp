@@ -429,9 +429,10 @@ void LinuxDriveSystem::forgetPendingLabels(const QString& deviceNumber) {
         [&](const auto& pending) { return pending.value().deviceNumber == deviceNumber; });
 }
 
-std::optional<LinuxDriveSystem::Seen> LinuxDriveSystem::seenOf(const DriveEntry& entry) const {
+std::optional<LinuxDriveSystem::Seen> LinuxDriveSystem::seenOf(const DriveEntry& entry,
+                                                               QList<MountRow>* mounts) const {
     // A drive with a root is a mount: the media that are not mounted need no look.
-    const QList<Seen> seen = readSystem(entry.root.isEmpty());
+    const QList<Seen> seen = readSystem(entry.root.isEmpty(), mounts);
     // From the end: the mount made last on a folder is the one in view.
     for (auto it = seen.crbegin(); it != seen.crend(); ++it) {
         const QString root =
@@ -479,13 +480,11 @@ int LinuxDriveSystem::setLabel(QChar letter, const QString& label) {
 int LinuxDriveSystem::format(QChar letter, const QString& fileSystem, const QString& label,
                              bool quick) {
     const auto entry = drive(letter);
-    if (!entry) return ENODEV;
-    if (!entry->hasMedium) return ENOMEDIUM;
-    if (entry->kind != DriveKind::Removable || holdsProtectedData(letter, {})) return ENOTSUP;
-    if (!isFatFileSystem(fileSystem) ||
-        fatLabelProblem(label, kRelabelCharset) != LabelProblem::None)
-        return EINVAL;
-    const auto seen = seenOf(*entry);
+    // The look for protected data reads the volume, and the format goes on with that reading.
+    std::optional<Seen> seen;
+    const int refusal = formatRefusal(entry, fileSystem, label, kRelabelCharset,
+                                      [&] { return holdsProtectedData(*entry, {}, seen); });
+    if (refusal != 0) return refusal;
     if (!seen) return ENOMEDIUM;
     return workOn(entry->letter, [&] { return formatVolume(*seen, fileSystem, label, quick); });
 }
@@ -557,9 +556,15 @@ int LinuxDriveSystem::formatVolume(const Seen& s, const QString& fileSystem, con
 
 bool LinuxDriveSystem::holdsProtectedData(QChar letter, const QStringList& folders) {
     const auto entry = drive(letter);
-    if (!entry) return false;
-    if (entry->letter == u'C') return true;
-    const auto seen = seenOf(*entry);
+    std::optional<Seen> seen;
+    return entry && holdsProtectedData(*entry, folders, seen);
+}
+
+bool LinuxDriveSystem::holdsProtectedData(const DriveEntry& entry, const QStringList& folders,
+                                          std::optional<Seen>& seen) const {
+    if (entry.letter == u'C') return true;
+    QList<MountRow> mounts;
+    seen = seenOf(entry, &mounts);
     if (!seen) return false;
     const QString node = seen->deviceNode;
 
@@ -570,8 +575,6 @@ bool LinuxDriveSystem::holdsProtectedData(QChar letter, const QStringList& folde
     if (seen->volume.mountPoint.isEmpty()) return false;
 
     // A path belongs to the device of the deepest mount that holds it.
-    const QList<MountRow> mounts =
-        parseMountInfo(readAllOf(hostPath(QStringLiteral("/proc/self/mountinfo"))));
     auto onThisVolume = [&](const QString& hostFolder) {
         const MountRow* deepest = nullptr;
         qsizetype depth = -1;
@@ -600,7 +603,8 @@ QList<ObservedVolume> LinuxDriveSystem::volumesOf(const QList<Seen>& seen) {
     return volumes;
 }
 
-QList<LinuxDriveSystem::Seen> LinuxDriveSystem::readSystem(bool withUnmountedMedia) const {
+QList<LinuxDriveSystem::Seen> LinuxDriveSystem::readSystem(bool withUnmountedMedia,
+                                                           QList<MountRow>* mountsRead) const {
     QList<Seen> seen;
     // Bind mounts show one device several times; its sysfs and udev entries are read once.
     QHash<QString, BlockDevice> described;
@@ -617,6 +621,7 @@ QList<LinuxDriveSystem::Seen> LinuxDriveSystem::readSystem(bool withUnmountedMed
 
     const QList<MountRow> mounts =
         parseMountInfo(readAllOf(root.filePath(QStringLiteral("proc/self/mountinfo"))));
+    if (mountsRead) *mountsRead = mounts;
     for (const MountRow& row : mounts) {
         Seen s;
         if (row.source.startsWith(QLatin1String("/dev/"))) {

@@ -17,6 +17,7 @@ namespace qzn {
 class DeviceMonitor;
 class DeviceSource;
 class Udisks2Client;
+struct MountRow;
 
 // Unmounts and mounts volumes around a relabel or format that dosfstools do themselves
 // (where UDisks2 is not there to do it), in the system's own paths.
@@ -73,10 +74,15 @@ private:
     static QList<ObservedVolume> volumesOf(const QList<Seen>& seen);
     // The drive table for the system as it is now, with roots as this process sees them.
     QList<DriveEntry> readTable();
-    // The mounted volumes, and unless left out the removable media that are not mounted.
-    QList<Seen> readSystem(bool withUnmountedMedia = true) const;
+    // The mounted volumes, and unless left out the removable media that are not mounted;
+    // `mounts`, when given, receives the mount table that was read.
+    QList<Seen> readSystem(bool withUnmountedMedia = true, QList<MountRow>* mounts = nullptr) const;
     // What the system shows now of a letter's volume; nothing when it has gone.
-    std::optional<Seen> seenOf(const DriveEntry& entry) const;
+    std::optional<Seen> seenOf(const DriveEntry& entry, QList<MountRow>* mounts = nullptr) const;
+    // holdsProtectedData() of a drive, reading the system once; `seen` receives what it read
+    // of the volume (nothing for C:, which needs no look).
+    bool holdsProtectedData(const DriveEntry& entry, const QStringList& folders,
+                            std::optional<Seen>& seen) const;
     VolumeFacts factsOf(const Seen& seen) const;
     // Whether the volume is one this system relabels, and the label one it can write.
     LabelProblem labelProblemOf(const Seen& seen, const QString& label) const;

@@ -1,7 +1,5 @@
 #include "platform/Udisks2Client.h"
 
-#include <sys/sysmacros.h>
-
 #include <QDBusArgument>
 #include <QDBusConnectionInterface>
 #include <QDBusObjectPath>
@@ -9,6 +7,8 @@
 #include <QDBusPendingCallWatcher>
 #include <QEventLoop>
 #include <cerrno>
+
+#include "platform/DeviceSource.h"
 
 namespace qzn {
 
@@ -28,17 +28,6 @@ QDBusMessage methodCall(const QString& object, const QString& interface, const Q
                                                        object, interface, method);
     call.setInteractiveAuthorizationAllowed(true);
     return call;
-}
-
-// UDisks2 gives device numbers as the kernel's dev_t.
-quint64 devOf(const QString& deviceNumber) {
-    const QStringList parts = deviceNumber.split(QLatin1Char(':'));
-    bool okMajor = false;
-    bool okMinor = false;
-    if (parts.size() != 2) return 0;
-    const unsigned major = parts[0].toUInt(&okMajor);
-    const unsigned minor = parts[1].toUInt(&okMinor);
-    return okMajor && okMinor ? quint64(makedev(major, minor)) : 0;
 }
 
 // Whether the block interface's properties name the device.
@@ -69,17 +58,22 @@ int errnoOfDBusError(const QString& name) {
     return EIO;
 }
 
-Udisks2Client::Udisks2Client() : bus_(QDBusConnection::systemBus()) {}
+Udisks2Client::Udisks2Client() = default;
 
 Udisks2Client::Udisks2Client(const QDBusConnection& bus) : bus_(bus) {}
 
+QDBusConnection& Udisks2Client::bus() {
+    if (!bus_) bus_ = QDBusConnection::systemBus();
+    return *bus_;
+}
+
 bool Udisks2Client::available() {
-    if (!bus_.isConnected()) return false;
-    QDBusConnectionInterface* daemon = bus_.interface();
+    if (!bus().isConnected()) return false;
+    QDBusConnectionInterface* daemon = bus().interface();
     if (!daemon) return false;
     const QString service = QString::fromLatin1(kService);
     if (daemon->isServiceRegistered(service).value()) return true;
-    const QDBusMessage reply = bus_.call(QDBusMessage::createMethodCall(
+    const QDBusMessage reply = bus().call(QDBusMessage::createMethodCall(
         QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
         QStringLiteral("org.freedesktop.DBus"), QStringLiteral("ListActivatableNames")));
     return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty() &&
@@ -92,7 +86,8 @@ QString Udisks2Client::blockObject(const QString& deviceNumber, const QString& n
         methodCall(kRoot, QStringLiteral("org.freedesktop.DBus.ObjectManager"),
                    QStringLiteral("GetManagedObjects"));
     if (send(call, kPromptTimeoutMs, &reply) != 0 || reply.arguments().isEmpty()) return QString();
-    const quint64 dev = devOf(deviceNumber);
+    // UDisks2 gives device numbers as the kernel's dev_t; 0 matches no device by number.
+    const quint64 dev = parseDeviceNumber(deviceNumber).value_or(0);
     // a{oa{sa{sv}}}: each object with its interfaces and their properties.
     const QDBusArgument objects = reply.arguments().first().value<QDBusArgument>();
     QString found;
@@ -147,8 +142,8 @@ int Udisks2Client::mount(const QString& object) {
 }
 
 int Udisks2Client::send(const QDBusMessage& call, int timeoutMs, QDBusMessage* reply) {
-    if (!bus_.isConnected()) return ENODEV;
-    QDBusPendingCall pending = bus_.asyncCall(call, timeoutMs);
+    if (!bus().isConnected()) return ENODEV;
+    QDBusPendingCall pending = bus().asyncCall(call, timeoutMs);
     if (!pending.isFinished()) {
         QDBusPendingCallWatcher watcher(pending);
         QEventLoop loop;

@@ -4,6 +4,7 @@
 #include <QDBusMessage>
 #include <QString>
 #include <QVariantMap>
+#include <optional>
 
 namespace qzn {
 
@@ -15,7 +16,9 @@ class Udisks2Client {
 public:
     static constexpr const char* kService = "org.freedesktop.UDisks2";
 
-    // The service on the system bus, where it runs.
+    // The service on the system bus, where it runs. The bus is joined on the first call:
+    // joining starts Qt's D-Bus thread, which a run that never relabels or formats does
+    // without.
     Udisks2Client();
     // The service on another bus (a private bus in tests).
     explicit Udisks2Client(const QDBusConnection& bus);
@@ -36,8 +39,9 @@ public:
 private:
     // Sends `call` and waits for the answer; `reply` receives it.
     int send(const QDBusMessage& call, int timeoutMs, QDBusMessage* reply = nullptr);
+    QDBusConnection& bus();
 
-    QDBusConnection bus_;
+    std::optional<QDBusConnection> bus_;  // none until the system bus is first needed
 };
 
 // The errno value that stands for a D-Bus error name of UDisks2 or of the bus.
