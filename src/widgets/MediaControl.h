@@ -37,8 +37,6 @@ public:
     bool isOpen() const { return open_; }
 
     QToolButton* stopButton() const { return stop_; }
-    // Raises StatusUpdate as the control's interval does.
-    void tick();
 
 signals:
     // 1 when the play ended by itself, 8 when it failed.
@@ -50,6 +48,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // Raises StatusUpdate each interval while a file is open.
+    void tick();
     void onStopPressed();
     void onFinished(bool ok);
 

@@ -1,28 +1,13 @@
-#include <QApplication>
-#include <QDrag>
-#include <QMimeData>
-
 #include "fileops/CopyFixture.h"
 
 namespace qzn::test {
 namespace {
 
-// Drags the user's way, with the drag handed to a runner in place of the desktop's loop;
-// `duringDrag` runs inside it, while the drag object still exists.
 class CopyDragDrop : public CopyWindow {
 protected:
-    std::unique_ptr<QMimeData> carried;
-    std::function<void()> duringDrag;
-
     void SetUp() override {
         CopyWindow::SetUp();
-        for (FileListBox* list : {w->flbDocs, w->flbUSB})
-            list->dragRunner = [this](QDrag& drag) {
-                carried = std::make_unique<QMimeData>();
-                for (const QString& format : drag.mimeData()->formats())
-                    carried->setData(format, drag.mimeData()->data(format));
-                if (duringDrag) duringDrag();
-            };
+        carryDrags();
         writeAt(cm->DocumentsFolder, "Strings.SPG", organBytes("S", "Strings"));
         fillComputerList({"a.txt"});
         writeAt(tp.home() + "/stick/QUORIN", "SUPSET03.LPG", organBytes("A", "Flutes"));
@@ -31,23 +16,11 @@ protected:
 
     void dragFrom(FileListBox* list, const QString& name) {
         click(list, name);
-        const QPoint start = list->visualItemRect(list->item(rowOf(list, name))).center();
-        QTest::mousePress(list->viewport(), Qt::LeftButton, {}, start);
-        for (int step = 1; step <= 3; ++step) {
-            const QPoint at = start + QPoint(0, step * QApplication::startDragDistance());
-            QMouseEvent move(QEvent::MouseMove, at, list->viewport()->mapToGlobal(at), Qt::NoButton,
-                             Qt::LeftButton, Qt::NoModifier);
-            QCoreApplication::sendEvent(list->viewport(), &move);
-        }
-        QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, start);
+        CopyWindow::dragFrom(list, name);
     }
     void dropOn(FileListBox* list) {
         ASSERT_TRUE(carried);
-        const QPoint at = list->viewport()->rect().center();
-        QDragEnterEvent enter(at, Qt::CopyAction, carried.get(), Qt::LeftButton, {});
-        QCoreApplication::sendEvent(list->viewport(), &enter);
-        QDropEvent drop(at, Qt::CopyAction, carried.get(), Qt::LeftButton, {});
-        QCoreApplication::sendEvent(list->viewport(), &drop);
+        EXPECT_TRUE(CopyWindow::dropOn(list, *carried));
     }
     // Lets the ended drag go and the copy that waited for it run.
     static void afterTheDrag() {

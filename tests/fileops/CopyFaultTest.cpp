@@ -206,7 +206,7 @@ TEST_F(CopyFaults, APasteDuringTheCopyWaitsForItsEnd) {
     fs.onCreate = [&](int) {
         if (!pasted) {
             pasted = true;
-            w->fileCommands().mnuEditPaste_Click();
+            editPaste();
         }
         return false;
     };
@@ -221,9 +221,8 @@ TEST_F(CopyFaults, ACopyDuringTheRunChangesNeitherItsRecordNorTheRun) {
     fs.onCreate = [&](int) {
         if (!copied) {
             copied = true;
-            cm->ActiveListName = "flbUSB";
-            w->flbUSB->setSelected(0, true);
-            w->fileCommands().mnuEditCopy_Click();
+            click(w->flbUSB, "x.txt");
+            editCopy();
         }
         return false;
     };

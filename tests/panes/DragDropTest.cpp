@@ -1,52 +1,15 @@
-#include <QApplication>
-#include <QDrag>
-#include <QMimeData>
-
 #include "SelectionFixture.h"
 
 namespace qzn::test {
 namespace {
 
-// Drags are driven with the button held over the list; the drag itself is handed to a runner
-// that keeps its payload instead of waiting for a pointer the headless desktop never moves.
 class DragDrop : public SelectionWindow {
 protected:
-    std::unique_ptr<QMimeData> carried;
-
     void SetUp() override {
         SelectionWindow::SetUp();
-        for (FileListBox* list : {w->flbDocs, w->flbUSB})
-            list->dragRunner = [this](QDrag& drag) {
-                carried = std::make_unique<QMimeData>();
-                for (const QString& format : drag.mimeData()->formats())
-                    carried->setData(format, drag.mimeData()->data(format));
-            };
+        carryDrags();
         fillComputerList({"a.mp3", "b.mp3"});
         fillThumbdriveList({"SUPSET01.LPG", "SUPSET02.LPG"});
-    }
-
-    void dragFrom(FileListBox* list, const QString& name) {
-        const QPoint start = list->visualItemRect(list->item(rowOf(list, name))).center();
-        QTest::mousePress(list->viewport(), Qt::LeftButton, {}, start);
-        for (int step = 1; step <= 3; ++step) {
-            const QPoint at = start + QPoint(0, step * QApplication::startDragDistance());
-            QMouseEvent move(QEvent::MouseMove, at, list->viewport()->mapToGlobal(at), Qt::NoButton,
-                             Qt::LeftButton, Qt::NoModifier);
-            QCoreApplication::sendEvent(list->viewport(), &move);
-        }
-        QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, start);
-    }
-    // Delivers a drop as the desktop does: entering the list, then dropping.
-    bool dropOn(FileListBox* list, const QMimeData& data) {
-        const QPoint at = list->viewport()->rect().center();
-        QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, {});
-        QCoreApplication::sendEvent(list->viewport(), &enter);
-        if (!enter.isAccepted()) return false;
-        EXPECT_EQ(enter.dropAction(), Qt::CopyAction);
-        QDropEvent drop(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, {});
-        QCoreApplication::sendEvent(list->viewport(), &drop);
-        EXPECT_EQ(drop.dropAction(), Qt::CopyAction);
-        return drop.isAccepted();
     }
 };
 
@@ -85,7 +48,8 @@ TEST_F(DragDrop, ADropFromAnotherProgramRaisesNothing) {
     QMimeData text;
     text.setText("SUPSET01.LPG");
     for (const QMimeData* data : {&files, &ours, &text})
-        for (FileListBox* list : {w->flbDocs, w->flbUSB}) EXPECT_FALSE(dropOn(list, *data));
+        for (FileListBox* list : {w->flbDocs, w->flbUSB})
+            EXPECT_FALSE(dropOn(list, *data, Qt::CopyAction | Qt::MoveAction));
     EXPECT_TRUE(log.calls.isEmpty());
     EXPECT_EQ(w->flbUSB->ListCount(), 2);
 }

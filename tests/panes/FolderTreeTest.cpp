@@ -109,6 +109,17 @@ TEST_F(FolderTree, ArrowKeysChooseADriveAtOnceAndTypedLettersNeverDo) {
     EXPECT_EQ(w->dlbDocs->currentText(), "c:");
     EXPECT_EQ(w->dirDocs->Path(), docs());
 
+    // Nor in the open list: the letter does not move its highlight, so Enter keeps the drive.
+    w->dlbDocs->showPopup();
+    QAbstractItemView* list = w->dlbDocs->view();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(list->window()));
+    QTest::keyClick(list, Qt::Key_D);
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_FALSE(list->window()->isVisible());
+    EXPECT_EQ(w->dlbDocs->Drive(), "c:");
+    EXPECT_EQ(w->dlbDocs->currentText(), "c:");
+    EXPECT_EQ(w->dirDocs->Path(), docs());
+
     key(w->dlbDocs, Qt::Key_Down);
     EXPECT_EQ(w->dlbDocs->Drive(), "d:");
     EXPECT_EQ(w->txtDocPath->text(), stick);
@@ -296,6 +307,20 @@ TEST_F(FolderTree, AFolderGoneBeforeEnterGivesTheErrorBox) {
     EXPECT_EQ(tp.messageBox.shown().size(), 2u);
     EXPECT_EQ(w->dirDocs->Path(), stick + "/Music");
     EXPECT_EQ(panel1(), "1 items");
+}
+
+TEST_F(FolderTree, AFolderGoneBeforeADoubleClickLeavesTheTreeWithoutItAndWithoutABox) {
+    w->dlbDocs->setDrive("d:");
+    const int row = rowOf(stick + "/Music");
+    ASSERT_GE(row, 0);
+    ASSERT_TRUE(QDir(stick + "/Music").removeRecursively());
+
+    QTest::mouseDClick(w->dirDocs->viewport(), Qt::LeftButton, {},
+                       w->dirDocs->visualItemRect(w->dirDocs->item(row)).center());
+    EXPECT_TRUE(tp.messageBox.shown().empty());
+    EXPECT_EQ(w->dirDocs->Path(), stick);
+    EXPECT_EQ(w->txtDocPath->text(), stick);
+    EXPECT_EQ(rowOf(stick + "/Music"), -1);
 }
 
 TEST_F(FolderTree, ADriveThatIsNotReadyGivesTheErrorBoxAndRetryTriesAgain) {

@@ -140,7 +140,8 @@ TEST_F(OpenPlay, MediaPlaysFromEitherListAndOnlyTheThumbdriveListSetsTheLengthAt
 TEST_F(OpenPlay, StatusUpdatesShowThePlayingFileAndMoveTheBar) {
     doubleClick(w->flbDocs, "Waltz.mid");
     tp.media.advance(1500);
-    w->mmcMain->tick();
+    // The control's one-second interval brings the first status.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel1() == "Playing \"Waltz.mid\""; }));
     EXPECT_EQ(panel1(), "Playing \"Waltz.mid\"");
     EXPECT_EQ(w->pbarMain->maximum(), 2000);
     EXPECT_EQ(w->pbarMain->value(), 1500);
@@ -150,15 +151,15 @@ TEST_F(OpenPlay, StatusUpdatesShowThePlayingFileAndMoveTheBar) {
 TEST_F(OpenPlay, DoneClosesTheFileAndReturnsToIdleKeepingTheLastName) {
     doubleClick(w->flbUSB, "song.mp3");
     tp.media.advance(400);
-    w->mmcMain->tick();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel1() == "Playing \"song.mp3\""; }));
     tp.media.finish(true);
     deliverEvents();
     expectIdle();
     EXPECT_FALSE(w->mmcMain->Notify());
     EXPECT_EQ(tp.media.commands().back(), "Close");
     EXPECT_EQ(w->PlayingFileName, "song.mp3");
-    // With the file closed there is nothing more to report.
-    w->mmcMain->tick();
+    // With the file closed there is nothing more to report, a whole interval later too.
+    QTest::qWait(1200);
     EXPECT_EQ(panel1(), "");
 }
 
@@ -192,7 +193,7 @@ TEST_F(OpenPlay, AFileThatCannotBePlayedReturnsToIdleSilently) {
     doubleClick(w->flbUSB, "broken.mp3");
     EXPECT_EQ(w->mmcMain->Length(), 0);
     tp.media.advance(300);
-    w->mmcMain->tick();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel1() == "Playing \"broken.mp3\""; }));
     // A length of 0 leaves the maximum as it was: the bar never turns into a busy indicator.
     EXPECT_EQ(w->pbarMain->maximum(), 100);
     EXPECT_EQ(w->pbarMain->value(), 100);

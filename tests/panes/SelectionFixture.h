@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
+#include <QDrag>
 #include <QMenu>
+#include <QMimeData>
 #include <QTest>
+#include <functional>
 
 #include "panes/FileCommands.h"
 #include "panes/frmContext.h"
@@ -149,6 +153,51 @@ protected:
             return;
         }
         ADD_FAILURE() << folder.toStdString() << " is not in the tree";
+    }
+
+    // Drags are driven with the button held over the list; the drag itself is handed to a
+    // runner that keeps its payload (in `carried`) instead of waiting for a pointer the headless
+    // desktop never moves. `duringDrag` runs inside it, while the drag object still exists.
+    std::unique_ptr<QMimeData> carried;
+    std::function<void()> duringDrag;
+
+    void carryDrags() {
+        for (FileListBox* list : {w->flbDocs, w->flbUSB})
+            list->dragRunner = [this](QDrag& drag) {
+                carried = std::make_unique<QMimeData>();
+                for (const QString& format : drag.mimeData()->formats())
+                    carried->setData(format, drag.mimeData()->data(format));
+                if (duringDrag) duringDrag();
+            };
+    }
+    void dragFrom(FileListBox* list, const QString& name) {
+        const QPoint start = list->visualItemRect(list->item(rowOf(list, name))).center();
+        QTest::mousePress(list->viewport(), Qt::LeftButton, {}, start);
+        for (int step = 1; step <= 3; ++step) {
+            const QPoint at = start + QPoint(0, step * QApplication::startDragDistance());
+            QMouseEvent move(QEvent::MouseMove, at, list->viewport()->mapToGlobal(at), Qt::NoButton,
+                             Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(list->viewport(), &move);
+        }
+        QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, start);
+    }
+    // Delivers a drop as the desktop does: entering the list, moving over it, then dropping.
+    // `offered` are the actions the dragging program allows; the lists' own drags allow a copy.
+    bool dropOn(FileListBox* list, const QMimeData& data,
+                Qt::DropActions offered = Qt::CopyAction) {
+        const QPoint at = list->viewport()->rect().center();
+        QDragEnterEvent enter(at, offered, &data, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(list->viewport(), &enter);
+        if (!enter.isAccepted()) return false;
+        EXPECT_EQ(enter.dropAction(), Qt::CopyAction);
+        QDragMoveEvent move(at, offered, &data, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(list->viewport(), &move);
+        EXPECT_TRUE(move.isAccepted());
+        EXPECT_EQ(move.dropAction(), Qt::CopyAction);
+        QDropEvent drop(at, offered, &data, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(list->viewport(), &drop);
+        EXPECT_EQ(drop.dropAction(), Qt::CopyAction);
+        return drop.isAccepted();
     }
 
     static QStringList selectedNames(const FileListBox* list) {

@@ -196,6 +196,12 @@ TEST_F(Preferences, OkAppliesTheChosenSeriesAtOnceAndAllOnlyAtTheNextStart) {
              QTest::keyClicks(d.cbxSeries->lineEdit(), "\"A\" Series");
          },
          -1, &frmMain::mnuALL, Series::All},
+        {"an item chosen after typing", 0,
+         [](frmPreferences& d) {
+             QTest::keyClicks(d.cbxSeries->lineEdit(), "Organ");
+             chooseSeries(d, 2);
+         },
+         2, &frmMain::mnuA, Series::A},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -31,6 +31,7 @@ TEST_F(Scan, AnOrganStickPluggedInIsTakenAndShown) {
     EXPECT_EQ(panel(1), QString::number(w->flbDocs->ListCount()) + " items");
     EXPECT_EQ(panel(2), "");
     EXPECT_EQ(w->flbUSB->Path(), stick + "/QUORIN");
+    EXPECT_EQ(w->txtUSBPath->text(), stick + "/QUORIN");
     EXPECT_EQ(w->flbUSB->Pattern(), "*.*");
     EXPECT_EQ(entries(w->flbUSB), (QStringList{"ESONG001.EMR", "SUPSET01.LPG", "tune.mp3"}));
     EXPECT_EQ(w->lblDriveInfoDisplay->text(),

@@ -1,0 +1,75 @@
+#include "thumbdrive/FormatFixture.h"
+
+namespace qzn::test {
+namespace {
+
+// The main window with the format the program itself runs: a stick plugged in is judged by
+// the scan, and a Yes to its offer opens the real format window.
+using FormatOffer = VolumeCommand;
+
+TEST_F(FormatOffer, YesToTheWrongFileSystemOfferFormatsTheStickAndTakesItInUse) {
+    tp.messageBox.answerAll({MsgAnswerCode::Yes, MsgAnswerCode::Yes, MsgAnswerCode::Ok});
+    whenFormatWindowOpens([&](frmFormat& window) {
+        window.cboFileSystem->setCurrentText("FAT");
+        window.txtLabel->setText("organ2");
+        QTest::mouseClick(window.cmdStart, Qt::LeftButton);
+        EXPECT_EQ(window.lblStatus->text(), "Format complete.");
+        QTest::mouseClick(window.cmdClose, Qt::LeftButton);
+    });
+    QDir().mkpath(stick());
+    tp.drives.plug(FakeDrive{{}, stick(), DriveKind::Removable, "NTFS", "NEW", 5});
+
+    QStringList titles;
+    for (const ShownBox& box : tp.messageBox.shown()) titles << box.title;
+    EXPECT_EQ(titles,
+              (QStringList{"WRONG FILE SYSTEM", "FORMAT THUMBDRIVE", "Quorin_File_Manager"}));
+    EXPECT_EQ(tp.messageBox.shown().back().text,
+              "In the next window, be sure to select \"FAT\" in the File System dropdown box.");
+    EXPECT_TRUE(tp.messageBox.scriptUsedUp());
+    ASSERT_EQ(tp.drives.formatCalls().size(), 1u);
+    EXPECT_EQ(tp.drives.formatCalls()[0].fileSystem, "FAT");
+    EXPECT_EQ(tp.drives.formatCalls()[0].label, "ORGAN2");
+    EXPECT_TRUE(cm->UsbPresent);
+    EXPECT_EQ(w->UsbVolumeName, "ORGAN2");
+    EXPECT_EQ(w->UsbFileSystem, "FAT");
+    EXPECT_EQ(w->flbUSB->Path(), stick() + "/QUORIN");
+    EXPECT_FALSE(cm->busy());
+}
+
+// A drive table whose format runs `duringFormat` while it works.
+class SlowFormatDrives : public FakeDriveSystem {
+public:
+    std::function<void()> duringFormat;
+    int format(QChar letter, const QString& fileSystem, const QString& label, bool quick) override {
+        if (duringFormat) duringFormat();
+        return FakeDriveSystem::format(letter, fileSystem, label, quick);
+    }
+};
+
+TEST_F(FormatOffer, AFormatUnderWayCannotBeClosed) {
+    SlowFormatDrives drives;
+    QDir().mkpath(stick());
+    const QChar letter =
+        drives.addDrive(FakeDrive{{}, stick(), DriveKind::Removable, "NTFS", "NEW", 5});
+    frmFormat window(drives, letter, drives.drive(letter)->deviceId, w.get());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    bool closed = true;
+    bool shownAfterClose = false;
+    drives.duringFormat = [&] {
+        closed = window.close();
+        shownAfterClose = window.isVisible();
+    };
+    window.cboFileSystem->setCurrentText("FAT");
+    QTest::mouseClick(window.cmdStart, Qt::LeftButton);
+
+    EXPECT_FALSE(closed);
+    EXPECT_TRUE(shownAfterClose);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(window.lblStatus->text(), "Format complete.");
+    EXPECT_EQ(window.formatResult(), 0);
+    EXPECT_EQ(drives.formatCalls().size(), 1u);
+}
+
+}  // namespace
+}  // namespace qzn::test
