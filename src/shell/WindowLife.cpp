@@ -6,6 +6,7 @@
 #include "shell/EventGuard.h"
 #include "shell/Routine.h"
 #include "shell/frmMain.h"
+#include "thumbdrive/DeviceEventGate.h"
 #include "widgets/Twips.h"
 
 namespace qzn {
@@ -14,18 +15,23 @@ WindowLife::WindowLife(frmMain& window, CodeModule& cm)
     : QObject(&window), window_(window), cm_(cm) {
     retry_.setSingleShot(true);
     connect(&retry_, &QTimer::timeout, this, &WindowLife::handOn);
-    cm_.whenNoLongerBusy([life = QPointer<WindowLife>(this)] {
-        if (life && (life->closeWaiting_ || life->pageWaiting_)) life->retry_.start(0);
-    });
+    const auto wake = [life = QPointer<WindowLife>(this)] {
+        if (life && life->waiting()) life->retry_.start(0);
+    };
+    cm_.whenNoLongerBusy(wake);
+    if (window_.deviceEventGate) window_.deviceEventGate->whenScanEnds(wake);
 }
 
 WindowLife::Running::Running(WindowLife& life) : life_(life) { ++life_.running_; }
 
 WindowLife::Running::~Running() {
-    if (--life_.running_ == 0 && (life_.closeWaiting_ || life_.pageWaiting_)) life_.retry_.start(0);
+    if (--life_.running_ == 0 && life_.waiting()) life_.retry_.start(0);
 }
 
-bool WindowLife::windowFree() const { return running_ == 0 && !cm_.busy(); }
+bool WindowLife::windowFree() const {
+    const DeviceEventGate* gate = window_.deviceEventGate;
+    return running_ == 0 && !cm_.busy() && !(gate && gate->scanning());
+}
 
 void WindowLife::activated() {
     QMetaObject::invokeMethod(
@@ -49,8 +55,8 @@ void WindowLife::handOn() {
         pageWaiting_.reset();
         return;
     }
-    if (!closeWaiting_ && !pageWaiting_) return;
-    // A life handler or a long operation that ends hands on itself.
+    if (!waiting()) return;
+    // A life handler, a scan or a long operation that ends hands on itself.
     if (!windowFree()) return;
     // The close goes first: an update offer has nothing left to offer to.
     if (closeWaiting_) {

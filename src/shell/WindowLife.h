@@ -14,9 +14,11 @@ class Routine;
 class frmMain;
 
 // What the main window's life needs between its events. A close, or the end of the version
-// fetch, that comes while a long operation holds the busy guard or while one of the
-// window's own life handlers waits on a box, is held back and handed on once the window
-// is free: nothing ever unloads the window, or ends the program, under a running command.
+// fetch, that comes while a long operation holds the busy guard, while a scan runs (its
+// boxes let events in) or while one of the window's own life handlers waits on a box, is
+// held back and handed on once the window is free: nothing ever unloads the window, or ends
+// the program, under a running command. It is made after the device-event gate, whose
+// scans it waits for.
 class WindowLife : public QObject {
     Q_OBJECT
 public:
@@ -52,6 +54,7 @@ public:
     QUrl updateHost;
 
 private:
+    bool waiting() const { return closeWaiting_ || pageWaiting_.has_value(); }
     void handOn();
 
     frmMain& window_;
@@ -61,7 +64,8 @@ private:
     bool unloaded_ = false;
     bool closeWaiting_ = false;
     std::optional<std::pair<QUrl, QString>> pageWaiting_;
-    // Asks again while the busy guard is held: nothing tells when it ends.
+    // Hands what waits on from the event loop once a life handler, a scan or the busy guard
+    // has ended, never inside the code that ended it.
     QTimer retry_;
 };
 

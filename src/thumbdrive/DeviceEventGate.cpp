@@ -44,8 +44,10 @@ DeviceEventGate::ScanScope::ScanScope(DeviceEventGate& gate) : gate_(gate) {
 }
 
 DeviceEventGate::ScanScope::~ScanScope() {
+    if (--gate_.scanDepth_ != 0) return;
     // The events wait for the event loop rather than run inside the caller of the scan.
-    if (--gate_.scanDepth_ == 0 && !gate_.queue_.isEmpty()) gate_.retry_.start(0);
+    if (!gate_.queue_.isEmpty()) gate_.retry_.start(0);
+    for (const auto& fn : gate_.scanEnded_) fn();
 }
 
 }  // namespace qzn

@@ -4,6 +4,7 @@
 #include <QTimer>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "thumbdrive/DeviceEventQueue.h"
 
@@ -36,6 +37,11 @@ public:
         DeviceEventGate& gate_;
     };
 
+    bool scanning() const { return scanDepth_ > 0; }
+    // Runs `fn` each time the outermost scan ends, so that what waits for the scan need not
+    // keep asking. Like the busy guard's, it runs inside the scan's end: it may only post work.
+    void whenScanEnds(std::function<void()> fn) { scanEnded_.push_back(std::move(fn)); }
+
     // Grows by one with every scan that starts, so a scan can tell whether another one
     // ran inside it (the rescan of a format it offered).
     std::uint64_t scansStarted() const { return scansStarted_; }
@@ -50,7 +56,9 @@ private:
     DeviceEventQueue queue_;
     int scanDepth_ = 0;
     std::uint64_t scansStarted_ = 0;
-    // Asks again while a long operation keeps the window busy: nothing tells when it ends.
+    std::vector<std::function<void()>> scanEnded_;
+    // Hands the events on from the event loop, never inside the code whose scan or busy guard
+    // just ended.
     QTimer retry_;
 };
 

@@ -1,4 +1,5 @@
 #include <QAction>
+#include <QDir>
 #include <QTest>
 #include <functional>
 
@@ -126,6 +127,33 @@ TEST_F(Unload, ACloseRequestWhileTheNoticeIsOpenClosesAfterIt) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return !w->isVisible(); }));
     EXPECT_EQ(ran("frmMain.Form_Unload"), 1);
     EXPECT_TRUE(settings().contains("Format Change=True\r\n"));
+}
+
+// The installer's request that comes while a scan asks whether to make the organ folder
+// waits for the answer: the scan goes on to its end on a living window, and the window
+// closes after it.
+TEST_F(Unload, ACloseRequestDuringAScanQuestionClosesAfterTheScan) {
+    rememberPositions();
+    startActive();
+    const QString stick = tp.home() + "/stick";
+    QDir().mkpath(stick);
+    tp.messageBox.answer([&] {
+        emit tp.instance.closeRequested();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(ran("frmMain.Form_Unload"), 0);
+        return MsgAnswerCode::Yes;
+    });
+    FakeDrive drive;
+    drive.folder = stick;
+    drive.label = "ORGAN1";
+    tp.drives.plug(drive);
+    EXPECT_EQ(boxTitles(), QStringList{"NO QUORIN FOLDER"});
+    EXPECT_TRUE(QDir(stick + "/QUORIN").exists());
+    EXPECT_TRUE(cm->UsbPresent);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w->isVisible(); }));
+    EXPECT_EQ(ran("frmMain.Form_Unload"), 1);
+    EXPECT_EQ(ran("CodeModule.WriteIniFile") - settingsWrites, 1);
 }
 
 }  // namespace
