@@ -33,4 +33,13 @@ void frmMain::mnuSU_Click() { seriesStep("frmMain.mnuSU_Click", mnuSU, mnuA, Ser
 void frmMain::mnuA_Click() { seriesStep("frmMain.mnuA_Click", mnuA, mnuE, Series::E); }
 void frmMain::mnuE_Click() { seriesStep("frmMain.mnuE_Click", mnuE, mnuALL, Series::All); }
 
+void frmMain::showSeriesSetting(int setting) {
+    if (setting < 1 || setting > 3) return;
+    QAction* const items[] = {mnuALL, mnuSU, mnuA, mnuE};
+    for (int i = 0; i < 4; ++i) items[i]->setVisible(i == setting);
+    void (frmMain::*const itemBefore[])() = {&frmMain::mnuALL_Click, &frmMain::mnuSU_Click,
+                                             &frmMain::mnuA_Click};
+    (this->*itemBefore[setting - 1])();
+}
+
 }  // namespace qzn

@@ -153,6 +153,10 @@ public:
     void mnuSU_Click();
     void mnuA_Click();
     void mnuE_Click();
+    // Brings the series menus to the stored series setting (1 SU, 2 A, 3 E): shows that
+    // series' item and runs the handler of the item before it in the cycle, which moves on
+    // to the series. ALL, and any other value, leaves them as they are until the next start.
+    void showSeriesSetting(int setting);
     void btnButtonBar_Click(std::int16_t Index);
 
     // ---- Further handlers: each subsystem adds its declarations in its own block ----

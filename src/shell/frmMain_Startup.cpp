@@ -197,33 +197,7 @@ void frmMain::Form_Load() {
                 cm_.WriteIniFile(true);
         });
 
-        r.step(task, [&] {
-            switch (cm_.OrganSeriesSetting) {
-                case 1:
-                    mnuALL->setVisible(false);
-                    mnuSU->setVisible(true);
-                    mnuA->setVisible(false);
-                    mnuE->setVisible(false);
-                    mnuALL_Click();
-                    break;
-                case 2:
-                    mnuALL->setVisible(false);
-                    mnuSU->setVisible(false);
-                    mnuA->setVisible(true);
-                    mnuE->setVisible(false);
-                    mnuSU_Click();
-                    break;
-                case 3:
-                    mnuALL->setVisible(false);
-                    mnuSU->setVisible(false);
-                    mnuA->setVisible(false);
-                    mnuE->setVisible(true);
-                    mnuA_Click();
-                    break;
-                default:
-                    break;
-            }
-        });
+        r.step(task, [&] { showSeriesSetting(cm_.OrganSeriesSetting); });
 
         // Window rectangles are outer ones, frame and menu bar included, as they are stored.
         r.step(task, [&] {

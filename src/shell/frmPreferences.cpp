@@ -226,35 +226,8 @@ void frmPreferences::btnOK_Click() {
         r.step(QString(),
                [&] { main_.flbUSB->setColors(cm_.UsbFilesForeColor, cm_.UsbFilesBackColor); });
 
-        // Each series' step shows its own item and runs the handler of the item before it in
-        // the cycle, which moves on to the chosen series. ALL waits for the next start.
-        r.step(QString(), [&] {
-            switch (cm_.OrganSeriesSetting) {
-                case 1:
-                    main_.mnuALL->setVisible(false);
-                    main_.mnuSU->setVisible(true);
-                    main_.mnuA->setVisible(false);
-                    main_.mnuE->setVisible(false);
-                    main_.mnuALL_Click();
-                    break;
-                case 2:
-                    main_.mnuALL->setVisible(false);
-                    main_.mnuSU->setVisible(false);
-                    main_.mnuA->setVisible(true);
-                    main_.mnuE->setVisible(false);
-                    main_.mnuSU_Click();
-                    break;
-                case 3:
-                    main_.mnuALL->setVisible(false);
-                    main_.mnuSU->setVisible(false);
-                    main_.mnuA->setVisible(false);
-                    main_.mnuE->setVisible(true);
-                    main_.mnuA_Click();
-                    break;
-                default:
-                    break;
-            }
-        });
+        // The menus move on to the chosen series at once; ALL waits for the next start.
+        r.step(QString(), [&] { main_.showSeriesSetting(cm_.OrganSeriesSetting); });
 
         r.step(QString(), [&] { cm_.WriteIniFile(false); });
         r.step(QString(), [&] { accept(); });
