@@ -14,14 +14,6 @@ void loadDefaultWindowRectangles(WindowRectangles& positions) {
             positions[row][column] = kDefaults[row - 1][column - 1];
 }
 
-int shiftState(Qt::KeyboardModifiers modifiers) {
-    int shift = 0;
-    if (modifiers & Qt::ShiftModifier) shift |= 1;
-    if (modifiers & Qt::ControlModifier) shift |= 2;
-    if (modifiers & Qt::AltModifier) shift |= 4;
-    return shift;
-}
-
 bool choosesFontColor(int shift) { return shift == 1; }
 
 }  // namespace qzn

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <qnamespace.h>
-
 #include <array>
 #include <cstdint>
 
@@ -13,9 +11,6 @@ using WindowRectangles = std::array<std::array<std::int32_t, 5>, 5>;
 
 // The rectangles every window starts from when the user turns on remembering positions.
 void loadDefaultWindowRectangles(WindowRectangles& positions);
-
-// The key state a mouse handler is given: 1 Shift, 2 Ctrl, 4 Alt, added up.
-int shiftState(Qt::KeyboardModifiers modifiers);
 
 // Shift alone chooses a colour sample's font colour; a click with any other key state (Ctrl
 // or Alt added to Shift included) chooses its back colour.

@@ -17,6 +17,7 @@
 #include "shell/PreferenceRules.h"
 #include "shell/Routine.h"
 #include "shell/frmMain.h"
+#include "widgets/ControlEvents.h"
 #include "widgets/FileListBox.h"
 #include "widgets/Twips.h"
 
@@ -245,7 +246,7 @@ bool frmPreferences::eventFilter(QObject* watched, QEvent* event) {
             if (watched != lblFldrFileList[i]) continue;
             const auto* mouse = static_cast<QMouseEvent*>(event);
             const QPointF at = mouse->position();
-            const int shift = shiftState(mouse->modifiers());
+            const int shift = shiftStateOf(mouse->modifiers());
             guardedHandler(cm_, [&] {
                 lblFldrFileList_MouseDown(i, mouse->button(), shift,
                                           static_cast<int>(pixelsToTwips(qRound(at.x()))),
