@@ -36,7 +36,6 @@ Routine::~Routine() {
 bool Routine::trapping() const { return kind_ == Kind::AlwaysTrappedQuiet || cm_.ErrorTrapping; }
 
 bool Routine::step(const QString& task, const std::function<void()>& fn) {
-    taskText_ = task;
     if (!trapping()) {
         fn();
         return true;
@@ -48,8 +47,8 @@ bool Routine::step(const QString& task, const std::function<void()>& fn) {
         } catch (const RuntimeError& e) {
             ErrorAction action = onError ? onError(e) : ErrorAction::Report;
             if (action == ErrorAction::Report) {
-                const QString answer = cm_.MainErrorHandler(
-                    e.number(), e.description(), cm_.currentEntry(), taskText_, e.source());
+                const QString answer = cm_.MainErrorHandler(e.number(), e.description(),
+                                                            cm_.currentEntry(), task, e.source());
                 action = answer == QLatin1String("RETRY")    ? ErrorAction::Retry
                          : answer == QLatin1String("IGNORE") ? ErrorAction::Ignore
                                                              : ErrorAction::Leave;

@@ -51,8 +51,6 @@ public:
     bool trapping() const;
     CodeModule& cm() { return cm_; }
     const QString& name() const { return name_; }
-    // The task of the step that runs now, or of the last one.
-    const QString& taskText() const { return taskText_; }
 
 private:
     CodeModule& cm_;
@@ -60,7 +58,6 @@ private:
     Kind kind_;
     bool entered_ = false;
     bool leftFromErrorTail_ = false;
-    QString taskText_;
 };
 
 // Runs `body` inside a routine frame and gives back what the body returns, or a value made
