@@ -76,9 +76,7 @@ bool toBoolean(const QString& value) {
     return toNumber(text) != 0.0;
 }
 
-std::int32_t roundToLong(double number) { return roundToInt32(number); }
-
-std::int32_t toLong(const QString& value) { return roundToLong(toNumber(value)); }
+std::int32_t toLong(const QString& value) { return roundToInt32(toNumber(value)); }
 
 std::int32_t toWholeNumber(const QString& value) {
     return checkedInt32(std::floor(toNumber(value)));

@@ -20,10 +20,8 @@ QStringList splitItems(const QString& text);
 double toNumber(const QString& value);
 // "True" or "False" in any letter case, or a number: 0 false, any other true.
 bool toBoolean(const QString& value);
-// The one rounding rule of stored numbers: to the nearest 32-bit integer, halves to the
-// even neighbour; Overflow (6) outside the 32-bit range.
-std::int32_t roundToLong(double number);
-// The number rounded by roundToLong.
+// The number rounded to the nearest 32-bit integer, halves to the even neighbour (the one
+// rounding rule of stored numbers); Overflow (6) outside the 32-bit range.
 std::int32_t toLong(const QString& value);
 // The number rounded down to a whole 32-bit integer.
 std::int32_t toWholeNumber(const QString& value);

@@ -6,10 +6,10 @@
 #include "platform/Cp1252.h"
 #include "platform/Environment.h"
 #include "platform/Registry.h"
+#include "platform/Rounding.h"
 #include "platform/SafeFileOps.h"
 #include "platform/TextUtil.h"
 #include "platform/WinListing.h"
-#include "shell/IniFormat.h"
 #include "shell/Routine.h"
 #include "shell/frmMain.h"
 
@@ -65,7 +65,7 @@ void frmMain::regCreate_Key_Value(std::uint32_t lngRootKey, const QString& strRe
                     return;
                 }
                 const RegValue value =
-                    isDword ? RegValue::dword(static_cast<std::uint32_t>(ini::roundToLong(number)))
+                    isDword ? RegValue::dword(static_cast<std::uint32_t>(roundToInt32(number)))
                             : RegValue::text(trimmedSpaces(varRegData));
                 RegApiResult = static_cast<std::int32_t>(
                     registry.setValue(root, strRegKeyPath, strRegSubKey, value));
