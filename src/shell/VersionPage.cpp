@@ -5,6 +5,7 @@ namespace qzn {
 namespace {
 
 const QString kVersionPath = QStringLiteral("/QZN/QZN.ver");
+// The page that stands for "nothing to report".
 const QString kIgnoredPath = QStringLiteral("/QZN/clear.nav");
 
 QUrl onHost(const QUrl& host, const QString& path) {
@@ -34,8 +35,6 @@ std::optional<QUrl> updateHostUrl(const QString& configured) {
 }
 
 QUrl versionPageUrl(const QUrl& host) { return onHost(host, kVersionPath); }
-
-QUrl ignoredPageUrl(const QUrl& host) { return onHost(host, kIgnoredPath); }
 
 bool isVersionText(const QString& text) {
     if (text.size() != 14) return false;

@@ -11,10 +11,8 @@ namespace qzn {
 // empty, malformed or of another scheme, it gives nothing and the check is off.
 std::optional<QUrl> updateHostUrl(const QString& configured);
 
-// The page whose title names the newest version, and the page that stands for "nothing
-// to report", both on the update host.
+// The page on the update host whose title names the newest version.
 QUrl versionPageUrl(const QUrl& host);
-QUrl ignoredPageUrl(const QUrl& host);
 
 // Four digits, a point, four digits, a point, four digits: the form of the program's
 // version text, and the only title that can name a version.
