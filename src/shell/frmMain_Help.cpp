@@ -2,6 +2,7 @@
 
 #include "platform/DesktopOpener.h"
 #include "shell/Routine.h"
+#include "shell/WindowLife.h"
 #include "shell/frmAbout.h"
 #include "shell/frmMain.h"
 
@@ -19,6 +20,8 @@ void frmMain::mnuHelpAbout_Click() {
         r.step(QString(), [&] {
             frmAbout box(this);
             box.Form_Load();
+            // Open, the box waits on the user: a close waits until it is closed.
+            WindowLife::Running open(*windowLife_);
             box.exec();
         });
     });

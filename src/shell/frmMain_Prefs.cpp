@@ -1,4 +1,5 @@
 #include "shell/Routine.h"
+#include "shell/WindowLife.h"
 #include "shell/frmMain.h"
 #include "shell/frmPreferences.h"
 
@@ -9,6 +10,8 @@ void frmMain::mnuEditPrefs_Click() {
         r.step(QString(), [&] {
             frmPreferences window(*this);
             window.Form_Load();
+            // Open, the window waits on the user: a close waits until it is closed.
+            WindowLife::Running open(*windowLife_);
             window.exec();
         });
     });

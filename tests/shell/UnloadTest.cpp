@@ -1,6 +1,9 @@
 #include <QAction>
+#include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QTest>
+#include <QTimer>
 #include <functional>
 
 #include "panes/frmContext.h"
@@ -154,6 +157,36 @@ TEST_F(Unload, ACloseRequestDuringAScanQuestionClosesAfterTheScan) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return !w->isVisible(); }));
     EXPECT_EQ(ran("frmMain.Form_Unload"), 1);
     EXPECT_EQ(ran("CodeModule.WriteIniFile") - settingsWrites, 1);
+}
+
+// The installer's request that comes while Preferences or About is open closes the main
+// window only once the user has closed the dialog.
+TEST_F(Unload, ACloseRequestWhileADialogIsOpenClosesAfterIt) {
+    const struct {
+        const char* name;
+        QAction* frmMain::*menu;
+    } dialogs[] = {{"Preferences", &frmMain::mnuEditPrefs}, {"About", &frmMain::mnuHelpAbout}};
+    for (const auto& dialog : dialogs) {
+        SCOPED_TRACE(dialog.name);
+        rememberPositions();
+        startActive();
+        bool dialogOpen = false;
+        QTimer::singleShot(0, w.get(), [&] {
+            auto* open = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(open, nullptr) << "the dialog did not open";
+            emit tp.instance.closeRequested();
+            QCoreApplication::processEvents();
+            dialogOpen = open->isVisible();
+            EXPECT_TRUE(w->isVisible());
+            EXPECT_EQ(ran("frmMain.Form_Unload"), 0);
+            open->reject();
+        });
+        ((*w).*dialog.menu)->trigger();
+        EXPECT_TRUE(dialogOpen);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !w->isVisible(); }));
+        EXPECT_EQ(ran("frmMain.Form_Unload"), 1);
+        EXPECT_EQ(ran("CodeModule.WriteIniFile") - settingsWrites, 1);
+    }
 }
 
 }  // namespace
