@@ -45,7 +45,6 @@ public:
     // Grows by one with every scan that starts, so a scan can tell whether another one
     // ran inside it (the rescan of a format it offered).
     std::uint64_t scansStarted() const { return scansStarted_; }
-    bool holdsEvents() const { return !queue_.isEmpty(); }
 
 private:
     bool windowFree() const;

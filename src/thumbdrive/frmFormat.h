@@ -30,7 +30,6 @@ public:
     static int formatDrive(DriveSystem& drives, QChar letter, const QString& deviceId,
                            QWidget* parent);
     int formatResult() const { return result_; }
-    bool formatting() const { return formatting_; }
 
     QComboBox* cboFileSystem = nullptr;
     QLineEdit* txtLabel = nullptr;

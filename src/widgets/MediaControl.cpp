@@ -54,7 +54,6 @@ void MediaControl::setBackend(MediaBackend* backend) {
 }
 
 void MediaControl::setCommand(const QString& command) {
-    command_ = command;
     if (command == QLatin1String("Open")) {
         ++generation_;
         backend_->open(fileName_);

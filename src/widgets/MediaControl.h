@@ -27,7 +27,6 @@ public:
 
     QString FileName() const { return fileName_; }
     void setFileName(const QString& name) { fileName_ = name; }
-    QString Command() const { return command_; }
     // "Open" closes a file still open first. Other commands throw error 5.
     void setCommand(const QString& command);
     qint64 Length() const { return length_; }
@@ -57,7 +56,6 @@ private:
     QToolButton* stop_ = nullptr;
     QTimer updates_;
     QString fileName_;
-    QString command_;
     qint64 length_ = 0;
     bool notify_ = false;
     bool open_ = false;
