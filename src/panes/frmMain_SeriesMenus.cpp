@@ -37,9 +37,18 @@ void frmMain::showSeriesSetting(int setting) {
     if (setting < 1 || setting > 3) return;
     QAction* const items[] = {mnuALL, mnuSU, mnuA, mnuE};
     for (int i = 0; i < 4; ++i) items[i]->setVisible(i == setting);
-    void (frmMain::*const itemBefore[])() = {&frmMain::mnuALL_Click, &frmMain::mnuSU_Click,
-                                             &frmMain::mnuA_Click};
-    (this->*itemBefore[setting - 1])();
+    // The click of the item before the shown one brings its series.
+    switch (setting) {
+        case 1:
+            mnuALL_Click();
+            break;
+        case 2:
+            mnuSU_Click();
+            break;
+        default:
+            mnuA_Click();
+            break;
+    }
 }
 
 }  // namespace qzn
