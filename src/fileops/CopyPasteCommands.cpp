@@ -72,6 +72,9 @@ void CopyPasteCommands::mnuEditCopy_Click() {
             w_.SelectedFileCount = stored;
             w_.SelectedFiles[0] = QString::number(stored);
         });
+        // The copy can go into either list, an empty folder too, where no click would
+        // enable Paste.
+        r.step(QString(), [&] { w_.mnuEditPaste->setEnabled(true); });
         r.step(QString(), [&] { list->Refresh(); });
     });
 }
