@@ -8,9 +8,16 @@
 
 namespace qzn {
 
+// Start-up loads the popup window; one left early (Abort in debug mode) leaves the window
+// shown without it, and the first popup loads it then.
+frmContext& frmMain::popupWindow() {
+    if (!contextWindow) loadContextWindow();
+    return *contextWindow;
+}
+
 // Sets the seven items every popup decides; Empty Bin keeps what the tree's last popup gave it.
 void frmMain::showPopup(const PopupItems& items) {
-    frmContext& c = *contextWindow;
+    frmContext& c = popupWindow();
     c.mnuFLBCopy->setVisible(items.copy);
     c.mnuFLBPaste->setVisible(items.paste);
     c.mnuFLBSep1->setVisible(items.separator1);
@@ -30,7 +37,7 @@ void frmMain::dirDocs_MouseDown(int Button, int, float, float) {
         r.step(QString(), [&] {
             const bool bin = dirDocs->List(dirDocs->ListIndex()) == recycleBinFolder();
             mnuFileEmpty->setEnabled(bin);
-            contextWindow->mnuFLBEmpty->setVisible(bin);
+            popupWindow().mnuFLBEmpty->setVisible(bin);
         });
         r.step(QString(), [&] { showPopup(*items); });
     });

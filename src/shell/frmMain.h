@@ -238,6 +238,8 @@ private:
     void fileListKeyPress(const char* routine, FileListBox* list, int& KeyAscii);
     void fileListMouseDown(const char* routine, FileListBox* list, int Button);
     void showPopup(const PopupItems& items);
+    // The popup window, loaded first where start-up did not.
+    frmContext& popupWindow();
     void connectFileLists();
     std::unique_ptr<FileCommands> fileCommands_;
     std::unique_ptr<FileViewerCommand> fileViewer_;

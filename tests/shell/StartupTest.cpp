@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QMenu>
 #include <QMenuBar>
+#include <QTimer>
 
 #include "panes/frmContext.h"
 #include "platform/Registry.h"
 #include "shell/frmMain.h"
+#include "support/FirstActivation.h"
 #include "support/TestPlatform.h"
 
 namespace qzn::test {
@@ -329,6 +333,35 @@ TEST_F(StartupErrorBox, AbortInDebugModeEndsOnlyStartUpWithTheExactTraceLog) {
                              "QZN Ver: 2021.922.1101\r\n" +                         //
                              T + "- ABORT - ||CodeModule.MainErrorHandler - EXIT\r\n";
     EXPECT_EQ(log(programFolder), expected);
+}
+
+// The window that debug mode leaves shown after an aborted start-up still opens the tree's
+// popup: its window is loaded at the first popup instead.
+TEST_F(StartupErrorBox, AfterAbortInDebugModeARightPressStillOpensThePopup) {
+    tp.messageBox.answer(MsgAnswerCode::Abort);
+    ASSERT_TRUE(load("+DEBUG"));
+    ASSERT_FALSE(w->contextWindow);
+    ASSERT_TRUE(showAfterStartUp(*w));
+
+    QStringList shown;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu || !menu->isVisible()) return;
+        closer.stop();
+        for (QAction* item : menu->actions())
+            if (item->isVisible()) shown << (item->isSeparator() ? "-" : item->text());
+        QTest::keyClick(menu, Qt::Key_Escape);
+    });
+    closer.start(10);
+    QTest::mouseClick(w->dirDocs->viewport(), Qt::RightButton, {},
+                      w->dirDocs->viewport()->rect().center());
+    closer.stop();
+
+    EXPECT_EQ(shown, QStringList({"New Folder", "-", "Delete"}));
+    EXPECT_EQ(cm->ActiveListName, "dirDocs");
+    EXPECT_EQ(cm->RoutineDepth, 0);
+    EXPECT_EQ(tp.messageBox.shown().size(), 1u);
 }
 
 TEST_F(StartupErrorBox, RetryAfterTheCauseIsMendedCarriesOn) {
