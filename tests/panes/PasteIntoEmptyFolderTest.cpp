@@ -65,13 +65,13 @@ TEST_P(PasteIntoAnEmptyFolder, TakesTheCopyFromTheOtherList) {
     EXPECT_FALSE(w->mnuEditPaste->isEnabled());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Ways, PasteIntoAnEmptyFolder,
-    ::testing::Values(EmptyFolderCase{"ComputerToStickByTheMenu", true, false},
-                      EmptyFolderCase{"ComputerToStickByCtrlV", true, true},
-                      EmptyFolderCase{"StickToComputerByTheMenu", false, false},
-                      EmptyFolderCase{"StickToComputerByCtrlV", false, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Ways, PasteIntoAnEmptyFolder,
+                         ::testing::Values(EmptyFolderCase{"ComputerToStickByTheMenu", true, false},
+                                           EmptyFolderCase{"ComputerToStickByCtrlV", true, true},
+                                           EmptyFolderCase{"StickToComputerByTheMenu", false,
+                                                           false},
+                                           EmptyFolderCase{"StickToComputerByCtrlV", false, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace qzn::test
