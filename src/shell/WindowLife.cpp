@@ -2,6 +2,7 @@
 
 #include <QPointer>
 
+#include "platform/MessageBox.h"
 #include "platform/Rounding.h"
 #include "shell/EventGuard.h"
 #include "shell/Routine.h"
@@ -19,6 +20,8 @@ WindowLife::WindowLife(frmMain& window, CodeModule& cm)
         if (life && life->waiting()) life->retry_.start(0);
     };
     cm_.whenNoLongerBusy(wake);
+    cm_.platform().messageBox->whenClosed(wake);
+    cm_.platform().inputBox->whenClosed(wake);
     if (window_.deviceEventGate) window_.deviceEventGate->whenScanEnds(wake);
 }
 
@@ -30,7 +33,9 @@ WindowLife::Running::~Running() {
 
 bool WindowLife::windowFree() const {
     const DeviceEventGate* gate = window_.deviceEventGate;
-    return running_ == 0 && !cm_.busy() && !(gate && gate->scanning());
+    const Platform& platform = cm_.platform();
+    return running_ == 0 && !cm_.busy() && !(gate && gate->scanning()) &&
+           !platform.messageBox->open() && !platform.inputBox->open();
 }
 
 void WindowLife::activated() {

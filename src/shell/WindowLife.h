@@ -14,8 +14,9 @@ class Routine;
 class frmMain;
 
 // What the main window's life needs between its events. A close, or the end of the version
-// fetch, that comes while a long operation holds the busy guard, while a scan runs (its
-// boxes let events in) or while one of the window's own life handlers waits on a box, is
+// fetch, that comes while a long operation holds the busy guard, while a scan runs, while any
+// handler waits on a message or input box, or while one of the window's own life handlers
+// waits on a dialog, is
 // held back and handed on once the window is free: nothing ever unloads the window, or ends
 // the program, under a running command. It is made after the device-event gate, whose
 // scans it waits for.

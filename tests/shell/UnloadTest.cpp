@@ -189,5 +189,37 @@ TEST_F(Unload, ACloseRequestWhileADialogIsOpenClosesAfterIt) {
     }
 }
 
+// A handler's box lets events in while it waits on the user; the installer's request that
+// comes meanwhile closes the window only once the handler has ended.
+TEST_F(Unload, ACloseRequestWhileAHandlersBoxIsOpenClosesAfterTheHandler) {
+    rememberPositions();
+    startActive();
+    for (const char* name : {"a.mp3", "b.mp3"}) writeFile(cm->DocumentsFolder + "/" + name, "x");
+    w->flbDocs->Refresh();
+    QCoreApplication::processEvents();
+    for (const char* name : {"a.mp3", "b.mp3"}) {
+        const auto found = w->flbDocs->findItems(name, Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1);
+        QTest::mouseClick(w->flbDocs->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                          w->flbDocs->visualItemRect(found[0]).center());
+    }
+    ASSERT_TRUE(w->btnCompare->isEnabled());
+    tp.messageBox.answer([&] {
+        emit tp.instance.closeRequested();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(ran("frmMain.Form_Unload"), 0);
+        return MsgAnswerCode::Ok;
+    });
+    QTest::mouseClick(w->btnCompare, Qt::LeftButton);
+    EXPECT_EQ(boxTitles(), QStringList{"Quorin_File_Manager"});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w->isVisible(); }));
+    EXPECT_EQ(ran("frmMain.Form_Unload"), 1);
+    EXPECT_EQ(ran("CodeModule.WriteIniFile") - settingsWrites, 1);
+    // The handler ran to its end before the unload began.
+    const QString log = traceLog();
+    EXPECT_LT(log.indexOf("frmMain.btnCompare_Click - EXIT"), log.indexOf("frmMain.Form_Unload"));
+}
+
 }  // namespace
 }  // namespace qzn::test
