@@ -19,6 +19,9 @@ void frmMain::changeEvent(QEvent* event) {
 }
 
 void frmMain::Form_Activate() {
+    // An activation posted before a close request reaches an unloaded window: its notice
+    // would go unsaved, and a scan and an update check would follow the unload.
+    if (windowLife_->unloaded()) return;
     // Closing the notice, or a box of the scan, hands the activation back to this window
     // while this handler still runs; that return is this same activation.
     if (windowLife_->activating()) return;

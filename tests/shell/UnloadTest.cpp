@@ -221,5 +221,24 @@ TEST_F(Unload, ACloseRequestWhileAHandlersBoxIsOpenClosesAfterTheHandler) {
     EXPECT_LT(log.indexOf("frmMain.btnCompare_Click - EXIT"), log.indexOf("frmMain.Form_Unload"));
 }
 
+// The desktop's activation and the installer's request can come in one go. The activation's
+// handler, posted first, finds the window unloaded and does nothing: the notice waits for the
+// next start, and neither the scan nor the version check runs.
+TEST_F(Unload, AnActivationPostedBeforeACloseRequestDoesNothingAfterTheUnload) {
+    load();
+    w->show();
+    QApplication::setActiveWindow(w.get());
+    emit tp.instance.closeRequested();
+    ASSERT_FALSE(w->isVisible());
+    ASSERT_EQ(ran("frmMain.Form_Unload"), 1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ran("frmMain.Form_Activate"), 0);
+    EXPECT_TRUE(tp.messageBox.shown().empty());
+    EXPECT_FALSE(cm->FormatChangeShown);
+    EXPECT_EQ(ran("frmMain.ScanForUSBs"), 0);
+    EXPECT_TRUE(tp.versionPage.navigations.empty());
+    EXPECT_TRUE(settings().contains("Format Change=False\r\n"));
+}
+
 }  // namespace
 }  // namespace qzn::test
