@@ -71,6 +71,7 @@ frmPreferences::frmPreferences(frmMain& main)
     connect(cbxSeries->lineEdit(), &QLineEdit::textEdited, this, [this] { seriesTyped_ = true; });
     connect(cbxSeries, &QComboBox::activated, this, [this] { seriesTyped_ = false; });
     for (int i = 1; i <= 3; ++i) lblFldrFileList[i]->installEventFilter(this);
+    cbxSeries->lineEdit()->installEventFilter(this);
 }
 
 void frmPreferences::buildControls() {
@@ -241,6 +242,15 @@ void frmPreferences::btnCancel_Click() {
 }
 
 bool frmPreferences::eventFilter(QObject* watched, QEvent* event) {
+    // Enter in the series box is OK for the text as typed. The box would first make typed
+    // text that spells an item into that item, which typed text never is.
+    if (watched == cbxSeries->lineEdit() && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            btnOK->click();
+            return true;
+        }
+    }
     if (event->type() == QEvent::MouseButtonPress) {
         for (int i = 1; i <= 3; ++i) {
             if (watched != lblFldrFileList[i]) continue;

@@ -246,6 +246,21 @@ TEST_F(Preferences, TypedSeriesOpensNextTimeWithNoItemSelected) {
     EXPECT_EQ(cm->OrganSeriesSetting, -1);
 }
 
+// Enter in the series box is OK for the text as typed, even when the text spells an item.
+TEST_F(Preferences, EnterAfterTypingAnItemsTextStoresTypedText) {
+    start();
+    preferences([&](frmPreferences& d) {
+        d.cbxSeries->lineEdit()->clear();
+        QTest::keyClicks(d.cbxSeries->lineEdit(), "\"A\" Series");
+        QTest::keyClick(d.cbxSeries->lineEdit(), Qt::Key_Return);
+        EXPECT_FALSE(d.isVisible());
+    });
+    EXPECT_EQ(cm->OrganSeriesSetting, -1);
+    EXPECT_TRUE(storedFile().contains("Organ Series=-1\r\n"));
+    EXPECT_EQ(visibleSeriesItem(), w->mnuALL);
+    EXPECT_EQ(w->OrganSeries, Series::All);
+}
+
 TEST_F(Preferences, OkWithTheSeriesInForceFiltersBothListsAgain) {
     StoredSettings s;
     s.series = 2;
