@@ -46,6 +46,15 @@ protected:
         return hit == control || control->isAncestorOf(hit);
     }
 
+    // Whether a control is drawn over a sibling: siblings stack in the order of their parent's
+    // children, the last on top. (`childAt` cannot tell: it passes over a control that lets
+    // the mouse through, as the browser does, wherever it is in the stack.)
+    static bool drawnAbove(const QWidget* above, const QWidget* below) {
+        EXPECT_EQ(above->parentWidget(), below->parentWidget());
+        const QObjectList& stack = above->parentWidget()->children();
+        return stack.indexOf(above) > stack.indexOf(below);
+    }
+
     // Drags the window to a client area of the given size, in pixels.
     void resizeClient(int width, int height) {
         w->resize(width, height + w->height() - client()->height());
@@ -149,7 +158,7 @@ TEST_F(MainWindowLayout, PathBoxesStayAboveTheInertBrowserWhereverTheyMeetIt) {
         resizeClient(width, 700);
         ASSERT_EQ(client()->width(), width);
         ASSERT_TRUE(pathBox->geometry().contains(browser));
-        EXPECT_EQ(client()->childAt(browser), pathBox);
+        EXPECT_TRUE(drawnAbove(pathBox, w->bzrMain));
     }
     EXPECT_TRUE(w->bzrMain->isVisible());
 }
