@@ -10,6 +10,7 @@ struct EmptyFolderCase {
     bool toThumbdrive;
     bool byKey;  // Ctrl+V rather than Edit > Paste
 };
+void PrintTo(const EmptyFolderCase& c, std::ostream* os) { *os << c.name; }
 
 class PasteIntoAnEmptyFolder : public CopyWindow,
                                public ::testing::WithParamInterface<EmptyFolderCase> {
