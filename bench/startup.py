@@ -43,7 +43,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
 UNINSTALL_KEY = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Quorin File Manager"
 SCREEN = "1920x1080x24"
-MAP_TIMEOUT_S = 30.0
+# On a busy machine pcmanfm-qt now and then takes more than half a minute to show its window.
+MAP_TIMEOUT_S = 60.0
 INNER_FLAG = "QZN_STARTUP_BENCH_INNER"
 PEER = "pcmanfm-qt"
 
