@@ -6,7 +6,11 @@ namespace qzn {
 
 QtMp3Backend::QtMp3Backend(QObject* parent) : MediaBackend(parent) {}
 
-QtMp3Backend::~QtMp3Backend() = default;
+QtMp3Backend::~QtMp3Backend() {
+    // A player being taken down may still report an end; no play ends from here on.
+    playing_ = false;
+    player_.reset();
+}
 
 void QtMp3Backend::open(const QString& path) {
     close();
