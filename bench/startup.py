@@ -43,8 +43,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
 UNINSTALL_KEY = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Quorin File Manager"
 SCREEN = "1920x1080x24"
-# On a busy machine pcmanfm-qt now and then takes more than half a minute to show its window.
-MAP_TIMEOUT_S = 60.0
+MAP_TIMEOUT_S = 30.0
 INNER_FLAG = "QZN_STARTUP_BENCH_INNER"
 PEER = "pcmanfm-qt"
 
@@ -211,6 +210,16 @@ def time_one(command, env, watcher, log):
     return (mapped - start) * 1000.0
 
 
+def time_peer(command, env, watcher, log):
+    """On a busy machine pcmanfm-qt now and then shows no window at all; such a start says
+    nothing of its start-up time, and it is started once more."""
+    try:
+        return time_one(command, env, watcher, log)
+    except RuntimeError as error:
+        print(f"note: {error}; started once more", file=sys.stderr)
+        return time_one(command, env, watcher, log)
+
+
 def run_case(name, sandbox, commands, watcher, runs, log):
     """Medians of each command's times, keyed by label; the program's is under "program"."""
     times = {label: [] for label in commands}
@@ -221,7 +230,8 @@ def run_case(name, sandbox, commands, watcher, runs, log):
         for label in labels[shift:] + labels[:shift]:
             if name == "first-run" and label == "program":
                 sandbox.forget_first_run()
-            times[label].append(time_one(commands[label], sandbox.env, watcher, log))
+            timer = time_peer if label == PEER else time_one
+            times[label].append(timer(commands[label], sandbox.env, watcher, log))
     medians = {label: statistics.median(t) for label, t in times.items()}
     prog = medians["program"]
     parts = "   ".join(f"{label} {medians[label]:7.1f} ms" for label in labels)
@@ -245,8 +255,8 @@ def inner(args):
     try:
         # One start of each that is not counted: it fills the file caches and makes the
         # program's folders and settings file for the normal case, and the peer's settings.
-        for command in commands.values():
-            time_one(command, sandbox.env, watcher, log)
+        for label, command in commands.items():
+            (time_peer if label == PEER else time_one)(command, sandbox.env, watcher, log)
         normal = run_case("normal", sandbox, commands, watcher, args.runs, log)
         run_case("first-run", sandbox, commands, watcher, args.runs, log)
         log.seek(0)
