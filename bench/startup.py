@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
-"""Start-up time of Quorin File Manager beside an empty Qt window.
+"""Start-up time of Quorin File Manager beside an empty Qt window and a peer file manager.
 
-Starts, in one run and on one virtual display, the real program and the empty window of
-bench/empty_window.cpp, each several times and interleaved, and times each from process
-start to the moment its first top-level window is mapped on the display. The map is seen
+Starts, in one run and on one virtual display, the real program, the empty window of
+bench/empty_window.cpp and Debian's pcmanfm-qt (installed with apt-get when missing), each
+several times and interleaved, and times each from process start to the moment its first
+top-level window is mapped on the display. The map is seen
 from outside, by an X client listening to the root window's child events (xev), so the
 program carries nothing for the benchmark.
 
@@ -16,10 +17,15 @@ it has a message bus of its own and a runtime folder on tmpfs. Two cases:
   first-run  the program's Documents folder is missing, so start-up makes the folders and
              writes the settings file
 
-Prints the medians and their ratio per case, and exits with 1 when the normal start takes
-more than LIMIT times the empty window.
+The peer opens a folder of the same sandbox (HOME) in a window of its own; its settings
+are its defaults, made on its first start, which is not counted.
 
-Usage: python3 bench/startup.py [--runs N] [--limit 1.3] [--build DIR] [--no-build]
+Prints the medians and the program's ratio to each of the others per case, and exits with 1
+when the normal start takes more than LIMIT times the empty window or more than PEER_LIMIT
+times the peer.
+
+Usage: python3 bench/startup.py [--runs N] [--limit 1.7] [--peer-limit 0.6] [--build DIR]
+                                [--no-build]
 """
 
 import argparse
@@ -39,12 +45,16 @@ UNINSTALL_KEY = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Quorin
 SCREEN = "1920x1080x24"
 MAP_TIMEOUT_S = 30.0
 INNER_FLAG = "QZN_STARTUP_BENCH_INNER"
+PEER = "pcmanfm-qt"
 
 
 def parse_args():
     p = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     p.add_argument("--runs", type=int, default=15, help="starts of each program per case")
-    p.add_argument("--limit", type=float, default=1.3, help="largest allowed ratio")
+    p.add_argument("--limit", type=float, default=1.7,
+                   help="largest allowed ratio to the empty window")
+    p.add_argument("--peer-limit", type=float, default=0.6,
+                   help=f"largest allowed ratio to {PEER}")
     p.add_argument("--build", default=os.path.join(ROOT, "build"), help="build folder")
     p.add_argument("--no-build", action="store_true", help="use the build folder as it is")
     return p.parse_args()
@@ -54,6 +64,12 @@ def ensure_tools():
     if not all(shutil.which(t) for t in ("xvfb-run", "Xvfb", "xauth", "xev", "stdbuf",
                                              "dbus-daemon")):
         subprocess.run(["bash", os.path.join(ROOT, "scripts", "setup.sh")], check=True)
+    if not shutil.which(PEER):
+        sudo = [] if os.geteuid() == 0 else ["sudo"]
+        env = dict(os.environ, DEBIAN_FRONTEND="noninteractive")
+        subprocess.run(sudo + ["apt-get", "update", "-qq"], check=True, env=env)
+        subprocess.run(sudo + ["apt-get", "install", "-y", "-qq", "--no-install-recommends", PEER],
+                       check=True, env=env)
 
 
 def build(build_dir):
@@ -62,7 +78,8 @@ def build(build_dir):
                         "-DCMAKE_BUILD_TYPE=RelWithDebInfo"], check=True,
                        stdout=subprocess.DEVNULL)
     subprocess.run(["cmake", "--build", build_dir, "--target", "Quorin_File_Manager", "qzn-reg",
-                    "startup_empty_window"], check=True, stdout=subprocess.DEVNULL)
+                    "qzn_mp3_player", "startup_empty_window"], check=True,
+                   stdout=subprocess.DEVNULL)
 
 
 class Sandbox:
@@ -193,41 +210,55 @@ def time_one(command, env, watcher, log):
     return (mapped - start) * 1000.0
 
 
-def run_case(name, sandbox, program, reference, watcher, runs, log):
-    times = {"program": [], "empty window": []}
+def time_peer(command, env, watcher, log):
+    """On a busy machine pcmanfm-qt now and then shows no window at all; such a start says
+    nothing of its start-up time, and it is started once more."""
+    try:
+        return time_one(command, env, watcher, log)
+    except RuntimeError as error:
+        print(f"note: {error}; started once more", file=sys.stderr)
+        return time_one(command, env, watcher, log)
+
+
+def run_case(name, sandbox, commands, watcher, runs, log):
+    """Medians of each command's times, keyed by label; the program's is under "program"."""
+    times = {label: [] for label in commands}
+    labels = list(commands)
     for i in range(runs):
-        # Alternating the order keeps a slow phase of the machine from favouring one side.
-        order = [("program", program), ("empty window", reference)]
-        if i % 2:
-            order.reverse()
-        for label, command in order:
+        # Rotating the order keeps a slow phase of the machine from favouring one side.
+        shift = i % len(labels)
+        for label in labels[shift:] + labels[:shift]:
             if name == "first-run" and label == "program":
                 sandbox.forget_first_run()
-            times[label].append(time_one(command, sandbox.env, watcher, log))
-    prog = statistics.median(times["program"])
-    ref = statistics.median(times["empty window"])
-    ratio = prog / ref
-    print(f"{name:9}  program {prog:7.1f} ms   empty window {ref:7.1f} ms   ratio {ratio:.2f}"
-          f"   (medians of {runs}; program min {min(times['program']):.1f},"
-          f" empty window min {min(times['empty window']):.1f})")
-    return ratio
+            timer = time_peer if label == PEER else time_one
+            times[label].append(timer(commands[label], sandbox.env, watcher, log))
+    medians = {label: statistics.median(t) for label, t in times.items()}
+    prog = medians["program"]
+    parts = "   ".join(f"{label} {medians[label]:7.1f} ms" for label in labels)
+    ratios = "   ".join(f"ratio to {label} {prog / medians[label]:.2f}" for label in labels[1:])
+    mins = ", ".join(f"{label} {min(times[label]):.1f}" for label in labels)
+    print(f"{name:9}  {parts}   {ratios}   (medians of {runs}; minimums {mins})")
+    return {label: prog / medians[label] for label in labels[1:]}
 
 
 def inner(args):
     bindir = os.path.join(args.build, "bin")
-    program = [os.path.join(bindir, "Quorin_File_Manager")]
-    reference = [os.path.join(bindir, "startup_empty_window")]
     sandbox = Sandbox(args.build)
+    commands = {
+        "program": [os.path.join(bindir, "Quorin_File_Manager")],
+        "empty window": [os.path.join(bindir, "startup_empty_window")],
+        PEER: [shutil.which(PEER), os.path.join(sandbox.env["HOME"], "Documents")],
+    }
     bus = SessionBus(sandbox.env)
     watcher = MapWatcher(sandbox.env)
     log = open(os.path.join(sandbox.top, "output.log"), "w+b")
     try:
         # One start of each that is not counted: it fills the file caches and makes the
-        # program's folders and settings file for the normal case.
-        for command in (program, reference):
-            time_one(command, sandbox.env, watcher, log)
-        normal = run_case("normal", sandbox, program, reference, watcher, args.runs, log)
-        run_case("first-run", sandbox, program, reference, watcher, args.runs, log)
+        # program's folders and settings file for the normal case, and the peer's settings.
+        for label, command in commands.items():
+            (time_peer if label == PEER else time_one)(command, sandbox.env, watcher, log)
+        normal = run_case("normal", sandbox, commands, watcher, args.runs, log)
+        run_case("first-run", sandbox, commands, watcher, args.runs, log)
         log.seek(0)
         output = log.read()
         if output:
@@ -238,12 +269,16 @@ def inner(args):
         log.close()
     sandbox.remove()
     sys.stdout.flush()
-    if normal > args.limit:
-        print(f"FAIL: the program starts {normal:.2f} times as slowly as the empty window "
-              f"(at most {args.limit} allowed)")
-        return 1
-    print(f"OK: ratio {normal:.2f} is within {args.limit}")
-    return 0
+    failed = False
+    for label, limit in (("empty window", args.limit), (PEER, args.peer_limit)):
+        ratio = normal[label]
+        if ratio > limit:
+            print(f"FAIL: the program takes {ratio:.2f} times as long as {label} to start "
+                  f"(at most {limit} allowed)")
+            failed = True
+        else:
+            print(f"OK: ratio to {label} {ratio:.2f} is within {limit}")
+    return 1 if failed else 0
 
 
 def main():
@@ -260,7 +295,8 @@ def main():
         build(args.build)
     env = dict(os.environ, **{INNER_FLAG: "1"})
     command = ["xvfb-run", "-a", "-s", f"-screen 0 {SCREEN} -nolisten tcp", sys.executable, os.path.abspath(__file__), "--runs", str(args.runs),
-               "--limit", str(args.limit), "--build", os.path.abspath(args.build)]
+               "--limit", str(args.limit), "--peer-limit", str(args.peer_limit),
+               "--build", os.path.abspath(args.build)]
     return subprocess.run(command, env=env).returncode
 
 

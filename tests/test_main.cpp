@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "platform/SanitizerDefaults.h"
+
 // Every test program runs headless in a home of its own, so nothing reads or writes the
 // real user's folders, registry files or settings.
 int main(int argc, char** argv) {

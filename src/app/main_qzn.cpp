@@ -4,6 +4,7 @@
 
 #include "platform/FileRegistry.h"
 #include "platform/LinuxPlatform.h"
+#include "platform/SanitizerDefaults.h"
 #include "shell/EventGuard.h"
 #include "shell/frmMain.h"
 

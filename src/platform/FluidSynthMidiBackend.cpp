@@ -30,6 +30,9 @@ struct FluidSynthApi {
     decltype(&fluid_player_get_status) playerStatus = nullptr;
     decltype(&new_fluid_audio_driver) newDriver = nullptr;
     decltype(&delete_fluid_audio_driver) deleteDriver = nullptr;
+    // Of the OpenMP runtime FluidSynth was built with, when it was built with one.
+    int (*ompMaxThreads)() = nullptr;
+    void (*ompSetThreads)(int) = nullptr;
 
     bool load() {
         static QLibrary library(QStringLiteral("fluidsynth"), 3);
@@ -52,7 +55,11 @@ struct FluidSynthApi {
         bind(playerStatus, "fluid_player_get_status");
         bind(newDriver, "new_fluid_audio_driver");
         bind(deleteDriver, "delete_fluid_audio_driver");
-        return all;
+        const bool fluidSynthComplete = all;
+        bind(ompMaxThreads, "omp_get_max_threads");
+        bind(ompSetThreads, "omp_set_num_threads");
+        if (!ompMaxThreads || !ompSetThreads) ompMaxThreads = nullptr;
+        return fluidSynthComplete;
     }
 };
 
@@ -61,6 +68,19 @@ const FluidSynthApi* fluidSynth() {
     static FluidSynthApi api;
     static const bool loaded = api.load();
     return loaded ? &api : nullptr;
+}
+
+// FluidSynth reads a sound font's samples in an OpenMP parallel region. OpenMP keeps the
+// threads of a region for the next one until the process ends, so the first play would
+// leave a thread per processor running to the program's end, and through its exit. The
+// font is read on this thread alone (a General MIDI font loads in milliseconds); the
+// caller's setting is put back after.
+int loadSoundFont(const FluidSynthApi& fs, fluid_synth_t* synth, const QString& font) {
+    const int threads = fs.ompMaxThreads ? fs.ompMaxThreads() : 0;
+    if (threads > 1) fs.ompSetThreads(1);
+    const int id = fs.sfload(synth, QFile::encodeName(font).constData(), 1);
+    if (threads > 1) fs.ompSetThreads(threads);
+    return id;
 }
 
 }  // namespace
@@ -110,7 +130,7 @@ bool FluidSynthMidiBackend::startSynth() {
     if (!settings_) return false;
     synth_ = fs->newSynth(settings_);
     if (!synth_) return false;
-    if (fs->sfload(synth_, QFile::encodeName(font).constData(), 1) == FLUID_FAILED) return false;
+    if (loadSoundFont(*fs, synth_, font) == FLUID_FAILED) return false;
     player_ = fs->newPlayer(synth_);
     if (!player_) return false;
     if (fs->playerAdd(player_, QFile::encodeName(file_).constData()) != FLUID_OK) return false;

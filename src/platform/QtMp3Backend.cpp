@@ -1,16 +1,16 @@
 #include "platform/QtMp3Backend.h"
 
-#include <QAudioDevice>
-#include <QAudioOutput>
-#include <QMediaDevices>
-#include <QMediaPlayer>
-#include <QUrl>
+#include "platform/Mp3Module.h"
 
 namespace qzn {
 
 QtMp3Backend::QtMp3Backend(QObject* parent) : MediaBackend(parent) {}
 
-QtMp3Backend::~QtMp3Backend() = default;
+QtMp3Backend::~QtMp3Backend() {
+    // A player being taken down may still report an end; no play ends from here on.
+    playing_ = false;
+    player_.reset();
+}
 
 void QtMp3Backend::open(const QString& path) {
     close();
@@ -20,27 +20,12 @@ void QtMp3Backend::open(const QString& path) {
 void QtMp3Backend::play() {
     if (file_.isEmpty()) return;
     playing_ = true;
-    // Without an output the multimedia plugins are never loaded: some of them cannot
-    // build their pipeline then and would take the program down.
-    if (QMediaDevices::audioOutputs().isEmpty()) {
+    if (!player_) player_ = loadMp3Player([this](bool ok) { end(ok); });
+    if (!player_) {
         end(false);
         return;
     }
-    if (!player_) makePlayer();
-    player_->setSource(QUrl::fromLocalFile(file_));
-    player_->play();
-}
-
-void QtMp3Backend::makePlayer() {
-    player_ = new QMediaPlayer(this);
-    output_ = new QAudioOutput(this);
-    player_->setAudioOutput(output_);
-    connect(player_, &QMediaPlayer::mediaStatusChanged, this,
-            [this](QMediaPlayer::MediaStatus status) {
-                if (status == QMediaPlayer::EndOfMedia) end(true);
-                if (status == QMediaPlayer::InvalidMedia) end(false);
-            });
-    connect(player_, &QMediaPlayer::errorOccurred, this, [this] { end(false); });
+    player_->play(file_);
 }
 
 void QtMp3Backend::stop() {
@@ -49,12 +34,12 @@ void QtMp3Backend::stop() {
 }
 
 void QtMp3Backend::close() {
-    stop();
+    playing_ = false;
     file_.clear();
-    if (player_) player_->setSource(QUrl());
+    if (player_) player_->close();
 }
 
-qint64 QtMp3Backend::positionMs() const { return playing_ && player_ ? player_->position() : 0; }
+qint64 QtMp3Backend::positionMs() const { return playing_ && player_ ? player_->positionMs() : 0; }
 
 void QtMp3Backend::end(bool ok) {
     if (!playing_) return;

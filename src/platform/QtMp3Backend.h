@@ -1,13 +1,16 @@
 #pragma once
 
-#include "platform/MediaBackend.h"
+#include <memory>
 
-class QMediaPlayer;
-class QAudioOutput;
+#include "platform/MediaBackend.h"
 
 namespace qzn {
 
-// MP3 files through Qt Multimedia, on the desktop's default sound output.
+class Mp3Player;
+
+// MP3 files through the MP3 module (Qt Multimedia), which is loaded at the first play so
+// that a start-up never waits for the multimedia libraries. Without the module an MP3 file
+// does not play: its play ends at once as a failure.
 class QtMp3Backend : public MediaBackend {
     Q_OBJECT
 public:
@@ -21,12 +24,10 @@ public:
     qint64 positionMs() const override;
 
 private:
-    void makePlayer();
     void end(bool ok);
 
     QString file_;
-    QMediaPlayer* player_ = nullptr;
-    QAudioOutput* output_ = nullptr;
+    std::unique_ptr<Mp3Player> player_;
     bool playing_ = false;
 };
 

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <QAudioDevice>
+#include <QDir>
 #include <QMediaDevices>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 #include <vector>
 
 #include "platform/FakeMediaBackend.h"
@@ -107,6 +109,29 @@ TEST(RealMediaBackends, WithoutASoundDeviceAPlayFailsAtOnce) {
         EXPECT_EQ(ends.size(), 1);
         EXPECT_EQ(backend->positionMs(), 0);
     }
+}
+
+int threadCount() {
+    return QDir(QStringLiteral("/proc/self/task"))
+        .entryList(QDir::Dirs | QDir::NoDotAndDotDot)
+        .size();
+}
+
+TEST(RealMediaBackends, APlayLeavesNoThreadOfTheSoundLibrariesRunningOnceItHasEnded) {
+    if (FluidSynthMidiBackend::soundFont().isEmpty())
+        GTEST_SKIP() << "no General MIDI sound font installed (scripts/setup.sh installs one)";
+    QTemporaryDir dir;
+    const QString midi = writeFile(dir.path() + "/note.mid", shortMidi());
+    const int before = threadCount();
+    {
+        FluidSynthMidiBackend backend;
+        QSignalSpy ends(&backend, &MediaBackend::finished);
+        backend.open(midi);
+        backend.play();
+        ASSERT_TRUE(ends.size() == 1 || ends.wait(10000));
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return threadCount() <= before; }, 10000))
+        << threadCount() - before << " threads more than before the play";
 }
 
 }  // namespace

@@ -1,0 +1,44 @@
+#include "platform/Mp3Module.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLibrary>
+
+namespace qzn {
+
+QStringList mp3ModuleCandidates(const QString& programFolder) {
+    const QDir folder(programFolder);
+    return {QDir::cleanPath(folder.filePath(QLatin1String(kMp3ModuleFileName))),
+            QDir::cleanPath(folder.filePath(QLatin1String("../lib/quorin-file-manager/") +
+                                            QLatin1String(kMp3ModuleFileName)))};
+}
+
+QString findMp3Module(const QString& programFolder) {
+    for (const QString& candidate : mp3ModuleCandidates(programFolder))
+        if (QFileInfo(candidate).isFile()) return candidate;
+    return QString();
+}
+
+namespace {
+
+// The module's entry point, or null. A loaded module is never unloaded: the multimedia
+// plugins it brings keep threads running until the program ends.
+MakeMp3Player mp3Factory() {
+    static const MakeMp3Player factory = []() -> MakeMp3Player {
+        const QString path = findMp3Module(QCoreApplication::applicationDirPath());
+        if (path.isEmpty()) return nullptr;
+        static QLibrary module(path);
+        return reinterpret_cast<MakeMp3Player>(module.resolve(kMakeMp3PlayerSymbol));
+    }();
+    return factory;
+}
+
+}  // namespace
+
+std::unique_ptr<Mp3Player> loadMp3Player(Mp3Player::Ended ended) {
+    const MakeMp3Player make = mp3Factory();
+    return std::unique_ptr<Mp3Player>(make ? make(std::move(ended)) : nullptr);
+}
+
+}  // namespace qzn

@@ -1,0 +1,16 @@
+#pragma once
+
+// Options the AddressSanitizer build starts with; the environment's ASAN_OPTIONS still
+// overrides any of them. Include this header in the one file of an executable that holds
+// main(), and in no other.
+//
+// The sanitizer runtime of Debian 12's compiler records the thread-local storage of each
+// library loaded at run time (the sound libraries, Qt's plugins) through its wrapper of
+// __tls_get_addr. Since glibc 2.25 that wrapper can misread a block that happens to start
+// 16 bytes into a page as carrying a header, and record a range of garbage; the leak check
+// at exit then reads that range and crashes ("Tracer caught signal 11") before it reports
+// anything. Without the wrapper no such range exists; leak checking stays on, and the
+// static thread-local storage of every thread is still scanned.
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" const char* __asan_default_options() { return "intercept_tls_get_addr=0"; }
+#endif
