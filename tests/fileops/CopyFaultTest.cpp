@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <sys/stat.h>
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -268,6 +269,65 @@ TEST_F(CopyFaults, ARunHoldingMuchDataIsPlacedPartWayAndEachPartOnlyOnceWrittenO
     EXPECT_EQ(QFileInfo(usbFolder + "/b.TXT").size(), CopyBatch::kMostBytesStaged);
     EXPECT_EQ(namesIn(usbFolder), QStringList({"a.TXT", "b.TXT", "c.TXT", "x.txt"}));
     EXPECT_TRUE(tp.messageBox.shown().empty());
+}
+
+TEST_F(CopyFaults, EachDuplicateIsPlacedAndWrittenOutBeforeTheNextQuestion) {
+    fillComputerList({"a.txt", "b.txt"});
+    // What stands in the folder at each question, and whether a name was given since the
+    // last write-out.
+    QStringList atQuestion;
+    bool placedSinceWriteOut = false;
+    fs.onWriteOut = [&] { placedSinceWriteOut = false; };
+    fs.onPlace = [&](const QByteArray&) { placedSinceWriteOut = true; };
+    const auto answerYes = [&] {
+        QStringList names = namesIn(cm->DocumentsFolder).filter(".t", Qt::CaseInsensitive);
+        names.removeIf([](const QString& n) { return isCopyTemporaryName(n); });
+        atQuestion << names.join(' ') + (placedSinceWriteOut ? " unwritten" : "");
+        return MsgAnswerCode::Yes;
+    };
+    tp.messageBox.answer(answerYes);
+    tp.messageBox.answer(answerYes);
+    tp.messageBox.answer(MsgAnswerCode::Ok);
+
+    select(w->flbDocs, {"a.txt", "b.txt"});
+    editCopy();
+    click(w->flbDocs, "a.txt");
+    editPaste();
+
+    EXPECT_EQ(atQuestion, QStringList({"a.txt b.txt c.txt", "a (0).TXT a.txt b.txt c.txt"}));
+    EXPECT_EQ(readFile(cm->DocumentsFolder + "/b (0).TXT"), "x");
+}
+
+// A stick pulled and another mounted at its place before the run ends: the copies' own file
+// system is the one written out, through the folder the run opened.
+TEST_F(CopyFaults, TheLastWriteOutGoesToTheFolderTheCopiesWentTo) {
+    struct stat original {};
+    ASSERT_EQ(::stat(QFile::encodeName(usbFolder).constData(), &original), 0);
+    QList<ino_t> synced;
+    class RecordingFolders : public EventfulFileSystem {
+    public:
+        QList<ino_t>* synced = nullptr;
+        int syncFileSystem(int fd) override {
+            struct stat st {};
+            ::fstat(fd, &st);
+            *synced << st.st_ino;
+            return EventfulFileSystem::syncFileSystem(fd);
+        }
+    } recording;
+    recording.synced = &synced;
+    recording.failAlways(Op::CopyRange, EXDEV);
+    recording.onPlace = [&](const QByteArray& name) {
+        if (name != "c.TXT") return;
+        EXPECT_TRUE(QDir().rename(usbFolder, tp.home() + "/pulled"));
+        EXPECT_TRUE(QDir().mkpath(usbFolder));
+    };
+    w->CopyFileSystem = &recording;
+
+    copyAllToTheStick();
+
+    ASSERT_FALSE(synced.isEmpty());
+    for (ino_t folder : synced) EXPECT_EQ(folder, original.st_ino);
+    EXPECT_EQ(namesIn(tp.home() + "/pulled"), QStringList({"a.TXT", "b.TXT", "c.TXT", "x.txt"}));
 }
 
 }  // namespace
