@@ -230,6 +230,8 @@ void frmMain::copyFileNames(const QString& Direction, const QStringList& names) 
                 staged->dropAll();
             throw;
         }
+        // A stick pulled after the last copy was placed ends the run as one pulled during it.
+        if (!foldersReachable()) tally.folderGone = true;
         if (staged) {
             tally.placed = staged->placed();
             tally.beyondRange = staged->beyondRange();
@@ -243,12 +245,19 @@ void frmMain::copyFileNames(const QString& Direction, const QStringList& names) 
                                               "copied stay."),
                            MsgStyleCode::Exclamation, QStringLiteral("COPY STOPPED"));
             });
-        if (!UsbDriveLetter.isEmpty()) r.step(QString(), [&] { AnalyzeContent(UsbDriveLetter); });
-        bool organFiles = false;
-        r.step(QString(), [&] {
-            if (UsbDriveLetter.isEmpty()) return;
+        // The stick may be gone by now: the removal's own handling clears what it showed, so
+        // the closing steps pass over it instead of reporting it.
+        const auto stickRoot = [&] {
+            if (UsbDriveLetter.isEmpty()) return QString();
             const QString root =
                 cm_.platform().drives->rootOf(parseDriveText(UsbDriveLetter.left(1)).letter);
+            return QFileInfo(root).isDir() ? root : QString();
+        };
+        if (!tally.folderGone && !stickRoot().isEmpty())
+            r.step(QString(), [&] { AnalyzeContent(UsbDriveLetter); });
+        bool organFiles = false;
+        r.step(QString(), [&] {
+            const QString root = stickRoot();
             if (root.isEmpty()) return;
             const QString folder = findOrganFolder(root);
             organFiles =

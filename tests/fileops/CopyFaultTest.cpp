@@ -330,5 +330,74 @@ TEST_F(CopyFaults, TheLastWriteOutGoesToTheFolderTheCopiesWentTo) {
     EXPECT_EQ(namesIn(tp.home() + "/pulled"), QStringList({"a.TXT", "b.TXT", "c.TXT", "x.txt"}));
 }
 
+// The phase of a run in which the stick is pulled out.
+enum class PullAt { Staging, WriteOut, Placing, AfterTheLastPlacing };
+
+struct PullCase {
+    const char* name;
+    PullAt at;
+};
+
+class StickPulled : public CopyFaults, public ::testing::WithParamInterface<PullCase> {};
+
+TEST_P(StickPulled, EndsWithOneNoticeAndNoErrorBox) {
+    FakeDrive stick;
+    stick.folder = tp.home() + "/stick";
+    const QChar letter = tp.drives.addDrive(stick);
+    w->UsbDriveLetter = QString(letter) + ":";
+    const QString elsewhere = tp.home() + "/pulled";
+    bool pulled = false;
+    const auto pull = [&] {
+        if (pulled) return;
+        pulled = true;
+        EXPECT_TRUE(tp.drives.unplug(letter));
+        EXPECT_TRUE(QDir().rename(stick.folder, elsewhere));
+    };
+    int writeOuts = 0;
+    switch (GetParam().at) {
+        case PullAt::Staging:
+            fs.onCreate = [&](int n) {
+                if (n == 2) pull();
+                return false;
+            };
+            break;
+        case PullAt::WriteOut:
+            fs.onWriteOut = pull;
+            break;
+        case PullAt::Placing:
+            fs.onPlace = [&](const QByteArray& name) {
+                if (name == "b.TXT") pull();
+            };
+            break;
+        case PullAt::AfterTheLastPlacing:
+            // The second write-out is that of the names placed.
+            fs.onWriteOut = [&] {
+                if (++writeOuts == 2) pull();
+            };
+            break;
+    }
+    const auto sources = stateOf(cm->DocumentsFolder);
+    tp.messageBox.answer(MsgAnswerCode::Ok);
+
+    copyAllToTheStick();
+
+    EXPECT_TRUE(pulled);
+    EXPECT_EQ(boxTitles(), QStringList({"COPY STOPPED"}));
+    EXPECT_EQ(stateOf(cm->DocumentsFolder), sources);
+    for (const QString& name : namesIn(elsewhere + "/QUORIN")) {
+        if (name == "x.txt") continue;
+        EXPECT_EQ(readFile(elsewhere + "/QUORIN/" + name), sources.value(name.left(2) + "txt"))
+            << name.toStdString();
+    }
+    EXPECT_FALSE(cm->busy());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Phases, StickPulled,
+    ::testing::Values(PullCase{"Staging", PullAt::Staging}, PullCase{"WriteOut", PullAt::WriteOut},
+                      PullCase{"Placing", PullAt::Placing},
+                      PullCase{"AfterTheLastPlacing", PullAt::AfterTheLastPlacing}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace qzn::test
