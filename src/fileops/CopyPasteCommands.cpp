@@ -4,6 +4,7 @@
 #include <QDrag>
 #include <algorithm>
 
+#include "platform/SafeFileOps.h"
 #include "shell/Routine.h"
 #include "shell/frmMain.h"
 
@@ -157,6 +158,13 @@ void CopyPasteCommands::drop(const char* routine, FileListBox* list) {
     });
 }
 
-void frmMain::connectFileops() { setFileCommands(std::make_unique<CopyPasteCommands>(*this)); }
+void frmMain::connectFileops() {
+    setFileCommands(std::make_unique<CopyPasteCommands>(*this));
+    // What a copy cut short left in a computer folder goes when the list reads that folder,
+    // never while a copy runs: the temporaries may then be its own.
+    flbDocs->beforeReading = [this](const QString& folder) {
+        if (!cm_.busy()) removeLeftoverCopyTemporaries(folder);
+    };
+}
 
 }  // namespace qzn

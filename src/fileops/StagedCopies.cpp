@@ -41,7 +41,10 @@ void StagedCopies::placeOldest() {
             CopyRunState renamed = p.before;
             const NamingDecision decision = organnames::decideCopyName(
                 naming_, p.name, storedNameOf_(p.name), entries_, NumberSeq_, renamed);
-            if (!decision.targetName) throw;
+            if (!decision.targetName) {
+                batch_.discardData();  // nothing staged waits behind the error box
+                throw;
+            }
             state_.DuplicateCount += renamed.DuplicateCount - p.after.DuplicateCount;
             p.after = renamed;
             p.targetName = *decision.targetName;

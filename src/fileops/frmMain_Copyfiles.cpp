@@ -100,36 +100,16 @@ void frmMain::copyFileNames(const QString& Direction, const QStringList& names) 
             pbarMain->setValue(0);
             pbarMain->setVisible(true);
         });
-        // A folder that can no longer be reached (a stick pulled out) ends the run with one
-        // notice instead of one error box for each file left.
         const auto foldersReachable = [&] {
             return QFileInfo(sourceFolder).isDir() && QFileInfo(targetFolder).isDir();
-        };
-        r.onError = [&](const RuntimeError&) {
-            if (foldersReachable()) return ErrorAction::Report;
-            tally.folderGone = true;
-            return ErrorAction::Ignore;
         };
         // The target folder is read once; each chosen name is added to it, and a name
         // someone else took meanwhile is found by the placing, which never replaces.
         EntryNames entries = entriesOf(targetFolder);
         std::optional<StagedCopies> staged;
-        if (naming &&
-            !r.step(QString(),
-                    [&] {
-                        staged.emplace(targetFolder, fs, *naming, cm_.NumberSeq, entries, state,
-                                       [this, &sourceFolder](const QString& name) {
-                                           const QString source = pathInFolder(sourceFolder, name);
-                                           return [this, source] {
-                                               return CheckName(GetPresetName(source));
-                                           };
-                                       });
-                    }) &&
-            !tally.folderGone)
-            tally.failed = static_cast<int>(names.size());
         enum class Phase { Staging, WritingOut, Placing } phase = Phase::Staging;
-        // Writes the staged copies out and places them, each failure with its own box. Data
-        // that may not be on the disk never gets a final name.
+        // Writes the staged copies out, places them and writes their names out, each failure
+        // with its own box. Data that may not be on the disk never gets a final name.
         const auto placeStaged = [&] {
             if (!staged || staged->empty()) return;
             phase = Phase::WritingOut;
@@ -145,6 +125,17 @@ void frmMain::copyFileNames(const QString& Direction, const QStringList& names) 
                 }
             }
             staged->dropAll();
+            phase = Phase::Staging;
+        };
+        int placedWrittenOut = 0;
+        // Before any box and at the end, the names placed are written out as well: a stick
+        // pulled while a box is open, or the end of the program on Abort, keeps every copy
+        // the user saw done.
+        const auto settleStaged = [&] {
+            placeStaged();
+            if (!staged || tally.folderGone || staged->placed() == placedWrittenOut) return;
+            phase = Phase::WritingOut;
+            if (r.step(QString(), [&] { staged->flush(); })) placedWrittenOut = staged->placed();
             phase = Phase::Staging;
         };
         // Once the run is stopped, the copies staged before the stop are still placed where
@@ -165,6 +156,29 @@ void frmMain::copyFileNames(const QString& Direction, const QStringList& names) 
                 staged->dropAll();  // nothing more can be done for a folder that is gone
             }
         };
+        // A folder that can no longer be reached (a stick pulled out) ends the run with one
+        // notice instead of one error box for each file left.
+        r.onError = [&](const RuntimeError&) {
+            if (foldersReachable()) {
+                if (phase == Phase::Staging) settleStaged();
+                if (!tally.folderGone) return ErrorAction::Report;
+            }
+            tally.folderGone = true;
+            return ErrorAction::Ignore;
+        };
+        if (naming &&
+            !r.step(QString(),
+                    [&] {
+                        staged.emplace(targetFolder, fs, *naming, cm_.NumberSeq, entries, state,
+                                       [this, &sourceFolder](const QString& name) {
+                                           const QString source = pathInFolder(sourceFolder, name);
+                                           return [this, source] {
+                                               return CheckName(GetPresetName(source));
+                                           };
+                                       });
+                    }) &&
+            !tally.folderGone)
+            tally.failed = static_cast<int>(names.size());
         try {
             for (qsizetype i = 0; i < names.size() && !tally.folderGone; ++i) {
                 const QString& name = names[i];
@@ -183,6 +197,8 @@ void frmMain::copyFileNames(const QString& Direction, const QStringList& names) 
                     continue;
                 }
                 if (*naming == CopyDirection::SameFolder && Direction == cm_.ActiveListName) {
+                    settleStaged();
+                    if (tally.folderGone) break;
                     const int answer = cm_.MsgBox(
                         QStringLiteral("Do you want to make a duplicate file in the \"") +
                             targetFolder + QStringLiteral("\" folder?"),
@@ -203,16 +219,19 @@ void frmMain::copyFileNames(const QString& Direction, const QStringList& names) 
             if (tally.folderGone)
                 placeStagedQuietly();
             else
-                placeStaged();
-        } catch (const LeaveRoutine&) {
-            // Abort: the copies staged before the failing file are kept; after a failure to
-            // write out or place, those not yet placed are not.
+                settleStaged();
+        } catch (...) {
+            // Abort, or a failure with the error box turned off: the copies staged before the
+            // failing file are kept; after a failure to write out or place, those not yet
+            // placed are not.
             if (phase == Phase::Staging)
                 placeStagedQuietly();
             else
                 staged->dropAll();
             throw;
         }
+        // A stick pulled after the last copy was placed ends the run as one pulled during it.
+        if (!foldersReachable()) tally.folderGone = true;
         if (staged) {
             tally.placed = staged->placed();
             tally.beyondRange = staged->beyondRange();
@@ -226,12 +245,19 @@ void frmMain::copyFileNames(const QString& Direction, const QStringList& names) 
                                               "copied stay."),
                            MsgStyleCode::Exclamation, QStringLiteral("COPY STOPPED"));
             });
-        if (!UsbDriveLetter.isEmpty()) r.step(QString(), [&] { AnalyzeContent(UsbDriveLetter); });
-        bool organFiles = false;
-        r.step(QString(), [&] {
-            if (UsbDriveLetter.isEmpty()) return;
+        // The stick may be gone by now: the removal's own handling clears what it showed, so
+        // the closing steps pass over it instead of reporting it.
+        const auto stickRoot = [&] {
+            if (UsbDriveLetter.isEmpty()) return QString();
             const QString root =
                 cm_.platform().drives->rootOf(parseDriveText(UsbDriveLetter.left(1)).letter);
+            return QFileInfo(root).isDir() ? root : QString();
+        };
+        if (!tally.folderGone && !stickRoot().isEmpty())
+            r.step(QString(), [&] { AnalyzeContent(UsbDriveLetter); });
+        bool organFiles = false;
+        r.step(QString(), [&] {
+            const QString root = stickRoot();
             if (root.isEmpty()) return;
             const QString folder = findOrganFolder(root);
             organFiles =
@@ -246,10 +272,6 @@ void frmMain::copyFileNames(const QString& Direction, const QStringList& names) 
             else
                 btnSort->setEnabled(true);
         });
-        // Written out before any box, so a stick pulled at the summary keeps every copy.
-        // A folder that is gone has had what could be written out.
-        if (tally.placed > 0 && !tally.folderGone)
-            r.step(QString(), [&] { syncVolume(targetFolder, fs); });
         if (state.DuplicateCount > 0)
             r.step(QString(), [&] {
                 cm_.Ask(QStringLiteral("DUPLICATE FILES"), MsgStyleCode::Information,

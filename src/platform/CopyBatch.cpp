@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QList>
+#include <algorithm>
 #include <cerrno>
 
 #include "platform/RuntimeError.h"
@@ -29,13 +30,20 @@ CopyBatch::CopyBatch(const QString& targetFolder, FileSystem& fs)
 
 CopyBatch::~CopyBatch() { dropAll(); }
 
-void CopyBatch::stage(const QString& source) {
+QByteArray CopyBatch::copyToTemporary(const QString& source, qint64& bytes) {
     const UserFile in = openUserFileForRead(source, NonPlainFile::Refuse, fs_);
     QByteArray temporary =
         detail::writeCopyTemporary(in.fd.get(), folder_.get(), detail::DataFlush::Later, fs_);
+    bytes = in.size;
+    return temporary;
+}
+
+void CopyBatch::stage(const QString& source) {
+    qint64 bytes = 0;
+    QByteArray temporary = copyToTemporary(source, bytes);
     if (staged_.empty()) sinceFirstStaged_.start();
-    staged_.push_back({std::move(temporary), in.size});
-    stagedBytes_ += in.size;
+    staged_.push_back({source, std::move(temporary), bytes});
+    stagedBytes_ += bytes;
     writtenOut_ = false;
 }
 
@@ -46,37 +54,93 @@ bool CopyBatch::full() const {
 
 void CopyBatch::flush() {
     if (fs_.syncFileSystem(folder_.get()) != 0) fail(errno);
+    if (fs_.fsync(folder_.get()) != 0) fail(errno);
+}
+
+void CopyBatch::copyDiscardedAgain() {
+    try {
+        for (Staged& s : staged_) {
+            if (!s.temporary.isEmpty()) continue;
+            const qint64 before = s.bytes;
+            s.temporary = copyToTemporary(s.source, s.bytes);
+            stagedBytes_ += s.bytes - before;
+        }
+    } catch (...) {
+        discardData();
+        throw;
+    }
+    discarded_ = false;
 }
 
 void CopyBatch::writeOut() {
-    flush();
-    QList<QByteArray> names;
-    if (fs_.listFolder(folder_.get(), names) != 0) fail(errno);
+    if (discarded_) copyDiscardedAgain();
+    try {
+        flush();
+    } catch (...) {
+        // What could not be written is no longer in the cache either: the next write-out
+        // would report success over it.
+        discardData();
+        throw;
+    }
+    namesRead_.clear();
     takenNames_.clear();
-    for (const QByteArray& name : names) takenNames_.insert(folded(QFile::decodeName(name)));
+    readNewNames();
     writtenOut_ = true;
 }
 
+void CopyBatch::readNewNames() {
+    QList<QByteArray> names;
+    if (fs_.listFolder(folder_.get(), names) != 0) fail(errno);
+    for (const QByteArray& name : names) {
+        if (namesRead_.contains(name)) continue;
+        namesRead_.insert(name);
+        takenNames_.insert(folded(QFile::decodeName(name)));
+    }
+}
+
 void CopyBatch::placeFirst(const QString& name) {
-    Q_ASSERT(!staged_.empty() && writtenOut_);
-    detail::requireValidName(name);
-    if (takenNames_.contains(folded(name))) throw RuntimeError(Err::FileAlreadyExists);
-    const Staged& first = staged_.front();
-    if (const int e = detail::placeNoReplace(folder_.get(), first.temporary, folder_.get(),
-                                             QFile::encodeName(name),
-                                             detail::Placement::NoReplaceRename, fs_))
-        fail(e);
+    Q_ASSERT(!staged_.empty());
+    if (!writtenOut_) writeOut();
+    try {
+        detail::requireValidName(name);
+        // Read once more: on a case-sensitive disk the kernel's no-replace rename lets a name
+        // another program took in another letter case since the write-out stand beside ours.
+        readNewNames();
+        if (takenNames_.contains(folded(name))) throw RuntimeError(Err::FileAlreadyExists);
+        const Staged& first = staged_.front();
+        if (const int e = detail::placeNoReplace(folder_.get(), first.temporary, folder_.get(),
+                                                 QFile::encodeName(name),
+                                                 detail::Placement::NoReplaceRename, fs_))
+            fail(e);
+    } catch (const RuntimeError& e) {
+        if (e.number() != Err::FileAlreadyExists) discardData();
+        throw;
+    }
     takenNames_.insert(folded(name));
-    stagedBytes_ -= first.bytes;
+    stagedBytes_ -= staged_.front().bytes;
     staged_.pop_front();
+}
+
+void CopyBatch::discardData() {
+    for (Staged& s : staged_) {
+        if (s.temporary.isEmpty()) continue;
+        // A temporary that cannot be removed now goes at the next run into the folder.
+        fs_.unlinkAt(folder_.get(), s.temporary.constData(), 0);
+        s.temporary.clear();
+    }
+    if (!staged_.empty()) discarded_ = true;
+    writtenOut_ = false;
 }
 
 void CopyBatch::dropFirst() {
     if (staged_.empty()) return;
-    // A temporary that cannot be removed now goes at the next run into the folder.
-    fs_.unlinkAt(folder_.get(), staged_.front().temporary.constData(), 0);
+    if (!staged_.front().temporary.isEmpty())
+        fs_.unlinkAt(folder_.get(), staged_.front().temporary.constData(), 0);
     stagedBytes_ -= staged_.front().bytes;
     staged_.pop_front();
+    if (std::none_of(staged_.begin(), staged_.end(),
+                     [](const Staged& s) { return s.temporary.isEmpty(); }))
+        discarded_ = false;
 }
 
 void CopyBatch::dropAll() {

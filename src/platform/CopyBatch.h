@@ -44,30 +44,48 @@ public:
     // should be written out and placed before more are staged.
     bool full() const;
 
-    // Writes out everything cached for the folder's file system, and reads the folder's
-    // names for the placing. Needed before `placeFirst`, again after any later `stage`.
+    // Writes out everything cached for the folder's file system, flushes the folder itself
+    // (a FAT file system sends the device's cache flush only for an fsync), and reads the
+    // folder's names for the placing. Needed before `placeFirst`, again after any later
+    // `stage`. The kernel reports a failed write-out once and forgets the data it could not
+    // write, so a failure discards the staged data (`discardData`) before it is thrown.
     void writeOut();
-    // Writes out everything cached for the folder's file system, the names placed included.
+    // Writes out everything cached for the folder's file system, the names placed included,
+    // through the batch's own descriptor: a write-back error since the batch opened the
+    // folder is seen, and a stick pulled and mounted anew in its place is not synced instead.
     void flush();
     // Gives the oldest staged copy the name `name`, never replacing an entry: a name taken
-    // in any letter case fails with "File already exists" (58) and leaves the copy staged,
-    // so the caller can choose another; so does any other failure, for a retry.
+    // in any letter case, in the names read at the write-out or in the folder as it is now,
+    // fails with "File already exists" (58) and leaves the copy staged, so the caller can
+    // choose another. Any other failure discards the staged data before it is thrown. Data
+    // discarded is copied again from the sources and written out first.
     void placeFirst(const QString& name);
+    // Removes the temporaries of the copies not placed; they stay in the batch by their
+    // sources and are copied again at the next write-out. Nothing staged then waits behind
+    // an error box, where a pulled stick or the program's end would take it.
+    void discardData();
     // Removes the oldest staged copy's temporary: it will not be placed.
     void dropFirst();
     void dropAll();
 
 private:
     struct Staged {
-        QByteArray temporary;
+        QString source;
+        QByteArray temporary;  // empty while discarded
         qint64 bytes;
     };
+    QByteArray copyToTemporary(const QString& source, qint64& bytes);
+    void copyDiscardedAgain();
+    // Adds the names the folder holds now; a name gone meanwhile stays taken.
+    void readNewNames();
     FileSystem& fs_;
     Fd folder_;
     std::deque<Staged> staged_;
     qint64 stagedBytes_ = 0;
     QElapsedTimer sinceFirstStaged_;
     bool writtenOut_ = false;
+    bool discarded_ = false;
+    QSet<QByteArray> namesRead_;
     QSet<QString> takenNames_;  // case-folded
 };
 

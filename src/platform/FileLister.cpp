@@ -9,6 +9,7 @@
 #include <array>
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 
 #include "platform/FatAttributes.h"
 #include "platform/RuntimeError.h"
@@ -111,6 +112,16 @@ QString decodedName(const char* native) {
     return ascii ? QString::fromLatin1(native, length) : QFile::decodeName(native);
 }
 
+// A point and one of the six computer extensions of presets and recordings, in any case.
+bool shownDotName(const char* native) {
+    if (native[0] != '.' || std::strlen(native) != 4) return false;
+    const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; };
+    const char series = upper(native[1]);
+    const char kind[2] = {upper(native[2]), upper(native[3])};
+    const bool organKind = (kind[0] == 'P' && kind[1] == 'G') || (kind[0] == 'M' && kind[1] == 'R');
+    return organKind && (series == 'S' || series == 'A' || series == 'E');
+}
+
 enum class Wanted { PlainFiles, Folders };
 
 // Whether the entry is of the wanted kind; the type readdir gives is trusted where it is
@@ -133,7 +144,7 @@ QStringList list(const QString& folder, Wanted wanted, const ListPattern* patter
     std::vector<Entry> entries;
     entries.reserve(256);
     while (const dirent* e = ::readdir(dir)) {
-        if (e->d_name[0] == '.') continue;  // hidden, and "." and ".."
+        if (e->d_name[0] == '.' && !shownDotName(e->d_name)) continue;  // "." and ".." too
         if (!isWanted(fd, e, wanted)) continue;
         QString name = decodedName(e->d_name);
         if (pattern && !pattern->matches(name)) continue;
@@ -150,6 +161,10 @@ QStringList list(const QString& folder, Wanted wanted, const ListPattern* patter
 }
 
 }  // namespace
+
+bool hiddenByName(const QString& name) {
+    return name.startsWith(u'.') && !shownDotName(QFile::encodeName(name).constData());
+}
 
 bool wildcardMatches(const QString& pattern, const QString& name) {
     if (pattern == QLatin1String("*.*")) return true;

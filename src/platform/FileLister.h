@@ -36,6 +36,12 @@ private:
 // name, as a Windows listing matches its last path component.
 bool wildcardMatches(const QString& pattern, const QString& name);
 
+// Whether a name is hidden by its leading point, as on Linux. The six names that a preset or
+// recording with an empty stored name gets on the computer (".SPG", ".amr", ...) are not:
+// they are ordinary files where the organ's files come from, and must not vanish from the
+// lists.
+bool hiddenByName(const QString& name);
+
 // Lists a folder as the file list and the folder tree show it: hidden entries (a leading
 // point, or the FAT hidden or system attribute) are left out, and the names come in the
 // lists' one order. A folder that cannot be read throws the run-time error of its cause

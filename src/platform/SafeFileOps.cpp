@@ -154,6 +154,17 @@ int copyData(int from, int to, FileSystem& fs) {
     }
 }
 
+// Whether the source was written to while it was copied: the copy would then hold a state
+// the file never had. 0 when it was not, -1 when it was, or the errno of the look.
+int changedSince(int fd, const struct stat& before, FileSystem& fs) {
+    struct stat now {};
+    if (fs.fstat(fd, &now) != 0) return errno;
+    const bool changed = now.st_size != before.st_size ||
+                         now.st_mtim.tv_sec != before.st_mtim.tv_sec ||
+                         now.st_mtim.tv_nsec != before.st_mtim.tv_nsec;
+    return changed ? -1 : 0;
+}
+
 UserFile notPlainFile(NonPlainFile notPlain) {
     if (notPlain == NonPlainFile::Refuse) throw RuntimeError(Err::PathFileAccessError);
     return UserFile();
@@ -345,8 +356,13 @@ QByteArray writeCopyTemporary(int sourceFd, int folderFd, DataFlush flush, FileS
     struct stat sourceStat {};
     if (fs.fstat(sourceFd, &sourceStat) != 0) fail(errno);
     QByteArray temporary;
-    Fd out = createTemporary(folderFd, temporary, 0666, true, fs, kCopyTemporaryPrefix);
+    // The source's permission bits less the umask, as cp gives them: a private file stays
+    // private in its copy.
+    Fd out = createTemporary(folderFd, temporary, sourceStat.st_mode & 0777, true, fs,
+                             kCopyTemporaryPrefix);
     int e = copyData(sourceFd, out.get(), fs);
+    if (e == 0) e = changedSince(sourceFd, sourceStat, fs);
+    const bool sourceChanged = e == -1;
     if (e == 0) {
         const struct timespec times[2] = {sourceStat.st_atim, sourceStat.st_mtim};
         fs.setTimes(out.get(), times);  // a lost time stamp loses no data
@@ -355,6 +371,10 @@ QByteArray writeCopyTemporary(int sourceFd, int folderFd, DataFlush flush, FileS
     if (const int closeError = out.close(fs); e == 0) e = closeError;
     if (e != 0) {
         fs.unlinkAt(folderFd, temporary.constData(), 0);
+        if (sourceChanged)
+            throw RuntimeError(Err::PathFileAccessError,
+                               RuntimeError::standardDescription(Err::PathFileAccessError) +
+                                   QStringLiteral(" (the file changed while it was copied)"));
         fail(e, true);
     }
     return temporary;

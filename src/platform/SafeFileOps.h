@@ -154,8 +154,10 @@ void requireValidName(const QString& name);
 enum class DataFlush { Now, Later };
 
 // Writes the data of the open plain file `sourceFd` to a new copy temporary in the open
-// folder `folderFd`, with the source's times, and gives the temporary's name. On a failure
-// the temporary is removed and the errno thrown.
+// folder `folderFd`, with the source's times and permission bits (less the umask), and gives
+// the temporary's name. On a failure the temporary is removed and the errno thrown; a source
+// whose size or modification time changed during the copy fails with "Path/File access
+// error" (75).
 QByteArray writeCopyTemporary(int sourceFd, int folderFd, DataFlush flush,
                               FileSystem& fs = realFileSystem());
 

@@ -17,7 +17,7 @@ namespace {
 
 // `onFat` is asked once per folder, so folders off FAT never pay for the attribute ioctl.
 bool hiddenIn(int folderFd, bool onFat, const QString& name, const QByteArray& nativeName) {
-    if (name.startsWith(u'.')) return true;
+    if (hiddenByName(name)) return true;
     return onFat && hasFatHiddenOrSystemAttribute(folderFd, nativeName);
 }
 

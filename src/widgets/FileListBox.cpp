@@ -34,6 +34,7 @@ FileListBox::FileListBox(QWidget* parent) : QListWidget(parent) {
 void FileListBox::setPath(const QString& path) {
     if (path.isEmpty()) throw RuntimeError(Err::PathNotFound);
     const QString clean = QDir::cleanPath(path);
+    if (beforeReading) beforeReading(clean);
     show(FileLister::files(clean, ListPattern(pattern_)));
     const bool changed = clean != path_;
     path_ = clean;
@@ -49,6 +50,7 @@ void FileListBox::setPattern(const QString& pattern) {
 
 void FileListBox::Refresh() {
     if (path_.isEmpty()) return;
+    if (beforeReading) beforeReading(path_);
     show(FileLister::files(path_, ListPattern(pattern_)));
 }
 

@@ -49,6 +49,9 @@ public:
     bool Selected(int index) const;
     void setSelected(int index, bool selected);
 
+    // Runs with the folder each time the list is about to read one.
+    std::function<void(const QString& folder)> beforeReading;
+
     // Windows colour values: red in the lowest byte.
     void setColors(std::int32_t fore, std::int32_t back);
 

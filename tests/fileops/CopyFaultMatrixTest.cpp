@@ -101,17 +101,23 @@ private:
 
 const QStringList kSources = {"a.txt", "b.txt", "c.txt"};
 
+// Abort only leaves the routine in debug mode; the shipped program ends at once, and what
+// is on the disk while the error box is open is all that is left.
+enum class Mode { Debug, Shipped };
+
 struct MatrixCase {
     Call call;
     int file;  // 0-based, in the order of the run
     int answer;
+    Mode mode;
 };
 
 std::string caseName(const MatrixCase& c) {
     const char* answer = c.answer == MsgAnswerCode::Retry    ? "Retry"
                          : c.answer == MsgAnswerCode::Ignore ? "Ignore"
                                                              : "Abort";
-    return std::string(nameOf(c.call)) + "_File" + std::to_string(c.file + 1) + "_" + answer;
+    return std::string(nameOf(c.call)) + "_File" + std::to_string(c.file + 1) + "_" + answer +
+           (c.mode == Mode::Debug ? "_Debug" : "_Shipped");
 }
 
 void PrintTo(const MatrixCase& c, std::ostream* os) { *os << caseName(c); }
@@ -122,7 +128,8 @@ std::vector<MatrixCase> allCases() {
                       Call::Placement, Call::Unlink})
         for (int file = 0; file < (call == Call::WriteOut ? 1 : 3); ++file)
             for (int answer : {MsgAnswerCode::Retry, MsgAnswerCode::Ignore, MsgAnswerCode::Abort})
-                cases.push_back({call, file, answer});
+                for (Mode mode : {Mode::Debug, Mode::Shipped})
+                    cases.push_back({call, file, answer, mode});
     return cases;
 }
 
@@ -135,7 +142,9 @@ protected:
         // The stick is another file system than the computer's: the data goes by read and
         // write, whose failures this matrix injects.
         fs.failAlways(Op::CopyRange, EXDEV);
+        fs.failedWriteOutLosesData = true;
         w->CopyFileSystem = &fs;
+        cm->DebugMode = GetParam().mode == Mode::Debug;
         fillThumbdriveList({"x.txt"});
         fillComputerList(kSources);
         writeAt(cm->DocumentsFolder, "a.txt", "first file");
@@ -148,7 +157,26 @@ protected:
             if (isCopyTemporaryName(name)) found << name;
         return found;
     }
+    QStringList finalNames() const {
+        QStringList placed = namesIn(usbFolder);
+        for (const QString& t : temporaries()) placed.removeAll(t);
+        return placed;
+    }
+    void expectCopiesWhole(const QMap<QString, QByteArray>& sources) {
+        for (const QString& name : finalNames()) {
+            if (name == "x.txt") continue;
+            EXPECT_EQ(readFile(usbFolder + "/" + name), sources.value(name.left(2) + "txt"))
+                << name.toStdString();
+        }
+    }
 };
+
+QStringList finalNamesOf(const QList<int>& files) {
+    QStringList names = {"x.txt"};
+    for (int i : files) names << kSources[i].left(2) + "TXT";
+    names.sort();
+    return names;
+}
 
 TEST_P(CopyFaultMatrix, SourcesStayAndOnlyCompleteCopiesBearFinalNames) {
     const MatrixCase& c = GetParam();
@@ -156,7 +184,15 @@ TEST_P(CopyFaultMatrix, SourcesStayAndOnlyCompleteCopiesBearFinalNames) {
     fs.finalName = kSources[c.file].left(2).toLatin1() + "TXT";
     fs.call = c.call;
     const auto sources = stateOf(cm->DocumentsFolder);
-    tp.messageBox.answer(c.answer);
+    // What stands on the stick while the error box is open: the shipped program's Abort
+    // ends it there, and a stick pulled then keeps no more.
+    QStringList atTheBox;
+    int temporariesAtTheBox = -1;
+    tp.messageBox.answer([&] {
+        atTheBox = finalNames();
+        temporariesAtTheBox = static_cast<int>(temporaries().size());
+        return c.answer;
+    });
     if (c.answer == MsgAnswerCode::Ignore) tp.messageBox.answer(MsgAnswerCode::Ok);
 
     select(w->flbDocs, kSources);
@@ -164,7 +200,19 @@ TEST_P(CopyFaultMatrix, SourcesStayAndOnlyCompleteCopiesBearFinalNames) {
     click(w->flbUSB, "x.txt");
     editPaste();
 
+    const bool ended = c.mode == Mode::Shipped && c.answer == MsgAnswerCode::Abort;
+    EXPECT_EQ(tp.process.ended, ended);
     EXPECT_EQ(fs.failuresDone(), c.call == Call::Unlink ? 2 : 1);
+    // Every copy of a file before the failing one is placed and written out before the box;
+    // a failed write-out or placing leaves none of its batch behind it. Only a temporary
+    // whose removal failed stays, until the next run into the folder.
+    QList<int> before;
+    for (int i = 0; i < (c.call == Call::WriteOut ? 0 : c.file); ++i) before << i;
+    EXPECT_EQ(atTheBox, finalNamesOf(before));
+    EXPECT_EQ(temporariesAtTheBox, c.call == Call::Unlink ? 1 : 0);
+    EXPECT_EQ(stateOf(cm->DocumentsFolder), sources);
+    if (ended) return;
+
     EXPECT_EQ(boxTitles().size(), c.answer == MsgAnswerCode::Ignore ? 2u : 1u);
     if (c.answer == MsgAnswerCode::Ignore) {
         EXPECT_EQ(boxText("COPY FILES"),
@@ -172,25 +220,17 @@ TEST_P(CopyFaultMatrix, SourcesStayAndOnlyCompleteCopiesBearFinalNames) {
                       .arg(c.call == Call::WriteOut ? 3 : 1));
     }
     EXPECT_TRUE(tp.messageBox.scriptUsedUp());
-    EXPECT_EQ(stateOf(cm->DocumentsFolder), sources);
 
-    QStringList expected = {"x.txt"};
+    // Retry copies again what a failed write-out lost, so every copy is whole.
+    QList<int> copied;
     for (int i = 0; i < kSources.size(); ++i) {
-        const bool copied = c.answer == MsgAnswerCode::Retry ||
-                            (c.call != Call::WriteOut &&
-                             (i < c.file || (c.answer == MsgAnswerCode::Ignore && i > c.file)));
-        if (copied) expected << kSources[i].left(2) + "TXT";
+        if (c.answer == MsgAnswerCode::Retry ||
+            (c.call != Call::WriteOut &&
+             (i < c.file || (c.answer == MsgAnswerCode::Ignore && i > c.file))))
+            copied << i;
     }
-    QStringList placed = namesIn(usbFolder);
-    for (const QString& t : temporaries()) placed.removeAll(t);
-    expected.sort();
-    EXPECT_EQ(placed, expected);
-    for (const QString& name : placed) {
-        if (name == "x.txt") continue;
-        EXPECT_EQ(readFile(usbFolder + "/" + name), sources.value(name.left(2) + "txt"))
-            << name.toStdString();
-    }
-    // Only a temporary whose removal failed is left, and only until the next scan.
+    EXPECT_EQ(finalNames(), finalNamesOf(copied));
+    expectCopiesWhole(sources);
     EXPECT_EQ(temporaries().size(), c.call == Call::Unlink ? 1 : 0);
     EXPECT_FALSE(cm->busy());
 

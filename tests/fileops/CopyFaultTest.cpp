@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <sys/stat.h>
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -269,6 +270,134 @@ TEST_F(CopyFaults, ARunHoldingMuchDataIsPlacedPartWayAndEachPartOnlyOnceWrittenO
     EXPECT_EQ(namesIn(usbFolder), QStringList({"a.TXT", "b.TXT", "c.TXT", "x.txt"}));
     EXPECT_TRUE(tp.messageBox.shown().empty());
 }
+
+TEST_F(CopyFaults, EachDuplicateIsPlacedAndWrittenOutBeforeTheNextQuestion) {
+    fillComputerList({"a.txt", "b.txt"});
+    // What stands in the folder at each question, and whether a name was given since the
+    // last write-out.
+    QStringList atQuestion;
+    bool placedSinceWriteOut = false;
+    fs.onWriteOut = [&] { placedSinceWriteOut = false; };
+    fs.onPlace = [&](const QByteArray&) { placedSinceWriteOut = true; };
+    const auto answerYes = [&] {
+        QStringList names = namesIn(cm->DocumentsFolder).filter(".t", Qt::CaseInsensitive);
+        names.removeIf([](const QString& n) { return isCopyTemporaryName(n); });
+        atQuestion << names.join(' ') + (placedSinceWriteOut ? " unwritten" : "");
+        return MsgAnswerCode::Yes;
+    };
+    tp.messageBox.answer(answerYes);
+    tp.messageBox.answer(answerYes);
+    tp.messageBox.answer(MsgAnswerCode::Ok);
+
+    select(w->flbDocs, {"a.txt", "b.txt"});
+    editCopy();
+    click(w->flbDocs, "a.txt");
+    editPaste();
+
+    EXPECT_EQ(atQuestion, QStringList({"a.txt b.txt c.txt", "a (0).TXT a.txt b.txt c.txt"}));
+    EXPECT_EQ(readFile(cm->DocumentsFolder + "/b (0).TXT"), "x");
+}
+
+// A stick pulled and another mounted at its place before the run ends: the copies' own file
+// system is the one written out, through the folder the run opened.
+TEST_F(CopyFaults, TheLastWriteOutGoesToTheFolderTheCopiesWentTo) {
+    struct stat original {};
+    ASSERT_EQ(::stat(QFile::encodeName(usbFolder).constData(), &original), 0);
+    QList<ino_t> synced;
+    class RecordingFolders : public EventfulFileSystem {
+    public:
+        QList<ino_t>* synced = nullptr;
+        int syncFileSystem(int fd) override {
+            struct stat st {};
+            ::fstat(fd, &st);
+            *synced << st.st_ino;
+            return EventfulFileSystem::syncFileSystem(fd);
+        }
+    } recording;
+    recording.synced = &synced;
+    recording.failAlways(Op::CopyRange, EXDEV);
+    recording.onPlace = [&](const QByteArray& name) {
+        if (name != "c.TXT") return;
+        EXPECT_TRUE(QDir().rename(usbFolder, tp.home() + "/pulled"));
+        EXPECT_TRUE(QDir().mkpath(usbFolder));
+    };
+    w->CopyFileSystem = &recording;
+
+    copyAllToTheStick();
+
+    ASSERT_FALSE(synced.isEmpty());
+    for (ino_t folder : synced) EXPECT_EQ(folder, original.st_ino);
+    EXPECT_EQ(namesIn(tp.home() + "/pulled"), QStringList({"a.TXT", "b.TXT", "c.TXT", "x.txt"}));
+}
+
+// The phase of a run in which the stick is pulled out.
+enum class PullAt { Staging, WriteOut, Placing, AfterTheLastPlacing };
+
+struct PullCase {
+    const char* name;
+    PullAt at;
+};
+
+class StickPulled : public CopyFaults, public ::testing::WithParamInterface<PullCase> {};
+
+TEST_P(StickPulled, EndsWithOneNoticeAndNoErrorBox) {
+    FakeDrive stick;
+    stick.folder = tp.home() + "/stick";
+    const QChar letter = tp.drives.addDrive(stick);
+    w->UsbDriveLetter = QString(letter) + ":";
+    const QString elsewhere = tp.home() + "/pulled";
+    bool pulled = false;
+    const auto pull = [&] {
+        if (pulled) return;
+        pulled = true;
+        EXPECT_TRUE(tp.drives.unplug(letter));
+        EXPECT_TRUE(QDir().rename(stick.folder, elsewhere));
+    };
+    int writeOuts = 0;
+    switch (GetParam().at) {
+        case PullAt::Staging:
+            fs.onCreate = [&](int n) {
+                if (n == 2) pull();
+                return false;
+            };
+            break;
+        case PullAt::WriteOut:
+            fs.onWriteOut = pull;
+            break;
+        case PullAt::Placing:
+            fs.onPlace = [&](const QByteArray& name) {
+                if (name == "b.TXT") pull();
+            };
+            break;
+        case PullAt::AfterTheLastPlacing:
+            // The second write-out is that of the names placed.
+            fs.onWriteOut = [&] {
+                if (++writeOuts == 2) pull();
+            };
+            break;
+    }
+    const auto sources = stateOf(cm->DocumentsFolder);
+    tp.messageBox.answer(MsgAnswerCode::Ok);
+
+    copyAllToTheStick();
+
+    EXPECT_TRUE(pulled);
+    EXPECT_EQ(boxTitles(), QStringList({"COPY STOPPED"}));
+    EXPECT_EQ(stateOf(cm->DocumentsFolder), sources);
+    for (const QString& name : namesIn(elsewhere + "/QUORIN")) {
+        if (name == "x.txt") continue;
+        EXPECT_EQ(readFile(elsewhere + "/QUORIN/" + name), sources.value(name.left(2) + "txt"))
+            << name.toStdString();
+    }
+    EXPECT_FALSE(cm->busy());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Phases, StickPulled,
+    ::testing::Values(PullCase{"Staging", PullAt::Staging}, PullCase{"WriteOut", PullAt::WriteOut},
+                      PullCase{"Placing", PullAt::Placing},
+                      PullCase{"AfterTheLastPlacing", PullAt::AfterTheLastPlacing}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace qzn::test

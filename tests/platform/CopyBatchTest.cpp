@@ -39,7 +39,15 @@ public:
         if (!writtenOut_) placedBeforeWriteOut << QString::fromUtf8(to);
         return FaultyFileSystem::renameNoReplace(fromFolder, from, toFolder, to);
     }
+    int fsync(int fd) override {
+        struct stat st {};
+        ::fstat(fd, &st);
+        ++(S_ISDIR(st.st_mode) ? folderFlushes : fileFlushes);
+        return FaultyFileSystem::fsync(fd);
+    }
     QStringList placedBeforeWriteOut;
+    int folderFlushes = 0;
+    int fileFlushes = 0;
 
 private:
     bool writtenOut_ = false;
@@ -81,9 +89,11 @@ TEST_F(CopyBatchTest, CopiesGetFinalNamesOnlyAfterOneWriteOut) {
     EXPECT_EQ(QFileInfo(dst + "/A.SPG").lastModified().toSecsSinceEpoch(), 1600000000);
     EXPECT_TRUE(fs.placedBeforeWriteOut.isEmpty())
         << fs.placedBeforeWriteOut.join(' ').toStdString();
-    // One write-out for the three, no flush of each file.
+    // One write-out for the three, no flush of each file; the folder is flushed as well, as
+    // on FAT only that sends the device's cache flush.
     EXPECT_EQ(fs.calls(Op::SyncFileSystem), 1);
-    EXPECT_EQ(fs.calls(Op::Fsync), 0);
+    EXPECT_EQ(fs.fileFlushes, 0);
+    EXPECT_EQ(fs.folderFlushes, 1);
     tree.expectUnchangedExcept({"dst/A.SPG", "dst/B.SPG", "dst/C.SPG"});
 }
 
@@ -95,11 +105,102 @@ TEST_F(CopyBatchTest, ATakenNameInAnyCaseKeepsTheCopyStagedForAnother) {
     // Taken after the folder was read: the placing itself refuses it.
     writeFile(dst + "/Late.SPG", "another program's");
     EXPECT_EQ(errorNumberOf([&] { batch.placeFirst("Late.SPG"); }), Err::FileAlreadyExists);
+    // The same in another letter case, which the kernel's no-replace rename lets stand beside
+    // it on a case-sensitive disk.
+    writeFile(dst + "/later.spg", "yet another program's");
+    EXPECT_EQ(errorNumberOf([&] { batch.placeFirst("LATER.SPG"); }), Err::FileAlreadyExists);
     EXPECT_EQ(batch.size(), 1);
     batch.placeFirst("Free.SPG");
     EXPECT_EQ(readFile(dst + "/Free.SPG"), "first");
     EXPECT_EQ(readFile(dst + "/Taken.SPG"), "already there");
     EXPECT_EQ(readFile(dst + "/Late.SPG"), "another program's");
+    EXPECT_FALSE(QFile::exists(dst + "/LATER.SPG"));
+}
+
+// The kernel reports a failed write-out once and forgets the data it could not write: a
+// second write-out succeeds over copies that read back as zeros.
+TEST_F(CopyBatchTest, AFailedWriteOutCopiesTheBatchAgainBeforeItIsPlaced) {
+    fs.failedWriteOutLosesData = true;
+    fs.failNth(Op::SyncFileSystem, 1, EIO);
+    CopyBatch batch(dst, fs);
+    batch.stage(tree.path("src/a.SPG"));
+    batch.stage(tree.path("src/b.SPG"));
+    EXPECT_EQ(errorNumberOf([&] { batch.writeOut(); }), Err::DeviceIOError);
+    // Nothing of the batch stands on the disk while the failure is reported.
+    EXPECT_EQ(entriesOf(dst), QStringList({"Taken.SPG"}));
+
+    batch.writeOut();
+    batch.placeFirst("A.SPG");
+    batch.placeFirst("B.SPG");
+    EXPECT_EQ(readFile(dst + "/A.SPG"), "first");
+    EXPECT_EQ(readFile(dst + "/B.SPG"), QByteArray(300000, 'b'));
+    EXPECT_EQ(entriesOf(dst), QStringList({"A.SPG", "B.SPG", "Taken.SPG"}));
+}
+
+TEST_F(CopyBatchTest, AFailedPlacingLeavesNoTemporaryAndARetryCopiesAgain) {
+    fs.failNth(Op::RenameNoReplace, 1, EIO);
+    CopyBatch batch(dst, fs);
+    batch.stage(tree.path("src/a.SPG"));
+    batch.stage(tree.path("src/b.SPG"));
+    batch.writeOut();
+    EXPECT_EQ(errorNumberOf([&] { batch.placeFirst("A.SPG"); }), Err::DeviceIOError);
+    EXPECT_EQ(entriesOf(dst), QStringList({"Taken.SPG"}));
+    batch.placeFirst("A.SPG");
+    batch.placeFirst("B.SPG");
+    EXPECT_EQ(readFile(dst + "/A.SPG"), "first");
+    EXPECT_EQ(entriesOf(dst), QStringList({"A.SPG", "B.SPG", "Taken.SPG"}));
+}
+
+// A copy that went out while the source was being written would hold a state the file
+// never had.
+class GrowingSource : public FaultyFileSystem {
+public:
+    QString source;
+    ssize_t read(int fd, void* buffer, size_t count) override {
+        const ssize_t n = FaultyFileSystem::read(fd, buffer, count);
+        if (n > 0 && !grown_) {
+            grown_ = true;
+            QFile f(source);
+            EXPECT_TRUE(f.open(QIODevice::Append));
+            f.write("appended while copied");
+        }
+        return n;
+    }
+
+private:
+    bool grown_ = false;
+};
+
+TEST_F(CopyBatchTest, ASourceWrittenToWhileCopiedFailsAndLeavesNothing) {
+    GrowingSource growing;
+    growing.failAlways(Op::CopyRange, EXDEV);
+    growing.source = tree.path("src/b.SPG");
+    CopyBatch batch(dst, growing);
+    EXPECT_EQ(errorNumberOf([&] { batch.stage(growing.source); }), Err::PathFileAccessError);
+    EXPECT_TRUE(batch.empty());
+    EXPECT_EQ(entriesOf(dst), QStringList({"Taken.SPG"}));
+}
+
+TEST_F(CopyBatchTest, CopiesKeepTheSourcesPermissionBitsLessTheUmask) {
+    struct Case {
+        mode_t source;
+        mode_t copy;
+    };
+    const mode_t oldMask = ::umask(022);
+    for (const Case& c : {Case{0600, 0600}, Case{0640, 0640}, Case{0755, 0755}, Case{0666, 0644},
+                          Case{0400, 0400}}) {
+        SCOPED_TRACE(c.source);
+        ::chmod(QFile::encodeName(tree.path("src/a.SPG")).constData(), c.source);
+        CopyBatch batch(dst, fs);
+        batch.stage(tree.path("src/a.SPG"));
+        batch.writeOut();
+        batch.placeFirst("A.SPG");
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(dst + "/A.SPG").constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, c.copy);
+        QFile::remove(dst + "/A.SPG");
+    }
+    ::umask(oldMask);
 }
 
 TEST_F(CopyBatchTest, WhatIsNotPlacedLeavesNothingBehind) {

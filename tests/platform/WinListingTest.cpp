@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include "platform/FileLister.h"
 #include "platform/WinListing.h"
 #include "support/TestPlatform.h"
 
@@ -57,6 +58,29 @@ TEST(WindowsListing, CountsPlainEntriesOnlyAndGivesRealNames) {
     // Several patterns in one pass: an entry that two patterns match is listed once.
     EXPECT_EQ(listMatchingAny(root, {"*.lpg", "SUPSET*", "*.EMR"}, ListKind::PlainFiles),
               (QStringList{"esong001.emr", "SUPSET01.LPG"}));
+}
+
+// A preset or recording whose stored name is empty comes to the computer as ".SPG" and the
+// like; the lists show it as the file it is, while other names with a leading point stay
+// hidden.
+TEST(WindowsListing, TheComputerNamesOfPresetsWithoutAStoredNameAreListed) {
+    TestPlatform tp;
+    const QString root = tp.home() + "/dots";
+    const QStringList shown = {".AMR", ".apg", ".Epg", ".EMR", ".SMR", ".SPG", "a.SPG"};
+    for (const QString& name : shown) writeFile(root + "/" + name, "x");
+    for (const char* hidden :
+         {".LPG", ".SPGX", ".SP", "..SPG", ".XPG", ".qzn-copy-1f.tmp", ".profile", ".spg.bak"})
+        writeFile(root + "/" + hidden, "x");
+
+    QStringList listed = FileLister::files(root, ListPattern());
+    listed.sort();
+    QStringList expected = shown;
+    expected.sort();
+    EXPECT_EQ(listed, expected);
+    QStringList matched = listMatchingAny(root, {"*"}, ListKind::PlainFiles);
+    matched.sort();
+    EXPECT_EQ(matched, expected);
+    EXPECT_EQ(listMatching(root + "/.spg", ListKind::PlainFiles), QStringList({".SPG"}));
 }
 
 }  // namespace

@@ -1,7 +1,12 @@
 #include "support/FaultyFileSystem.h"
 
+#include <fcntl.h>
+
+#include <QFile>
+#include <QFileInfo>
 #include <cerrno>
 #include <iterator>
+#include <utility>
 
 namespace qzn::test {
 
@@ -46,7 +51,12 @@ bool FaultyFileSystem::failsNow(Op op) {
 }
 
 int FaultyFileSystem::openAt(int folder, const char* path, int flags, mode_t mode) {
-    return failsNow(Op::Open) ? -1 : real_.openAt(folder, path, flags, mode);
+    if (failsNow(Op::Open)) return -1;
+    const int fd = real_.openAt(folder, path, flags, mode);
+    if (fd >= 0 && (flags & O_CREAT) && failedWriteOutLosesData)
+        createdSinceWriteOut_
+            << QFileInfo(QStringLiteral("/proc/self/fd/%1").arg(fd)).symLinkTarget();
+    return fd;
 }
 
 ssize_t FaultyFileSystem::read(int fd, void* buffer, size_t count) {
@@ -119,7 +129,21 @@ int FaultyFileSystem::setMode(int fd, mode_t mode) {
 }
 
 int FaultyFileSystem::syncFileSystem(int fd) {
-    return failsNow(Op::SyncFileSystem) ? -1 : real_.syncFileSystem(fd);
+    if (failsNow(Op::SyncFileSystem)) {
+        const int e = errno;
+        // The kernel marks the pages it could not write clean: after a remount the files
+        // read back as zeros.
+        for (const QString& path : std::as_const(createdSinceWriteOut_)) {
+            QFile file(path);
+            if (file.exists() && file.open(QIODevice::ReadWrite))
+                file.write(QByteArray(file.size(), '\0'));
+        }
+        createdSinceWriteOut_.clear();
+        errno = e;
+        return -1;
+    }
+    createdSinceWriteOut_.clear();
+    return real_.syncFileSystem(fd);
 }
 
 }  // namespace qzn::test

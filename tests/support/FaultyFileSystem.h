@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 #include "platform/FileSystem.h"
@@ -41,6 +42,10 @@ public:
     // Every call of kind `op` fails with `errnoValue`, as on a file system without that way.
     void failAlways(Op op, int errnoValue);
 
+    // A failed write-out loses the data of every file created since the last write-out, as
+    // the kernel does: it reports the failure once and then forgets the data.
+    bool failedWriteOutLosesData = false;
+
     int calls(Op op) const { return calls_[index(op)]; }
     // How many of the failures planned with failNth have happened.
     int nthFailuresDone() const { return nthDone_; }
@@ -75,6 +80,7 @@ private:
     bool failsNow(Op op);
 
     std::vector<Fault> faults_;
+    QStringList createdSinceWriteOut_;
     std::vector<int> calls_ = std::vector<int>(allOps().size(), 0);
     int nthDone_ = 0;
     FileSystem& real_ = realFileSystem();
