@@ -36,26 +36,21 @@ VolumeFacts fakeVolumeFacts(const FakeDrive& drive) {
     return facts;
 }
 
-DriveEntry fakeDriveEntry(const FakeDrive& drive, const QString& formattedDevice = {}) {
+DriveEntry fakeDriveEntry(const FakeDrive& drive) {
     DriveEntry entry;
     entry.letter = drive.letter;
     entry.root = drive.mediaPresent ? drive.folder : QString();
     entry.kind = drive.kind;
     entry.hasMedium = drive.mediaPresent;
-    // Another folder, medium or kind in the same letter counts as another device.
+    // Like a real device, the folder stands for where the medium sits, not for what it holds:
+    // another folder, medium or kind in the same letter counts as another device, while
+    // another volume in the same folder (a card swapped in its reader, a format) does not.
     entry.deviceId =
-        QStringLiteral("fake:%1 %2 %3 %4 %5")
+        QStringLiteral("fake:%1 %2 %3 %4")
             .arg(QString(drive.letter), QString::number(int(drive.kind)),
-                 drive.serialKnown ? QString::number(drive.serial, 16) : QStringLiteral("-"),
                  drive.mediaPresent ? QStringLiteral("medium") : QStringLiteral("empty"),
                  drive.folder);
-    if (!formattedDevice.isEmpty()) entry.deviceId = formattedDevice;
     return entry;
-}
-
-bool sameDevice(const FakeDrive& a, const FakeDrive& b) {
-    return a.kind == b.kind && a.folder == b.folder && a.serial == b.serial &&
-           a.serialKnown == b.serialKnown && a.mediaPresent == b.mediaPresent;
 }
 
 bool emptyFolder(const QString& folder) {
@@ -120,7 +115,7 @@ QChar FakeDriveSystem::freeLetter() const {
 QList<DriveEntry> FakeDriveSystem::drives() {
     QList<DriveEntry> out;
     for (const Slot& s : entries_)
-        if (s.plugged) out << fakeDriveEntry(s.drive, s.formattedDevice);
+        if (s.plugged) out << fakeDriveEntry(s.drive);
     std::sort(out.begin(), out.end(),
               [](const DriveEntry& a, const DriveEntry& b) { return a.letter < b.letter; });
     return out;
@@ -162,7 +157,6 @@ bool FakeDriveSystem::updateQuietly(const FakeDrive& drive) {
     if (s->rootHidden && s->drive.folder != drive.folder &&
         moveFolder(asideName(s->drive.folder), s->drive.folder))
         s->rootHidden = false;
-    if (!sameDevice(s->drive, drive)) s->formattedDevice.clear();
     s->drive = drive;
     s->drive.letter = drive.letter.toUpper();
     return true;
@@ -185,13 +179,11 @@ int FakeDriveSystem::formatQuietly(QChar letter, const QString& fileSystem, cons
                                    std::uint32_t serial) {
     Slot* s = slotOf(letter);
     if (!s || s->rootHidden) return EIO;
-    const QString device = fakeDriveEntry(s->drive, s->formattedDevice).deviceId;
     if (!emptyFolder(s->drive.folder)) return EIO;
     s->drive.fileSystem = fileSystem;
     s->drive.label = label;
     s->drive.serial = serial;
     s->drive.serialKnown = true;
-    s->formattedDevice = device;
     return 0;
 }
 

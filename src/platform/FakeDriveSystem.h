@@ -88,9 +88,6 @@ private:
         FakeDrive drive;
         bool plugged = true;
         bool rootHidden = false;
-        // The device id a format keeps: empty until the first format, and dropped when the
-        // drive becomes another device (another kind, folder, serial or medium).
-        QString formattedDevice = {};
     };
     Slot* slotOf(QChar letter);
     const Slot* slotOf(QChar letter) const;

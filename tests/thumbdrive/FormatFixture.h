@@ -61,6 +61,16 @@ public:
                          true, true};
     }
 
+    // Another card put in the reader of the organ stick's card: the same slot and device,
+    // another volume.
+    FakeDrive swappedCard() const {
+        FakeDrive card = organStick();
+        card.label = "HOLIDAY";
+        card.serial = 0x5EED0001;
+        writeFile(card.folder + "/holiday.jpg", "photo");
+        return card;
+    }
+
     void chooseFileFormat() { w->mnuFileFormat->trigger(); }
     void clickRename() { QTest::mouseClick(w->btnRenameVol, Qt::LeftButton); }
 
@@ -99,6 +109,13 @@ inline QList<Refusal> refusals() {
              QDir().mkpath(other.folder);
              writeFile(other.folder + "/holiday.jpg", "photo");
              t.tp.drives.addDrive(other);
+         },
+         "Drive E: no longer holds the thumbdrive that was checked. Nothing was changed."},
+        {"another card in the same reader",
+         [=](VolumeCommand& t) {
+             stickAt(t, t.organStick());
+             t.tp.drives.unplug(u'E');
+             t.tp.drives.addDrive(t.swappedCard());
          },
          "Drive E: no longer holds the thumbdrive that was checked. Nothing was changed."},
         {"the stick left",
