@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QSignalBlocker>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -114,6 +115,9 @@ inline QList<Refusal> refusals() {
         {"another card in the same reader",
          [=](VolumeCommand& t) {
              stickAt(t, t.organStick());
+             // Swapped within the moment the system waits for a device to settle: no event
+             // tells of it.
+             const QSignalBlocker quiet(&t.tp.drives);
              t.tp.drives.unplug(u'E');
              t.tp.drives.addDrive(t.swappedCard());
          },
