@@ -36,11 +36,30 @@ VolumeFacts fakeVolumeFacts(const FakeDrive& drive) {
     return facts;
 }
 
+// Whether a drive's folder is one the system stands on, as the Linux drive system judges a
+// volume: it holds "/", /boot, /efi, /usr, /var, /home or the user's home, or lies at or below
+// one of /boot, /efi, /usr and /var.
+bool systemFolder(const QString& folder) {
+    if (folder.isEmpty()) return false;
+    const QString root = QDir::cleanPath(folder);
+    for (const char* system : {"/boot", "/efi", "/usr", "/var"})
+        if (isAtOrBelow(root, QString::fromLatin1(system))) return true;
+    for (const QString& held : {QStringLiteral("/"), QStringLiteral("/boot"),
+                                QStringLiteral("/efi"), QStringLiteral("/usr"),
+                                QStringLiteral("/var"), QStringLiteral("/home"), QDir::homePath()})
+        if (isAtOrBelow(QDir::cleanPath(held), root)) return true;
+    return false;
+}
+
 DriveEntry fakeDriveEntry(const FakeDrive& drive) {
     DriveEntry entry;
     entry.letter = drive.letter;
     entry.root = drive.mediaPresent ? drive.folder : QString();
-    entry.kind = drive.kind;
+    // The disk the system runs from is a fixed disk, however it is attached.
+    entry.kind =
+        drive.kind == DriveKind::Removable && drive.letter != u'C' && systemFolder(drive.folder)
+            ? DriveKind::Fixed
+            : drive.kind;
     entry.hasMedium = drive.mediaPresent;
     // Like a real device, the folder stands for where the medium sits, not for what it holds:
     // another folder, medium or kind in the same letter counts as another device, while
@@ -135,6 +154,7 @@ LabelProblem FakeDriveSystem::labelProblem(QChar letter, const QString& label) {
 }
 
 int FakeDriveSystem::setLabel(QChar letter, const QString& label) {
+    if (holdsProtectedData(letter, {})) return labelProblemErrno(LabelProblem::NotSupported);
     if (const LabelProblem problem = labelProblem(letter, label); problem != LabelProblem::None)
         return labelProblemErrno(problem);
     slotOf(letter)->drive.label = label;
@@ -202,10 +222,9 @@ std::uint32_t FakeDriveSystem::newSerial() const {
 bool FakeDriveSystem::holdsProtectedData(QChar letter, const QStringList& folders) {
     const Slot* s = slotOf(letter);
     if (!s || s->drive.folder.isEmpty()) return false;
+    if (systemFolder(s->drive.folder)) return true;
     const QString root = QDir::cleanPath(s->drive.folder);
     auto inside = [&](const QString& path) { return isAtOrBelow(QDir::cleanPath(path), root); };
-    for (const char* system : {"/", "/boot", "/home"})
-        if (inside(QString::fromLatin1(system))) return true;
     return std::any_of(folders.cbegin(), folders.cend(), inside);
 }
 

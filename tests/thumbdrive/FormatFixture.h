@@ -147,7 +147,7 @@ inline QList<Refusal> refusals() {
         {"the drive holds the documents folder",
          [=](VolumeCommand& t) {
              FakeDrive home = t.organStick();
-             home.folder = t.tp.home();
+             home.folder = t.cm->DocumentsFolder;
              stickAt(t, home);
          },
          "Drive E: holds system or program folders. Nothing was changed."},
