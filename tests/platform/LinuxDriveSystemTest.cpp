@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <cerrno>
 #include <functional>
 
@@ -575,7 +576,8 @@ TEST(FatLabelRule, EachBackendRefusesWhatItsWritingCannotTake) {
     // The in-process fake stands for a volume Windows writes: code page 850.
     FakeDriveSystem fake;
     FakeDrive stick;
-    stick.folder = QStringLiteral("/tmp");
+    const QTemporaryDir stickFolder;
+    stick.folder = stickFolder.path();
     const QChar fakeLetter = fake.addDrive(stick);
 
     // No image behind the node: a label that passes fails later, at the writing.
