@@ -78,6 +78,19 @@ std::optional<DriveEntry> DriveSystem::drive(QChar letter) {
     return std::nullopt;
 }
 
+std::optional<VolumeIdentity> DriveSystem::identity(QChar letter) {
+    const auto entry = drive(letter);
+    if (!entry) return std::nullopt;
+    const VolumeFacts facts = volumeFacts(letter);
+    VolumeIdentity id;
+    id.device = entry->deviceId;
+    if (facts.readable) {
+        id.serial = facts.serialKnown ? facts.serial : 0;
+        id.label = facts.label;
+    }
+    return id;
+}
+
 DriveKind DriveSystem::kindOf(QChar letter) {
     const auto d = drive(letter);
     return d ? d->kind : DriveKind::NoRootDir;

@@ -47,6 +47,15 @@ struct VolumeFacts {
     bool serialKnown = false;
 };
 
+// Which volume a letter holds, as a relabel or format must find it again: the device, and
+// the volume's serial number and label, for a card swapped in a reader stays the same device.
+struct VolumeIdentity {
+    QString device;
+    std::uint32_t serial = 0;  // 0 when it cannot be read
+    QString label;             // empty when the volume has none or cannot be read
+    bool operator==(const VolumeIdentity&) const = default;
+};
+
 // Whether a file-system name as Windows spells it is FAT12/16 ("FAT") or FAT32.
 bool isFatFileSystem(const QString& windowsName);
 
@@ -101,6 +110,8 @@ public:
     QString rootOf(QChar letter);
 
     virtual VolumeFacts volumeFacts(QChar letter) = 0;
+    // The identity of the volume a letter holds now; none when the letter holds no drive.
+    std::optional<VolumeIdentity> identity(QChar letter);
     // Whether `label` can be written to the volume of a letter by the way this system
     // relabels it; to be asked before anything else is, so that a refusal comes at once.
     virtual LabelProblem labelProblem(QChar letter, const QString& label) = 0;

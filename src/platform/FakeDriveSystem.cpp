@@ -36,26 +36,40 @@ VolumeFacts fakeVolumeFacts(const FakeDrive& drive) {
     return facts;
 }
 
-DriveEntry fakeDriveEntry(const FakeDrive& drive, const QString& formattedDevice = {}) {
+// Whether a drive's folder is one the system stands on, as the Linux drive system judges a
+// volume: it holds "/", /boot, /efi, /usr, /var, /home or the user's home, or lies at or below
+// one of /boot, /efi, /usr and /var.
+bool systemFolder(const QString& folder) {
+    if (folder.isEmpty()) return false;
+    const QString root = QDir::cleanPath(folder);
+    for (const char* system : {"/boot", "/efi", "/usr", "/var"})
+        if (isAtOrBelow(root, QString::fromLatin1(system))) return true;
+    for (const QString& held : {QStringLiteral("/"), QStringLiteral("/boot"),
+                                QStringLiteral("/efi"), QStringLiteral("/usr"),
+                                QStringLiteral("/var"), QStringLiteral("/home"), QDir::homePath()})
+        if (isAtOrBelow(QDir::cleanPath(held), root)) return true;
+    return false;
+}
+
+DriveEntry fakeDriveEntry(const FakeDrive& drive) {
     DriveEntry entry;
     entry.letter = drive.letter;
     entry.root = drive.mediaPresent ? drive.folder : QString();
-    entry.kind = drive.kind;
+    // The disk the system runs from is a fixed disk, however it is attached.
+    entry.kind =
+        drive.kind == DriveKind::Removable && drive.letter != u'C' && systemFolder(drive.folder)
+            ? DriveKind::Fixed
+            : drive.kind;
     entry.hasMedium = drive.mediaPresent;
-    // Another folder, medium or kind in the same letter counts as another device.
+    // Like a real device, the folder stands for where the medium sits, not for what it holds:
+    // another folder, medium or kind in the same letter counts as another device, while
+    // another volume in the same folder (a card swapped in its reader, a format) does not.
     entry.deviceId =
-        QStringLiteral("fake:%1 %2 %3 %4 %5")
+        QStringLiteral("fake:%1 %2 %3 %4")
             .arg(QString(drive.letter), QString::number(int(drive.kind)),
-                 drive.serialKnown ? QString::number(drive.serial, 16) : QStringLiteral("-"),
                  drive.mediaPresent ? QStringLiteral("medium") : QStringLiteral("empty"),
                  drive.folder);
-    if (!formattedDevice.isEmpty()) entry.deviceId = formattedDevice;
     return entry;
-}
-
-bool sameDevice(const FakeDrive& a, const FakeDrive& b) {
-    return a.kind == b.kind && a.folder == b.folder && a.serial == b.serial &&
-           a.serialKnown == b.serialKnown && a.mediaPresent == b.mediaPresent;
 }
 
 bool emptyFolder(const QString& folder) {
@@ -120,7 +134,7 @@ QChar FakeDriveSystem::freeLetter() const {
 QList<DriveEntry> FakeDriveSystem::drives() {
     QList<DriveEntry> out;
     for (const Slot& s : entries_)
-        if (s.plugged) out << fakeDriveEntry(s.drive, s.formattedDevice);
+        if (s.plugged) out << fakeDriveEntry(s.drive);
     std::sort(out.begin(), out.end(),
               [](const DriveEntry& a, const DriveEntry& b) { return a.letter < b.letter; });
     return out;
@@ -140,6 +154,7 @@ LabelProblem FakeDriveSystem::labelProblem(QChar letter, const QString& label) {
 }
 
 int FakeDriveSystem::setLabel(QChar letter, const QString& label) {
+    if (holdsProtectedData(letter, {})) return labelProblemErrno(LabelProblem::NotSupported);
     if (const LabelProblem problem = labelProblem(letter, label); problem != LabelProblem::None)
         return labelProblemErrno(problem);
     slotOf(letter)->drive.label = label;
@@ -162,7 +177,6 @@ bool FakeDriveSystem::updateQuietly(const FakeDrive& drive) {
     if (s->rootHidden && s->drive.folder != drive.folder &&
         moveFolder(asideName(s->drive.folder), s->drive.folder))
         s->rootHidden = false;
-    if (!sameDevice(s->drive, drive)) s->formattedDevice.clear();
     s->drive = drive;
     s->drive.letter = drive.letter.toUpper();
     return true;
@@ -185,13 +199,11 @@ int FakeDriveSystem::formatQuietly(QChar letter, const QString& fileSystem, cons
                                    std::uint32_t serial) {
     Slot* s = slotOf(letter);
     if (!s || s->rootHidden) return EIO;
-    const QString device = fakeDriveEntry(s->drive, s->formattedDevice).deviceId;
     if (!emptyFolder(s->drive.folder)) return EIO;
     s->drive.fileSystem = fileSystem;
     s->drive.label = label;
     s->drive.serial = serial;
     s->drive.serialKnown = true;
-    s->formattedDevice = device;
     return 0;
 }
 
@@ -210,10 +222,9 @@ std::uint32_t FakeDriveSystem::newSerial() const {
 bool FakeDriveSystem::holdsProtectedData(QChar letter, const QStringList& folders) {
     const Slot* s = slotOf(letter);
     if (!s || s->drive.folder.isEmpty()) return false;
+    if (systemFolder(s->drive.folder)) return true;
     const QString root = QDir::cleanPath(s->drive.folder);
     auto inside = [&](const QString& path) { return isAtOrBelow(QDir::cleanPath(path), root); };
-    for (const char* system : {"/", "/boot", "/home"})
-        if (inside(QString::fromLatin1(system))) return true;
     return std::any_of(folders.cbegin(), folders.cend(), inside);
 }
 

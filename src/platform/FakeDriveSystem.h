@@ -45,7 +45,9 @@ public:
     // Checks as a real format does, then empties the drive's folder and gives the volume
     // the file system, the label and a new serial number.
     int format(QChar letter, const QString& fileSystem, const QString& label, bool quick) override;
-    // The drive's folder is, or holds, "/", "/boot", "/home" or one of `folders`.
+    // The drive's folder holds "/", /boot, /efi, /usr, /var, /home, the user's home or one of
+    // `folders`, or lies at or below /boot, /efi, /usr or /var; such a drive is also listed as
+    // a fixed disk.
     bool holdsProtectedData(QChar letter, const QStringList& folders) override;
 
     // Every format that gets past the checks fails with `error` (0: they succeed again),
@@ -88,9 +90,6 @@ private:
         FakeDrive drive;
         bool plugged = true;
         bool rootHidden = false;
-        // The device id a format keeps: empty until the first format, and dropped when the
-        // drive becomes another device (another kind, folder, serial or medium).
-        QString formattedDevice = {};
     };
     Slot* slotOf(QChar letter);
     const Slot* slotOf(QChar letter) const;

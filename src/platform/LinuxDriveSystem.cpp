@@ -293,8 +293,18 @@ public:
 };
 
 // The paths of the system that a format must never take away.
+// The system stands on the volumes that hold these folders (and /home), and on every volume
+// mounted at or below one of them but "/" (a FAT /boot/efi on a removable disk is one).
 const QStringList kSystemPaths = {QStringLiteral("/"), QStringLiteral("/boot"),
-                                  QStringLiteral("/home")};
+                                  QStringLiteral("/efi"), QStringLiteral("/usr"),
+                                  QStringLiteral("/var")};
+
+// The folders of the user and of the running program, as this process sees them.
+QStringList ownFolders() {
+    QStringList folders = {QDir::homePath()};
+    if (QCoreApplication::instance()) folders << QCoreApplication::applicationDirPath();
+    return folders;
+}
 
 }  // namespace
 
@@ -466,7 +476,9 @@ LabelProblem LinuxDriveSystem::labelProblemOf(const Seen& seen, const QString& l
 int LinuxDriveSystem::setLabel(QChar letter, const QString& label) {
     const auto entry = drive(letter);
     if (!entry) return labelProblemErrno(LabelProblem::NoDrive);
-    const auto seen = seenOf(*entry);
+    // The look for protected data reads the volume, and the relabel goes on with that reading.
+    std::optional<Seen> seen;
+    if (holdsProtectedData(*entry, {}, seen)) return labelProblemErrno(LabelProblem::NotSupported);
     if (!seen) return labelProblemErrno(LabelProblem::NoMedium);
     if (const LabelProblem problem = labelProblemOf(*seen, label); problem != LabelProblem::None)
         return labelProblemErrno(problem);
@@ -490,10 +502,15 @@ int LinuxDriveSystem::format(QChar letter, const QString& fileSystem, const QStr
 }
 
 int LinuxDriveSystem::workOn(QChar letter, const std::function<int()>& work) {
-    LetterAtWork atWork(*this, letter);
-    ++rescansHeld_;
-    const int rc = work();
-    --rescansHeld_;
+    int rc = 0;
+    {
+        LetterAtWork atWork(*this, letter);
+        ++rescansHeld_;
+        rc = work();
+        --rescansHeld_;
+    }
+    // Read once the letter is free again: the volume the work changed stays the same device,
+    // so it raises nothing, but a stick pulled meanwhile is announced gone.
     rescan();
     return rc;
 }
@@ -573,9 +590,14 @@ bool LinuxDriveSystem::holdsProtectedData(const DriveEntry& entry, const QString
     for (qsizetype i = 1; i < swaps.size(); ++i)
         if (!node.isEmpty() && swaps[i].split(' ').value(0) == QFile::encodeName(node)) return true;
     if (seen->volume.mountPoint.isEmpty()) return false;
+    return systemDevices(mounts, folders).contains(seen->volume.deviceNumber);
+}
 
+QSet<QString> LinuxDriveSystem::systemDevices(const QList<MountRow>& mounts,
+                                              const QStringList& folders) const {
+    QSet<QString> devices;
     // A path belongs to the device of the deepest mount that holds it.
-    auto onThisVolume = [&](const QString& hostFolder) {
+    auto deviceHolding = [&](const QString& hostFolder) {
         const MountRow* deepest = nullptr;
         qsizetype depth = -1;
         for (const MountRow& row : mounts) {
@@ -585,15 +607,18 @@ bool LinuxDriveSystem::holdsProtectedData(const DriveEntry& entry, const QString
                 depth = point.size();
             }
         }
-        return deepest && deepest->deviceNumber == seen->volume.deviceNumber;
+        if (deepest) devices.insert(deepest->deviceNumber);
     };
-    for (const QString& path : kSystemPaths)
-        if (onThisVolume(hostPath(path))) return true;
-    for (const QString& folder : folders) {
+    for (const QString& path : kSystemPaths + QStringList{QStringLiteral("/home")})
+        deviceHolding(hostPath(path));
+    for (const QString& folder : ownFolders() + folders) {
         const QString canonical = QFileInfo(folder).canonicalFilePath();
-        if (onThisVolume(QDir::cleanPath(canonical.isEmpty() ? folder : canonical))) return true;
+        deviceHolding(QDir::cleanPath(canonical.isEmpty() ? folder : canonical));
     }
-    return false;
+    for (const MountRow& row : mounts)
+        for (qsizetype i = 1; i < kSystemPaths.size(); ++i)
+            if (isAtOrBelow(row.mountPoint, kSystemPaths[i])) devices.insert(row.deviceNumber);
+    return devices;
 }
 
 QList<ObservedVolume> LinuxDriveSystem::volumesOf(const QList<Seen>& seen) {
@@ -622,6 +647,7 @@ QList<LinuxDriveSystem::Seen> LinuxDriveSystem::readSystem(bool withUnmountedMed
     const QList<MountRow> mounts =
         parseMountInfo(readAllOf(root.filePath(QStringLiteral("proc/self/mountinfo"))));
     if (mountsRead) *mountsRead = mounts;
+    const QSet<QString> system = systemDevices(mounts, {});
     for (const MountRow& row : mounts) {
         Seen s;
         if (row.source.startsWith(QLatin1String("/dev/"))) {
@@ -648,6 +674,9 @@ QList<LinuxDriveSystem::Seen> LinuxDriveSystem::readSystem(bool withUnmountedMed
         s.volume.mountRoot = row.root;
         s.volume.mountPoint = row.mountPoint;
         s.volume.fsType = row.fsType;
+        // The disk the system runs from is no thumbdrive, however it is attached, as Windows
+        // shows a disk it was started from as a fixed disk.
+        if (system.contains(row.deviceNumber)) s.volume.removable = false;
         seen.append(s);
     }
     if (!withUnmountedMedia) return seen;

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -83,6 +84,9 @@ private:
     // of the volume (nothing for C:, which needs no look).
     bool holdsProtectedData(const DriveEntry& entry, const QStringList& folders,
                             std::optional<Seen>& seen) const;
+    // The devices ("major:minor") of the volumes the running system, the user's home, the
+    // program or one of `folders` stand on, by the mount table `mounts`.
+    QSet<QString> systemDevices(const QList<MountRow>& mounts, const QStringList& folders) const;
     VolumeFacts factsOf(const Seen& seen) const;
     // Whether the volume is one this system relabels, and the label one it can write.
     LabelProblem labelProblemOf(const Seen& seen, const QString& label) const;

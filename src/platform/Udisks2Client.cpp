@@ -30,6 +30,14 @@ QDBusMessage methodCall(const QString& object, const QString& interface, const Q
     return call;
 }
 
+// The options of a call that changes a device: the service may ask the user at the seat for
+// authorisation, through the desktop's agent, where its rules want it. The message's own flag
+// says the same to the bus, but the service reads this option.
+QVariantMap askingAllowed(QVariantMap options = {}) {
+    options.insert(QStringLiteral("auth.no_user_interaction"), false);
+    return options;
+}
+
 // Whether the block interface's properties name the device.
 bool isDevice(const QVariantMap& block, quint64 dev, const QString& node) {
     if (dev != 0 && block.value(QStringLiteral("DeviceNumber")).toULongLong() == dev) return true;
@@ -115,13 +123,13 @@ QString Udisks2Client::blockObject(const QString& deviceNumber, const QString& n
 
 int Udisks2Client::setLabel(const QString& object, const QString& label) {
     QDBusMessage call = methodCall(object, kFilesystem, QStringLiteral("SetLabel"));
-    call << label << QVariantMap();
+    call << label << askingAllowed();
     return send(call, kPromptTimeoutMs);
 }
 
 int Udisks2Client::unmount(const QString& object) {
     QDBusMessage call = methodCall(object, kFilesystem, QStringLiteral("Unmount"));
-    call << QVariantMap();
+    call << askingAllowed();
     QDBusMessage reply;
     const int rc = send(call, kPromptTimeoutMs, &reply);
     if (rc != 0 && reply.errorName() == QLatin1String("org.freedesktop.UDisks2.Error.NotMounted"))
@@ -131,13 +139,13 @@ int Udisks2Client::unmount(const QString& object) {
 
 int Udisks2Client::format(const QString& object, const QString& type, const QVariantMap& options) {
     QDBusMessage call = methodCall(object, kBlock, QStringLiteral("Format"));
-    call << type << options;
+    call << type << askingAllowed(options);
     return send(call, kFormatTimeoutMs);
 }
 
 int Udisks2Client::mount(const QString& object) {
     QDBusMessage call = methodCall(object, kFilesystem, QStringLiteral("Mount"));
-    call << QVariantMap();
+    call << askingAllowed();
     return send(call, kPromptTimeoutMs);
 }
 

@@ -10,11 +10,14 @@ QString volumeLabelFromAnswer(const QString& answer) {
     return label;
 }
 
-VolumeRefusal volumeRefusal(const std::optional<DriveEntry>& entry, const QString& acceptedDevice,
-                            bool holdsProtectedData) {
-    if (!entry || acceptedDevice.isEmpty() || entry->deviceId != acceptedDevice)
+VolumeRefusal volumeRefusal(const std::optional<DriveEntry>& entry,
+                            const std::optional<VolumeIdentity>& found,
+                            const VolumeIdentity& accepted, bool holdsProtectedData) {
+    if (!entry || accepted.device.isEmpty() || entry->deviceId != accepted.device)
         return VolumeRefusal::NotTheCheckedDrive;
     if (!entry->hasMedium) return VolumeRefusal::NoMedium;
+    // The same device may hold another volume: a card swapped in its reader.
+    if (!found || *found != accepted) return VolumeRefusal::NotTheCheckedDrive;
     if (entry->kind != DriveKind::Removable) return VolumeRefusal::NotRemovable;
     if (holdsProtectedData) return VolumeRefusal::HoldsProtectedData;
     return VolumeRefusal::None;
@@ -48,7 +51,7 @@ std::pair<std::int32_t, std::int32_t> rescanArguments(const std::optional<DriveE
     if (!entry || !entry->hasMedium || acceptedDevice.isEmpty() ||
         entry->deviceId != acceptedDevice)
         return {0, 0};
-    return {DeviceBroadcast::Volume, DeviceBroadcast::unitMask(entry->letter)};
+    return {DeviceBroadcast::Volume, 0};
 }
 
 }  // namespace qzn

@@ -24,14 +24,18 @@ enum class VolumeRefusal {
 };
 
 // `entry` is the drive table's entry of the letter in use (none when the letter is gone),
-// `acceptedDevice` the device the last scan accepted there.
-VolumeRefusal volumeRefusal(const std::optional<DriveEntry>& entry, const QString& acceptedDevice,
-                            bool holdsProtectedData);
+// `found` the identity of the volume it holds now and `accepted` that of the volume the last
+// scan checked there.
+VolumeRefusal volumeRefusal(const std::optional<DriveEntry>& entry,
+                            const std::optional<VolumeIdentity>& found,
+                            const VolumeIdentity& accepted, bool holdsProtectedData);
 // The notice a refusal shows; `drive` is the letter in use, possibly empty.
 QString volumeRefusalText(VolumeRefusal refusal, const QString& drive);
 
 // What the rescan after a rename or format looks at: the drive in use while it still holds
-// the device the last scan accepted (a volume event for its letter), else the plain rescan.
+// the device the last scan accepted, else the plain rescan. Either way the identifier is 0,
+// so that the status bar tells a rescan from a device event; a volume scan with identifier 0
+// keeps the letter in use.
 std::pair<std::int32_t, std::int32_t> rescanArguments(const std::optional<DriveEntry>& entry,
                                                       const QString& acceptedDevice);
 

@@ -27,8 +27,9 @@ bool cannotFormat(int error) {
 
 }  // namespace
 
-frmFormat::frmFormat(DriveSystem& drives, QChar letter, const QString& deviceId, QWidget* parent)
-    : QDialog(parent), drives_(drives), letter_(letter.toUpper()), deviceId_(deviceId) {
+frmFormat::frmFormat(DriveSystem& drives, QChar letter, const VolumeIdentity& volume,
+                     QWidget* parent)
+    : QDialog(parent), drives_(drives), letter_(letter.toUpper()), volume_(volume) {
     setObjectName(QStringLiteral("frmFormat"));
     setWindowTitle(QStringLiteral("Format Thumbdrive (%1:)").arg(letter_));
     setModal(true);
@@ -82,9 +83,9 @@ frmFormat::frmFormat(DriveSystem& drives, QChar letter, const QString& deviceId,
     connect(cmdClose, &QPushButton::clicked, this, &frmFormat::reject);
 }
 
-int frmFormat::formatDrive(DriveSystem& drives, QChar letter, const QString& deviceId,
+int frmFormat::formatDrive(DriveSystem& drives, QChar letter, const VolumeIdentity& volume,
                            QWidget* parent) {
-    frmFormat window(drives, letter, deviceId, parent);
+    frmFormat window(drives, letter, volume, parent);
     window.exec();
     return window.formatResult();
 }
@@ -106,9 +107,10 @@ void frmFormat::setWorking(bool working) {
 }
 
 void frmFormat::cmdStart_Click() {
-    // The window may have stood open while the stick was pulled and another put in.
-    const auto entry = drives_.drive(letter_);
-    if (!entry || entry->deviceId != deviceId_) {
+    // The window may have stood open while the stick was pulled and another put in, or the
+    // card in a reader swapped for another, which stays the same device.
+    const auto found = drives_.identity(letter_);
+    if (!found || *found != volume_) {
         if (result_ != 0) result_ = CannotFormat;
         lblStatus->setText(
             QStringLiteral("Drive %1: no longer holds the thumbdrive this window was opened for.")
@@ -123,6 +125,9 @@ void frmFormat::cmdStart_Click() {
     const int error =
         drives_.format(letter_, cboFileSystem->currentText(), label, chkQuick->isChecked());
     setWorking(false);
+    // Whatever the format did to the volume, it is still the one this window works on.
+    if (const auto after = drives_.identity(letter_); after && after->device == volume_.device)
+        volume_ = *after;
 
     if (error == 0) {
         result_ = 0;

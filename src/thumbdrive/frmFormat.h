@@ -8,9 +8,9 @@
 #include <QProgressBar>
 #include <QPushButton>
 
-namespace qzn {
+#include "platform/DriveSystem.h"
 
-class DriveSystem;
+namespace qzn {
 
 // The format window: file system FAT or FAT32, the volume label and a quick format, Start
 // and Close. It formats only the device it was opened for, and answers as the shell's format
@@ -23,11 +23,11 @@ public:
     static constexpr int FormatCancelled = -2;
     static constexpr int CannotFormat = -3;
 
-    frmFormat(DriveSystem& drives, QChar letter, const QString& deviceId,
+    frmFormat(DriveSystem& drives, QChar letter, const VolumeIdentity& volume,
               QWidget* parent = nullptr);
 
     // Shows the window modally and gives its answer once it is closed.
-    static int formatDrive(DriveSystem& drives, QChar letter, const QString& deviceId,
+    static int formatDrive(DriveSystem& drives, QChar letter, const VolumeIdentity& volume,
                            QWidget* parent);
     int formatResult() const { return result_; }
 
@@ -49,7 +49,9 @@ private:
 
     DriveSystem& drives_;
     QChar letter_;
-    QString deviceId_;
+    // The volume the window formats: the one it was opened for, and then what its own
+    // formats made of it.
+    VolumeIdentity volume_;
     int result_ = FormatCancelled;
     bool formatting_ = false;
 };

@@ -33,9 +33,11 @@ void setBackupRow(frmMain& w, Routine& r, bool update, bool restore, bool addAll
     enable(r, w.btnUSB_Docs[AddPresets], true);
 }
 
-// A drive the scan does not take leaves nothing enabled that would act on it.
+// A drive the scan does not take leaves nothing enabled that would act on it. It stays the
+// drive that was checked: File > Format must still reach a stick with no or the wrong file
+// system.
 void refuseDrive(frmMain& w, CodeModule& cm, Routine& r) {
-    forgetThumbdrive(w, cm);
+    cm.UsbPresent = false;
     disableThumbdriveButtons(w, r);
 }
 

@@ -17,8 +17,13 @@ namespace {
 
 QChar letterOf(const QString& drive) { return parseDriveText(drive).letter; }
 
-// Whether the drive in use may be relabelled or formatted now: it must still hold the device
-// the last scan accepted, a removable medium holding neither the system nor the program's or
+// The volume the last scan checked in the drive in use, as the scan recorded it.
+VolumeIdentity checkedVolume(const frmMain& w) {
+    return VolumeIdentity{w.UsbDeviceId, w.UsbSerialNumber.toUInt(nullptr, 16), w.UsbVolumeName};
+}
+
+// Whether the drive in use may be relabelled or formatted now: it must still hold the volume
+// the last scan checked, a removable medium holding neither the system nor the program's or
 // the user's folders.
 VolumeRefusal refusalFor(frmMain& w) {
     CodeModule& cm = w.cm();
@@ -28,7 +33,8 @@ VolumeRefusal refusalFor(frmMain& w) {
     const QStringList folders = {cm.ProgramFolder, cm.DocumentsFolder,
                                  cm.platform().environment->documentsFolder()};
     const bool holds = entry && drives.holdsProtectedData(letter, folders);
-    return volumeRefusal(entry, w.UsbDeviceId, holds);
+    const auto found = entry ? drives.identity(letter) : std::nullopt;
+    return volumeRefusal(entry, found, checkedVolume(w), holds);
 }
 
 // Shows the notice of a refusal and leaves the routine; does nothing when there is none.
@@ -125,11 +131,14 @@ void frmMain::mnuFileFormat_Click() {
         r.step(QString(), [&] {
             // The boxes let events run: the stick may have been swapped meanwhile.
             leaveWhenRefused(*this, r);
-            result =
-                frmFormat::formatDrive(*cm_.platform().drives, letterOf(drive), UsbDeviceId, this);
+            result = frmFormat::formatDrive(*cm_.platform().drives, letterOf(drive),
+                                            checkedVolume(*this), this);
         });
-        // Only a volume that was formatted gets the organ folder: a cancelled or failed format
-        // leaves the drive as it was, still empty and still offered a format.
+        // Close without a format ends the command: the drive is as it was, and a rescan would
+        // only offer the same format again.
+        if (result == frmFormat::FormatCancelled) r.leave();
+        // Only a volume that was formatted gets the organ folder: a failed format leaves the
+        // drive without one, still offered a format.
         if (result >= 0) {
             r.step(QString(), [&] {
                 const QString root = cm_.platform().drives->rootOf(letterOf(drive));

@@ -4,6 +4,7 @@
 #include <QSaveFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <cerrno>
 
 #include "platform/FakeDriveSystem.h"
 #include "platform/FileFakeDriveSystem.h"
@@ -60,6 +61,35 @@ TEST(FakeDriveSystem, PlugAndUnplugAnnounceEachChangeExactlyOnce) {
     EXPECT_FALSE(fake.replug(u'E'));
     EXPECT_EQ(log.take(), QStringList{QStringLiteral("+E")});
     EXPECT_EQ(fake.volumeFacts(u'E').label, QStringLiteral("ORGAN1"));
+}
+
+// As on the real system, a stick the system stands on is a fixed disk that is left alone.
+TEST(FakeDriveSystem, AStickHoldingASystemFolderIsAFixedDiskLeftAlone) {
+    QTemporaryDir stick;
+    struct Case {
+        QString folder;
+        bool system;
+    };
+    const Case cases[] = {{"/boot/efi", true},
+                          {"/efi", true},
+                          {"/usr/local", true},
+                          {"/var", true},
+                          {"/", true},
+                          {QDir::homePath() + "/..", true},
+                          {stick.path() + "/x", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder.toStdString());
+        FakeDriveSystem drives;
+        FakeDrive drive;
+        drive.folder = c.folder;
+        const QChar letter = drives.addDrive(drive);
+        EXPECT_EQ(drives.kindOf(letter), c.system ? DriveKind::Fixed : DriveKind::Removable);
+        EXPECT_EQ(drives.holdsProtectedData(letter, {}), c.system);
+        if (c.system) {
+            EXPECT_EQ(drives.format(letter, "FAT32", "ORGAN", true), ENOTSUP);
+            EXPECT_EQ(drives.setLabel(letter, "ORGAN"), ENOTSUP);
+        }
+    }
 }
 
 TEST(FakeDriveSystem, EmptySlotHasNoRootAndUnreadableFacts) {
@@ -234,8 +264,9 @@ TEST_F(FileFakeTest, EditingTheFilePlugsAndUnplugsPerLetter) {
         {"E: removable FAT32 \"ORGAN1\" 1 /tmp\nF: removable FAT32 \"ORGAN2\" 2 /tmp\n", {}},
         // F leaves, G arrives; a new label on E alone is no event.
         {"E: removable FAT32 \"RENAMED\" 1 /tmp\nG: removable FAT \"G\" 3 /tmp\n", {"-F", "+G"}},
-        // Another medium in E (new serial): it leaves and arrives again.
-        {"E: removable FAT32 \"RENAMED\" 9 /tmp\nG: removable FAT \"G\" 3 /tmp\n", {"-E", "+E"}},
+        // Another volume in E's folder (new serial) is the same device, as a card swapped in
+        // its reader is: no event.
+        {"E: removable FAT32 \"RENAMED\" 9 /tmp\nG: removable FAT \"G\" 3 /tmp\n", {}},
         // A broken line for G: G is gone, E stays.
         {"E: removable FAT32 \"RENAMED\" 9 /tmp\nG: removable FAT \"G /tmp\n", {"-G"}},
         // Another kind, folder or an empty slot is another device; a file system alone is not.
@@ -244,9 +275,9 @@ TEST_F(FileFakeTest, EditingTheFilePlugsAndUnplugsPerLetter) {
         {"E: fixed exFAT \"RENAMED\" 9 /var/tmp\n", {}},
         {"E: fixed exFAT \"RENAMED\" 9 /var/tmp nomedia\n", {"-E", "+E"}},
         // Removals come before arrivals.
-        {"D: fixed exFAT \"\" 1 /tmp\nE: fixed exFAT \"RENAMED\" - /var/tmp nomedia\n",
+        {"D: fixed exFAT \"\" 1 /tmp\nE: fixed exFAT \"RENAMED\" - /tmp nomedia\n",
          {"-E", "+D", "+E"}},
-        {"E: fixed exFAT \"RENAMED\" - /var/tmp nomedia\n", {"-D"}},
+        {"E: fixed exFAT \"RENAMED\" - /tmp nomedia\n", {"-D"}},
         // Every drive unplugged.
         {"# nothing plugged in\n", {"-E"}},
     };

@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryDir>
+#include <cerrno>
 #include <functional>
 
 #include "platform/FakeDriveSystem.h"
@@ -203,6 +205,34 @@ TEST(LinuxDriveSystem, SystemMountsLeaveOnlyTheRootDrive) {
     const VolumeFacts c = drives.volumeFacts(QLatin1Char('C'));
     EXPECT_TRUE(c.readable);
     EXPECT_EQ(c.fileSystem, QStringLiteral("ext4"));
+}
+
+// A removable disk that the system runs from is no thumbdrive: it is neither offered, nor
+// formatted, nor relabelled.
+TEST(LinuxDriveSystem, ARemovableDiskHoldingASystemMountIsAFixedDiskLeftAlone) {
+    struct Case {
+        const char* mountPoint;
+        bool system;
+    };
+    const Case cases[] = {
+        {"/boot/efi", true},     {"/efi", true},
+        {"/boot", true},         {"/usr", true},
+        {"/var/lib/data", true}, {"/media/owner/ORGAN1", false},
+        {"/mnt/usr", false},     {"/media/owner/boot", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mountPoint);
+        FakeSysTree tree;
+        tree.addUsbStick("sdb", "vfat", "FAT32", "ESP", "1A2B-3C4D", c.mountPoint);
+        LinuxDriveSystem drives(tree.root(), tree.devices());
+        ASSERT_EQ(drives.rootOf(u'D'), tree.hostPath(c.mountPoint));
+        EXPECT_EQ(drives.kindOf(u'D'), c.system ? DriveKind::Fixed : DriveKind::Removable);
+        EXPECT_EQ(drives.holdsProtectedData(u'D', {}), c.system);
+        if (c.system) {
+            EXPECT_EQ(drives.format(u'D', "FAT32", "ORGAN", true), ENOTSUP);
+            EXPECT_EQ(drives.setLabel(u'D', "ORGAN"), ENOTSUP);
+        }
+    }
 }
 
 TEST(LinuxDriveSystem, NoLetterForSlotsAndForVolumesWaitingToBeMounted) {
@@ -546,7 +576,8 @@ TEST(FatLabelRule, EachBackendRefusesWhatItsWritingCannotTake) {
     // The in-process fake stands for a volume Windows writes: code page 850.
     FakeDriveSystem fake;
     FakeDrive stick;
-    stick.folder = QStringLiteral("/tmp");
+    const QTemporaryDir stickFolder;
+    stick.folder = stickFolder.path();
     const QChar fakeLetter = fake.addDrive(stick);
 
     // No image behind the node: a label that passes fails later, at the writing.

@@ -3,8 +3,11 @@
 #include <QDBusArgument>
 #include <QFile>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <cerrno>
+#include <functional>
+#include <optional>
 
 #include "platform/LinuxDriveSystem.h"
 #include "platform/Udisks2Client.h"
@@ -21,6 +24,7 @@ class NoMounts : public MountControl {
 public:
     int unmount(const QString& mountPoint) override {
         log << mountPoint;
+        if (whileUnmounted) whileUnmounted();
         return 0;
     }
     int mount(const QString&, const QString& mountPoint, const QString&) override {
@@ -28,6 +32,7 @@ public:
         return 0;
     }
     QStringList log;
+    std::function<void()> whileUnmounted;
 };
 
 // The Linux backend with UDisks2 on a private bus, over a fake system tree whose stick holds
@@ -111,7 +116,8 @@ TEST_F(Udisks2, RelabelSendsTheLabelAsOneString) {
     ASSERT_EQ(drives->setLabel(u'E', "MY ORGAN'S"), 0);
     EXPECT_EQ(calls(), QStringList{"Filesystem.SetLabel " + kStickObject});
     EXPECT_EQ(service->calls.back().arguments[0].toString(), "MY ORGAN'S");
-    EXPECT_TRUE(options(int(service->calls.size()) - 1, 1).isEmpty());
+    EXPECT_EQ(options(int(service->calls.size()) - 1, 1),
+              (QVariantMap{{"auth.no_user_interaction", false}}));
     EXPECT_EQ(labelOnImage(), "ORGAN1");
 }
 
@@ -131,6 +137,83 @@ TEST_F(Udisks2, WithoutTheServiceDosfstoolsDoTheWork) {
     ASSERT_EQ(drives->setLabel(u'E', "NEW"), 0);
     EXPECT_EQ(labelOnImage(), "NEW");
     EXPECT_EQ(mounts.log, (QStringList{kStick, kStick}));
+}
+
+// The service wants authorisation for each change under the desktop's rules; the program
+// lets it ask the user, by the option the service reads and by the message's flag.
+TEST_F(Udisks2, EveryChangeLetsTheServiceAskTheUserForAuthorisation) {
+    startService();
+    ASSERT_EQ(drives->setLabel(u'E', "NEW"), 0);
+    ASSERT_EQ(drives->format(u'E', "FAT32", "NEW", true), 0);
+
+    QStringList members;
+    for (const FakeUdisks2::Call& c : service->calls) {
+        if (c.member == "GetManagedObjects") continue;
+        members << c.member;
+        SCOPED_TRACE(c.member.toStdString());
+        const QVariantMap callOptions = qdbus_cast<QVariantMap>(
+            c.arguments[c.member == "SetLabel" || c.member == "Format" ? 1 : 0]
+                .value<QDBusArgument>());
+        ASSERT_TRUE(callOptions.contains("auth.no_user_interaction"));
+        EXPECT_FALSE(callOptions.value("auth.no_user_interaction").toBool());
+        EXPECT_TRUE(c.interactiveAuthorisationAllowed);
+    }
+    EXPECT_EQ(members, (QStringList{"SetLabel", "Unmount", "Format", "Mount"}));
+}
+
+// What the stand-in refuses, as the real service does: a change whose options forbid asking
+// the user, while authorisation is needed.
+TEST_F(Udisks2, TheServiceRefusesAChangeThatMayNotAskForAuthorisation) {
+    startService();
+    struct Case {
+        const char* name;
+        std::optional<bool> noUserInteraction;
+        bool needed;
+        QString error;  // empty: done
+    };
+    const QString refused = "org.freedesktop.UDisks2.Error.NotAuthorizedCanObtain";
+    const Case cases[] = {
+        {"may ask", false, true, ""},
+        {"says nothing, so may ask", std::nullopt, true, ""},
+        {"may not ask", true, true, refused},
+        {"may not ask, nothing to ask", true, false, ""},
+    };
+    QDBusConnection caller = bus.connect("caller");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        service->setAuthorisationNeeded(c.needed);
+        for (const QString member : {"SetLabel", "Format", "Mount", "Unmount"}) {
+            SCOPED_TRACE(member.toStdString());
+            const bool block = member == "Format";
+            QDBusMessage call = QDBusMessage::createMethodCall(
+                "org.freedesktop.UDisks2", kStickObject,
+                block ? "org.freedesktop.UDisks2.Block" : "org.freedesktop.UDisks2.Filesystem",
+                member);
+            call.setInteractiveAuthorizationAllowed(true);
+            QVariantMap callOptions;
+            if (c.noUserInteraction)
+                callOptions.insert("auth.no_user_interaction", *c.noUserInteraction);
+            if (member == "SetLabel") call << QString("NEW");
+            if (member == "Format") call << QString("vfat");
+            call << callOptions;
+            const QDBusMessage reply = caller.call(call, QDBus::BlockWithGui, 30000);
+            EXPECT_EQ(reply.errorName(), c.error);
+        }
+    }
+}
+
+TEST_F(Udisks2, AStickPulledDuringAFormatIsAnnouncedGoneOnceTheFormatEnds) {
+    QSignalSpy removals(drives.get(), &DriveSystem::deviceRemoveComplete);
+    QSignalSpy arrivals(drives.get(), &DriveSystem::deviceArrival);
+    mounts.whileUnmounted = [&] { tree.pull("sdb"); };
+
+    // Whatever the format made of the device node, the stick has gone.
+    drives->format(u'E', "FAT32", "ORGAN2", true);
+
+    ASSERT_EQ(removals.size(), 1);
+    EXPECT_EQ(removals[0][1].toInt(), DeviceBroadcast::unitMask(u'E'));
+    EXPECT_TRUE(arrivals.isEmpty());
+    EXPECT_FALSE(drives->drive(u'E').has_value());
 }
 
 }  // namespace

@@ -16,6 +16,24 @@ using ManagedObjects = QMap<QDBusObjectPath, Interfaces>;
 
 const QString kRoot = QStringLiteral("/org/freedesktop/UDisks2");
 
+// The calls that change a device, with where their options stand among the arguments.
+const QHash<QString, int> kOptionsOfAuthorisedCalls = {
+    {QStringLiteral("SetLabel"), 1},
+    {QStringLiteral("Format"), 1},
+    {QStringLiteral("Mount"), 0},
+    {QStringLiteral("Unmount"), 0},
+};
+
+// What the service reads of a call to decide whether it may ask the user for authorisation:
+// the option alone, for the flag of the D-Bus message is not what it looks at.
+bool mayAskTheUser(const QDBusMessage& message, int optionsIndex) {
+    const QVariant argument = message.arguments().value(optionsIndex);
+    const QVariantMap options = argument.canConvert<QDBusArgument>()
+                                    ? qdbus_cast<QVariantMap>(argument.value<QDBusArgument>())
+                                    : argument.toMap();
+    return !options.value(QStringLiteral("auth.no_user_interaction"), false).toBool();
+}
+
 }  // namespace
 
 PrivateBus::PrivateBus() {
@@ -77,10 +95,17 @@ void FakeUdisks2::failNext(const QString& member, const QString& errorName) {
 QString FakeUdisks2::introspect(const QString&) const { return QString(); }
 
 bool FakeUdisks2::handleMessage(const QDBusMessage& message, const QDBusConnection& connection) {
-    calls.append({message.path(), message.interface(), message.member(), message.arguments()});
+    calls.append({message.path(), message.interface(), message.member(), message.arguments(),
+                  message.isInteractiveAuthorizationAllowed()});
     QDBusMessage reply;
+    const auto authorised = kOptionsOfAuthorisedCalls.constFind(message.member());
     if (const QString error = failures_.take(message.member()); !error.isEmpty())
         reply = message.createErrorReply(error, QStringLiteral("refused by the test"));
+    else if (authorisationNeeded_ && authorised != kOptionsOfAuthorisedCalls.constEnd() &&
+             !mayAskTheUser(message, *authorised))
+        reply = message.createErrorReply(
+            QStringLiteral("org.freedesktop.UDisks2.Error.NotAuthorizedCanObtain"),
+            QStringLiteral("Not authorized to perform operation"));
     else if (message.member() == QLatin1String("GetManagedObjects"))
         reply = managedObjects(message);
     else if (message.member() == QLatin1String("Mount"))

@@ -29,7 +29,10 @@ private:
 
 // A stand-in for UDisks2 on a bus: the object manager and one block object with a FAT file
 // system per device added. It records each call and answers it at once, with a scripted
-// error where one is set.
+// error where one is set. As the real service under the desktop's default rules, it wants
+// authorisation for what changes a device (relabel, format, mount, unmount), and refuses such
+// a call whose options say "auth.no_user_interaction": authorisation that may not ask the
+// user is not given.
 class FakeUdisks2 : public QDBusVirtualObject {
 public:
     struct Call {
@@ -37,6 +40,7 @@ public:
         QString interface;
         QString member;
         QVariantList arguments;
+        bool interactiveAuthorisationAllowed = false;  // the message's own flag
     };
 
     // Exports itself on `bus` and takes the service's name there.
@@ -47,6 +51,9 @@ public:
     void addBlock(const QString& name, unsigned major, unsigned minor);
     // The next call of `member` fails with the D-Bus error `errorName`.
     void failNext(const QString& member, const QString& errorName);
+    // Whether the calls that change a device need authorisation (the default), or are
+    // allowed as they come, as for a user the rules allow everything.
+    void setAuthorisationNeeded(bool needed) { authorisationNeeded_ = needed; }
 
     QList<Call> calls;
 
@@ -63,6 +70,7 @@ private:
     };
     QList<Block> blocks_;
     QHash<QString, QString> failures_;
+    bool authorisationNeeded_ = true;
 };
 
 }  // namespace qzn::test

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QSignalBlocker>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -61,6 +62,16 @@ public:
                          true, true};
     }
 
+    // Another card put in the reader of the organ stick's card: the same slot and device,
+    // another volume.
+    FakeDrive swappedCard() const {
+        FakeDrive card = organStick();
+        card.label = "HOLIDAY";
+        card.serial = 0x5EED0001;
+        writeFile(card.folder + "/holiday.jpg", "photo");
+        return card;
+    }
+
     void chooseFileFormat() { w->mnuFileFormat->trigger(); }
     void clickRename() { QTest::mouseClick(w->btnRenameVol, Qt::LeftButton); }
 
@@ -101,6 +112,16 @@ inline QList<Refusal> refusals() {
              t.tp.drives.addDrive(other);
          },
          "Drive E: no longer holds the thumbdrive that was checked. Nothing was changed."},
+        {"another card in the same reader",
+         [=](VolumeCommand& t) {
+             stickAt(t, t.organStick());
+             // Swapped within the moment the system waits for a device to settle: no event
+             // tells of it.
+             const QSignalBlocker quiet(&t.tp.drives);
+             t.tp.drives.unplug(u'E');
+             t.tp.drives.addDrive(t.swappedCard());
+         },
+         "Drive E: no longer holds the thumbdrive that was checked. Nothing was changed."},
         {"the stick left",
          [=](VolumeCommand& t) {
              stickAt(t, t.organStick());
@@ -126,7 +147,7 @@ inline QList<Refusal> refusals() {
         {"the drive holds the documents folder",
          [=](VolumeCommand& t) {
              FakeDrive home = t.organStick();
-             home.folder = t.tp.home();
+             home.folder = t.cm->DocumentsFolder;
              stickAt(t, home);
          },
          "Drive E: holds system or program folders. Nothing was changed."},

@@ -36,6 +36,76 @@ TEST_F(FormatOffer, YesToTheWrongFileSystemOfferFormatsTheStickAndTakesItInUse) 
     EXPECT_FALSE(cm->busy());
 }
 
+TEST_F(FormatOffer, CloseInTheFormatWindowEndsTheOffer) {
+    tp.messageBox.answerAll({MsgAnswerCode::Yes, MsgAnswerCode::Yes, MsgAnswerCode::Ok});
+    whenFormatWindowOpens(
+        [&](frmFormat& window) { QTest::mouseClick(window.cmdClose, Qt::LeftButton); });
+    QDir().mkpath(stick());
+    tp.drives.plug(FakeDrive{{}, stick(), DriveKind::Removable, "NTFS", "NEW", 5});
+
+    QStringList titles;
+    for (const ShownBox& box : tp.messageBox.shown()) titles << box.title;
+    EXPECT_EQ(titles,
+              (QStringList{"WRONG FILE SYSTEM", "FORMAT THUMBDRIVE", "Quorin_File_Manager"}));
+    EXPECT_EQ(scans(), 1);
+    EXPECT_TRUE(tp.drives.formatCalls().isEmpty());
+    EXPECT_FALSE(cm->UsbPresent);
+    EXPECT_FALSE(cm->busy());
+}
+
+// A stick the scan refuses for its file system is still the drive File > Format works on.
+TEST_F(FormatOffer, AStickWithNoOrTheWrongFileSystemCanBeFormattedFromTheMenu) {
+    struct Case {
+        const char* name;
+        QString fileSystem;
+        QStringList files;
+        QList<int> scanAnswers;  // the scan's notice or offer
+    };
+    const Case cases[] = {
+        {"blank stick", "", {}, {MsgAnswerCode::No}},
+        {"NTFS stick with files", "NTFS", {"photo.jpg"}, {MsgAnswerCode::Ok}},
+        {"empty exFAT stick, offer declined", "exFAT", {}, {MsgAnswerCode::No}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tp.messageBox.clear();
+        tp.drives.unplug(u'E');
+        QDir(stick()).removeRecursively();
+        QDir().mkpath(stick());
+        for (const QString& f : c.files) writeFile(stick() + "/" + f, "x");
+        for (const int answer : c.scanAnswers) tp.messageBox.answer(answer);
+        ASSERT_EQ(tp.drives.plug(FakeDrive{u'E', stick(), DriveKind::Removable, c.fileSystem, "NEW",
+                                           5, true, true}),
+                  QChar(u'E'));
+        ASSERT_FALSE(cm->UsbPresent);
+        const QStringList scanBoxes = [&] {
+            QStringList titles;
+            for (const ShownBox& box : tp.messageBox.shown()) titles << box.title;
+            return titles;
+        }();
+        tp.messageBox.clear();
+        tp.messageBox.answerAll({MsgAnswerCode::Yes, MsgAnswerCode::Ok});
+        whenFormatWindowOpens([&](frmFormat& window) {
+            window.txtLabel->setText("organ2");
+            QTest::mouseClick(window.cmdStart, Qt::LeftButton);
+            EXPECT_EQ(window.lblStatus->text(), "Format complete.");
+            QTest::mouseClick(window.cmdClose, Qt::LeftButton);
+        });
+
+        w->mnuFileFormat->trigger();
+
+        ASSERT_FALSE(tp.messageBox.shown().empty());
+        EXPECT_EQ(tp.messageBox.shown()[0].title, "FORMAT THUMBDRIVE");
+        EXPECT_TRUE(tp.messageBox.scriptUsedUp());
+        ASSERT_FALSE(tp.drives.formatCalls().isEmpty());
+        EXPECT_EQ(tp.drives.formatCalls().back().label, "ORGAN2");
+        EXPECT_TRUE(cm->UsbPresent);
+        EXPECT_EQ(w->UsbFileSystem, tp.drives.formatCalls().back().fileSystem);
+        EXPECT_EQ(w->flbUSB->Path(), stick() + "/QUORIN");
+        EXPECT_FALSE(scanBoxes.isEmpty());
+    }
+}
+
 // A drive table whose format runs `duringFormat` while it works.
 class SlowFormatDrives : public FakeDriveSystem {
 public:
@@ -51,7 +121,7 @@ TEST_F(FormatOffer, AFormatUnderWayCannotBeClosed) {
     QDir().mkpath(stick());
     const QChar letter =
         drives.addDrive(FakeDrive{{}, stick(), DriveKind::Removable, "NTFS", "NEW", 5});
-    frmFormat window(drives, letter, drives.drive(letter)->deviceId, w.get());
+    frmFormat window(drives, letter, *drives.identity(letter), w.get());
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     bool closed = true;

@@ -69,6 +69,9 @@ TEST_F(Format, AStickWithFilesAskedFormattedAndGivenTheOrganFolder) {
     EXPECT_EQ(entriesOf(stick()), QStringList{"QUORIN"});
     EXPECT_EQ(entriesOf(stick() + "/QUORIN"), QStringList{});
     EXPECT_EQ(scans() - scansBefore, 1);
+    EXPECT_EQ(w->sbarPanels[3]->text(),
+              "Volume Name: ORGAN2  Serial Number:" + QString::number(facts.serial, 16).toUpper() +
+                  "  DevID:0");
     EXPECT_FALSE(cm->busy());
 }
 
@@ -101,7 +104,7 @@ TEST_F(Format, NoToTheQuestionEndsEverything) {
 }
 
 // Only a format that succeeded gives the stick an organ folder; the drive is rescanned after
-// each answer of the window.
+// each answer of the window but a Close without a format, which changed nothing.
 TEST_F(Format, EachAnswerOfTheFormatWindow) {
     struct Case {
         const char* name;
@@ -131,12 +134,13 @@ TEST_F(Format, EachAnswerOfTheFormatWindow) {
             if (c.failure >= 0) QTest::mouseClick(window.cmdStart, Qt::LeftButton);
             EXPECT_EQ(window.lblStatus->text(), c.status);
             // The rescan of a stick left without its organ folder offers to make one.
-            if (c.result < 0) tp.messageBox.answer(MsgAnswerCode::No);
+            if (c.result < 0 && c.failure >= 0) tp.messageBox.answer(MsgAnswerCode::No);
         });
 
         EXPECT_EQ(result, c.result);
         EXPECT_EQ(entriesOf(stick()), c.result >= 0 ? QStringList{"QUORIN"} : QStringList{});
-        EXPECT_EQ(scans() - scansBefore, 1);
+        EXPECT_EQ(scans() - scansBefore, c.failure >= 0 ? 1 : 0);
+        EXPECT_TRUE(tp.messageBox.scriptUsedUp());
     }
 }
 
@@ -179,22 +183,44 @@ TEST_F(Format, RefusesADriveItMustLeaveAlone) {
 }
 
 TEST_F(Format, TheWindowFormatsOnlyTheStickItWasOpenedFor) {
-    acceptInE(organStick());
-    writeFile(stick() + "/song.mp3", "ID3");
-    FakeDrive other = organStick();
-    other.folder = tp.home() + "/other";
-    writeFile(other.folder + "/holiday.jpg", "photo");
-
-    const int result = formatWith(*this, [&](frmFormat& window) {
+    struct Case {
+        const char* name;
+        std::function<FakeDrive(Format&)> swap;  // what is put in E: while the window is open
+    };
+    const Case cases[] = {
+        {"another stick in the letter",
+         [](Format& t) {
+             FakeDrive other = t.organStick();
+             other.folder = t.tp.home() + "/other";
+             writeFile(other.folder + "/holiday.jpg", "photo");
+             return other;
+         }},
+        {"another card in the same reader", [](Format& t) { return t.swappedCard(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tp.messageBox.clear();
         tp.drives.unplug(u'E');
-        tp.drives.plug(other);
-        QTest::mouseClick(window.cmdStart, Qt::LeftButton);
-        tp.messageBox.answer(MsgAnswerCode::No);  // the rescan's organ folder offer
-    });
+        QDir(stick()).removeRecursively();
+        acceptInE(organStick());
+        writeFile(stick() + "/song.mp3", "ID3");
+        QString swappedFolder;
 
-    EXPECT_EQ(result, frmFormat::CannotFormat);
-    EXPECT_TRUE(tp.drives.formatCalls().isEmpty());
-    EXPECT_EQ(entriesOf(other.folder), QStringList{"holiday.jpg"});
+        const int result = formatWith(*this, [&](frmFormat& window) {
+            tp.drives.unplug(u'E');
+            const FakeDrive swapped = c.swap(*this);
+            swappedFolder = swapped.folder;
+            tp.drives.plug(swapped);
+            QTest::mouseClick(window.cmdStart, Qt::LeftButton);
+            EXPECT_EQ(window.lblStatus->text(),
+                      "Drive E: no longer holds the thumbdrive this window was opened for.");
+            tp.messageBox.answer(MsgAnswerCode::No);  // the rescan's organ folder offer
+        });
+
+        EXPECT_EQ(result, frmFormat::CannotFormat);
+        EXPECT_TRUE(tp.drives.formatCalls().isEmpty());
+        EXPECT_TRUE(entriesOf(swappedFolder).contains("holiday.jpg"));
+    }
 }
 
 }  // namespace

@@ -59,7 +59,7 @@ TEST_F(RenameVol, EachAnswerOfTheUser) {
         EXPECT_EQ(tp.drives.volumeFacts(u'E').label, c.label);
         // The rescan writes the label it finds over the old label's line.
         EXPECT_EQ(w->sbarPanels[3]->text(),
-                  c.rescanned ? "Volume Name: " + c.label + "  Serial Number:1A2B3C4D  DevID:16"
+                  c.rescanned ? "Volume Name: " + c.label + "  Serial Number:1A2B3C4D  DevID:0"
                               : QString("before"));
         EXPECT_EQ(scans() - scansBefore, c.rescanned ? 1 : 0);
         EXPECT_FALSE(cm->busy());

@@ -218,7 +218,8 @@ TEST_F(Scan, ARefusedDriveLeavesNothingEnabledThatWouldActOnIt) {
         EXPECT_EQ(w->UsbDriveLetter, QString(other));
         EXPECT_EQ(w->UsbFileSystem, c.fileSystem);
         EXPECT_FALSE(cm->UsbPresent);
-        EXPECT_EQ(w->UsbDeviceId, "");
+        // Still the drive checked, for File > Format.
+        EXPECT_EQ(w->UsbDeviceId, drives.drive(other)->deviceId);
         EXPECT_EQ(thumbdriveButtons(), Buttons(6, false));
         if (c.showsOrganFolder) {
             EXPECT_EQ(w->flbUSB->Path(), root + "/QUORIN");
