@@ -5,7 +5,19 @@ namespace {
 
 // The main window with the format the program itself runs: a stick plugged in is judged by
 // the scan, and a Yes to its offer opens the real format window.
-using FormatOffer = VolumeCommand;
+class FormatOffer : public VolumeCommand {
+protected:
+    // An empty stick of a file system the organ cannot read: the scan offers a format.
+    void plugEmptyNtfsStick() {
+        QDir().mkpath(stick());
+        tp.drives.plug(FakeDrive{{}, stick(), DriveKind::Removable, "NTFS", "NEW", 5});
+    }
+    QStringList shownTitles() const {
+        QStringList titles;
+        for (const ShownBox& box : tp.messageBox.shown()) titles << box.title;
+        return titles;
+    }
+};
 
 TEST_F(FormatOffer, YesToTheWrongFileSystemOfferFormatsTheStickAndTakesItInUse) {
     tp.messageBox.answerAll({MsgAnswerCode::Yes, MsgAnswerCode::Yes, MsgAnswerCode::Ok});
@@ -16,12 +28,9 @@ TEST_F(FormatOffer, YesToTheWrongFileSystemOfferFormatsTheStickAndTakesItInUse) 
         EXPECT_EQ(window.lblStatus->text(), "Format complete.");
         QTest::mouseClick(window.cmdClose, Qt::LeftButton);
     });
-    QDir().mkpath(stick());
-    tp.drives.plug(FakeDrive{{}, stick(), DriveKind::Removable, "NTFS", "NEW", 5});
+    plugEmptyNtfsStick();
 
-    QStringList titles;
-    for (const ShownBox& box : tp.messageBox.shown()) titles << box.title;
-    EXPECT_EQ(titles,
+    EXPECT_EQ(shownTitles(),
               (QStringList{"WRONG FILE SYSTEM", "FORMAT THUMBDRIVE", "Quorin_File_Manager"}));
     EXPECT_EQ(tp.messageBox.shown().back().text,
               "In the next window, be sure to select \"FAT\" in the File System dropdown box.");
@@ -40,12 +49,9 @@ TEST_F(FormatOffer, CloseInTheFormatWindowEndsTheOffer) {
     tp.messageBox.answerAll({MsgAnswerCode::Yes, MsgAnswerCode::Yes, MsgAnswerCode::Ok});
     whenFormatWindowOpens(
         [&](frmFormat& window) { QTest::mouseClick(window.cmdClose, Qt::LeftButton); });
-    QDir().mkpath(stick());
-    tp.drives.plug(FakeDrive{{}, stick(), DriveKind::Removable, "NTFS", "NEW", 5});
+    plugEmptyNtfsStick();
 
-    QStringList titles;
-    for (const ShownBox& box : tp.messageBox.shown()) titles << box.title;
-    EXPECT_EQ(titles,
+    EXPECT_EQ(shownTitles(),
               (QStringList{"WRONG FILE SYSTEM", "FORMAT THUMBDRIVE", "Quorin_File_Manager"}));
     EXPECT_EQ(scans(), 1);
     EXPECT_TRUE(tp.drives.formatCalls().isEmpty());
