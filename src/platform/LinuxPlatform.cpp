@@ -28,6 +28,7 @@ LinuxPlatform::LinuxPlatform(Registry* registry, QStringList arguments)
     platform.colorPicker = &colorPicker;
     platform.media = media.get();
     platform.versionPage = &versionPage;
+    platform.trash = &trash;
     platform.launcher = &launcher;
 }
 

@@ -14,6 +14,7 @@
 #include "platform/ProgramLauncher.h"
 #include "platform/QtInputBox.h"
 #include "platform/QtMessageBox.h"
+#include "platform/Trash.h"
 #include "platform/VersionPageFetcher.h"
 
 namespace qzn {
@@ -54,6 +55,7 @@ struct LinuxPlatform {
     std::unique_ptr<MediaBackend> media;
     NetworkVersionPageFetcher versionPage;
     DetachedProgramLauncher launcher;
+    DesktopTrash trash;
     Platform platform;
 };
 

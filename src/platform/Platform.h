@@ -15,6 +15,7 @@ class ColorPicker;
 class MediaBackend;
 class VersionPageFetcher;
 class ProgramLauncher;
+class Trash;
 
 // The services in place of the Windows interfaces. The program hands the Linux ones in,
 // tests hand in their doubles; nothing reaches them any other way. Every one is set: code
@@ -33,6 +34,7 @@ struct Platform {
     MediaBackend* media = nullptr;
     VersionPageFetcher* versionPage = nullptr;
     ProgramLauncher* launcher = nullptr;
+    Trash* trash = nullptr;
 };
 
 }  // namespace qzn

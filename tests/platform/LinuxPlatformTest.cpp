@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <type_traits>
 
@@ -16,7 +17,7 @@ namespace qzn::test {
 namespace {
 
 // Platform holds nothing but its services; one added there needs its row below.
-static_assert(sizeof(Platform) == 13 * sizeof(void*));
+static_assert(sizeof(Platform) == 14 * sizeof(void*));
 
 struct Service {
     const char* name;
@@ -61,6 +62,7 @@ TEST(LinuxPlatform, HandsOutEveryServiceItOwns) {
         service("media", p.media, own.media.get()),
         service("versionPage", p.versionPage, &own.versionPage),
         service("launcher", p.launcher, &own.launcher),
+        service("trash", p.trash, &own.trash),
     };
     for (const Service& s : services) {
         EXPECT_NE(s.handedOut, nullptr) << s.name;
@@ -80,6 +82,27 @@ TEST(WinColor, RedIsTheLowByteAndTheTopByteIsIgnored) {
     EXPECT_EQ(winFromColor(QColor(0x40, 0x80, 0xC0)), 0x00C08040);
     for (const std::int32_t value : {0x00000000, 0x00FFFFFF, 0x000000FF, 0x00123456})
         EXPECT_EQ(winFromColor(colorFromWin(value)), value) << std::hex << value;
+}
+
+// The desktop trash takes a file of the home's file system into the user's trash folder, and
+// keeps a file it cannot take where it is.
+TEST(DesktopTrash, MovesAFileIntoTheUsersTrashAndRefusesAMissingOne) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ScopedEnv home("HOME", dir.path().toLocal8Bit());
+    ScopedEnv data("XDG_DATA_HOME", (dir.path() + "/.local/share").toLocal8Bit());
+    const QString file = writeFile(dir.path() + "/Documents/old.mp3", "sound");
+    // A desktop makes the user's data folder; the trash is made in it on first use.
+    ASSERT_TRUE(QDir().mkpath(dir.path() + "/.local/share"));
+    DesktopTrash trash;
+
+    QString reason;
+    ASSERT_TRUE(trash.moveToTrash(file, &reason)) << reason.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(file));
+    EXPECT_EQ(readFile(dir.path() + "/.local/share/Trash/files/old.mp3"), "sound");
+
+    EXPECT_FALSE(trash.moveToTrash(file, &reason));
+    EXPECT_FALSE(reason.isEmpty());
 }
 
 }  // namespace

@@ -20,6 +20,8 @@ TestPlatform::TestPlatform() {
     platform.media = &media;
     platform.versionPage = &versionPage;
     platform.launcher = &launcher;
+    trash.folder = sandbox.path() + QStringLiteral("/.local/share/Trash");
+    platform.trash = &trash;
     environment.documents = sandbox.path() + QStringLiteral("/Documents");
     QDir().mkpath(environment.documents);
     environment.current = sandbox.path();

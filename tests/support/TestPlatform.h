@@ -8,6 +8,7 @@
 #include "shell/CodeModule.h"
 #include "support/DesktopDoubles.h"
 #include "support/FakePlatform.h"
+#include "support/FakeTrash.h"
 #include "support/FakeUpdateServices.h"
 #include "support/MemoryRegistry.h"
 
@@ -34,6 +35,8 @@ struct TestPlatform {
     FakeMediaBackend media;
     ScriptedVersionPage versionPage;
     RecordingLauncher launcher;
+    // Under the sandbox's own trash folder.
+    FakeTrash trash;
     Platform platform;
 
     QString home() const { return sandbox.path(); }
