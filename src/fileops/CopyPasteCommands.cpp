@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QDrag>
+#include <QPushButton>
 #include <algorithm>
 
 #include "platform/SafeFileOps.h"
@@ -158,8 +159,19 @@ void CopyPasteCommands::drop(const char* routine, FileListBox* list) {
     });
 }
 
+void CopyPasteCommands::mnuFileDelete_Click() { w_.mnuFileDelete_Click(); }
+void CopyPasteCommands::mnuFileRename_Click() { w_.mnuFileRename_Click(); }
+void CopyPasteCommands::mnuFileNewFldr_Click() { w_.mnuFileNewFldr_Click(); }
+void CopyPasteCommands::mnuFileEmpty_Click() { w_.mnuFileEmpty_Click(); }
+
 void frmMain::connectFileops() {
     setFileCommands(std::make_unique<CopyPasteCommands>(*this));
+    connect(mnuFileConvert, &QAction::triggered, this, guarded(&frmMain::mnuFileConvert_Click));
+    connect(mnuFilePrint, &QAction::triggered, this, guarded(&frmMain::mnuFilePrint_Click));
+    connect(btnSort, &QPushButton::clicked, this, guarded(&frmMain::btnSort_Click));
+    for (std::int16_t i = 0; i < std::int16_t(btnUSB_Docs.size()); ++i)
+        connect(btnUSB_Docs[i], &QPushButton::clicked, this,
+                guarded([this, i] { btnUSB_Docs_Click(i); }));
     // What a copy cut short left in a computer folder goes when the list reads that folder,
     // never while a copy runs: the temporaries may then be its own.
     flbDocs->beforeReading = [this](const QString& folder) {

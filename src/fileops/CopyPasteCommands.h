@@ -8,10 +8,15 @@ class FileListBox;
 class frmMain;
 
 // Edit > Copy records what to copy; Edit > Paste chooses the direction and runs the copy.
+// The other file commands are the main window's own handlers.
 class CopyPasteCommands : public FileCommands {
 public:
     explicit CopyPasteCommands(frmMain& w);
 
+    void mnuFileDelete_Click() override;
+    void mnuFileRename_Click() override;
+    void mnuFileNewFldr_Click() override;
+    void mnuFileEmpty_Click() override;
     void mnuEditCopy_Click() override;
     void mnuEditPaste_Click() override;
     void mnuEditRefresh_Click() override;

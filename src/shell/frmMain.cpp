@@ -79,6 +79,7 @@ frmMain::frmMain(CodeModule& cm, QWidget* parent) : QMainWindow(parent), cm_(cm)
     buildMenus();
     connectPanes();
     connectFileops();
+    connectTools();
     connectThumbdrive();
     connectShellDialogs();
     connectShell();

@@ -262,7 +262,28 @@ public:
     // can no longer be reached is left alone when `skipUnreachableLists`, so a pulled
     // stick gives its one notice and not an error box of the list as well.
     void refreshViews(Routine& r, bool skipUnreachableLists = false);
+    // [fileops: rename]
+    // File > Rename on the entry with the focus of the list ActiveListName names.
+    void mnuFileRename_Click();
+    // [fileops: convert]
+    void mnuFileConvert_Click();
+    // [fileops: delete, recycle bins, new folder]
+    void mnuFileDelete_Click();
+    void mnuFileNewFldr_Click();
+    void mnuFileEmpty_Click();
+    // [fileops: backup row, restore and pools]
+    void btnUSB_Docs_Click(std::int16_t Index);
+    // [fileops: sort and name lists]
+    void btnSort_Click();
+    void mnuFilePrint_Click();
     // [tools]
+    void connectTools();
+    // [tools: search and test files]
+    void mnuEditFind_Click();
+    void mnuMakeFiles_Click();
+    // [tools: preset-name editor]
+    void mnuEditRename_Click();
+    // [tools: end]
     // [shell dialogs]
     void mnuEditPrefs_Click();
     void mnuHelpAbout_Click();

@@ -1,0 +1,10 @@
+#include "shell/Routine.h"
+#include "shell/frmMain.h"
+
+namespace qzn {
+
+void frmMain::mnuEditRename_Click() {
+    runRoutine(cm_, QStringLiteral("frmMain.mnuEditRename_Click"), [](Routine&) {});
+}
+
+}  // namespace qzn
