@@ -274,6 +274,11 @@ public:
     // [fileops: backup row, restore and pools]
     void btnUSB_Docs_Click(std::int16_t Index);
     // [fileops: sort and name lists]
+    // Sorted names of a folder's presets and recordings, filled by ReadPresetNames and
+    // ReadRecordingsNames for Restore; entry 0 is the sort's exchange buffer. The backup
+    // row's epilogue empties both.
+    QStringList PresetFileList;
+    QStringList RecordingFileList;
     void btnSort_Click();
     void mnuFilePrint_Click();
     // [tools]
