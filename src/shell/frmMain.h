@@ -267,6 +267,7 @@ public:
     void mnuFileRename_Click();
     // [fileops: convert]
     void mnuFileConvert_Click();
+    void convertRetiredName(Routine& r, const QString& folder, const QString& entry, int& copies);
     // [fileops: delete, recycle bins, new folder]
     void mnuFileDelete_Click();
     void mnuFileNewFldr_Click();
