@@ -22,6 +22,9 @@ public:
     ssize_t write(int fd, const void* data, size_t count) override {
         return ::write(fd, data, count);
     }
+    ssize_t writeAt(int fd, const void* data, size_t count, off_t offset) override {
+        return ::pwrite(fd, data, count, offset);
+    }
     ssize_t copyRange(int from, int to, size_t count) override {
         return ::copy_file_range(from, nullptr, to, nullptr, count, 0);
     }

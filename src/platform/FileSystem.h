@@ -23,6 +23,8 @@ public:
     virtual ssize_t read(int fd, void* buffer, size_t count) = 0;
     virtual ssize_t readAt(int fd, void* buffer, size_t count, off_t offset) = 0;
     virtual ssize_t write(int fd, const void* data, size_t count) = 0;
+    // pwrite: at the 0-based `offset`, leaving the descriptor's own offset alone.
+    virtual ssize_t writeAt(int fd, const void* data, size_t count, off_t offset) = 0;
     // copy_file_range between the descriptors' own offsets: the kernel copies without the
     // data passing through the program. EXDEV, ENOSYS, EOPNOTSUPP or EINVAL where the kernel
     // or the two file systems cannot copy so.

@@ -289,6 +289,9 @@ public:
     void mnuMakeFiles_Click();
     // [tools: preset-name editor]
     void mnuEditRename_Click();
+    // Where the preset-name editor reads and writes; tests put in a file system that fails
+    // on purpose.
+    FileSystem* presetEditorFileSystem = nullptr;
     // [tools: end]
     // [shell dialogs]
     void mnuEditPrefs_Click();

@@ -1,10 +1,23 @@
 #include "shell/Routine.h"
+#include "shell/WindowLife.h"
 #include "shell/frmMain.h"
+#include "tools/frmPresetRename.h"
 
 namespace qzn {
 
+// Edit > Rename Presets: the editor on the current entry of the list clicked last, modal,
+// until it closes.
 void frmMain::mnuEditRename_Click() {
-    runRoutine(cm_, QStringLiteral("frmMain.mnuEditRename_Click"), [](Routine&) {});
+    runRoutine(cm_, QStringLiteral("frmMain.mnuEditRename_Click"), [&](Routine& r) {
+        r.step(QString(), [&] {
+            frmPresetRename editor(cm_, *this);
+            if (presetEditorFileSystem) editor.fileSystem = presetEditorFileSystem;
+            editor.Form_Load();
+            // Open, the editor waits on the user: a close of the main window waits for it.
+            WindowLife::Running open(*windowLife_);
+            editor.exec();
+        });
+    });
 }
 
 }  // namespace qzn

@@ -14,20 +14,22 @@ using Op = FaultyFileSystem::Op;
 
 const std::vector<Op>& FaultyFileSystem::allOps() {
     static const std::vector<Op> ops = {
-        Op::Open,  Op::Read,  Op::ReadAt,          Op::Write,   Op::Fsync,          Op::Close,
-        Op::Stat,  Op::Fstat, Op::RenameNoReplace, Op::Rename,  Op::Link,           Op::Unlink,
-        Op::Mkdir, Op::List,  Op::SetTimes,        Op::SetMode, Op::SyncFileSystem, Op::CopyRange,
+        Op::Open,    Op::Read,  Op::ReadAt,          Op::Write,   Op::Fsync,          Op::Close,
+        Op::Stat,    Op::Fstat, Op::RenameNoReplace, Op::Rename,  Op::Link,           Op::Unlink,
+        Op::Mkdir,   Op::List,  Op::SetTimes,        Op::SetMode, Op::SyncFileSystem, Op::CopyRange,
+        Op::WriteAt,
     };
     return ops;
 }
 
 QString FaultyFileSystem::name(Op op) {
     static const char* const names[] = {
-        "open",  "read",  "pread",     "write",  "fsync",  "close",
-        "stat",  "fstat", "renameat2", "rename", "link",   "unlink",
-        "mkdir", "list",  "futimens",  "fchmod", "syncfs", "copy_file_range",
+        "open",   "read",   "pread",           "write",     "fsync",
+        "close",  "stat",   "fstat",           "renameat2", "rename",
+        "link",   "unlink", "mkdir",           "list",      "futimens",
+        "fchmod", "syncfs", "copy_file_range", "pwrite",
     };
-    static_assert(std::size(names) == static_cast<size_t>(Op::CopyRange) + 1);
+    static_assert(std::size(names) == static_cast<size_t>(Op::WriteAt) + 1);
     return QString::fromLatin1(names[index(op)]);
 }
 
@@ -61,6 +63,10 @@ int FaultyFileSystem::openAt(int folder, const char* path, int flags, mode_t mod
 
 ssize_t FaultyFileSystem::read(int fd, void* buffer, size_t count) {
     return failsNow(Op::Read) ? -1 : real_.read(fd, buffer, count);
+}
+
+ssize_t FaultyFileSystem::writeAt(int fd, const void* data, size_t count, off_t offset) {
+    return failsNow(Op::WriteAt) ? -1 : real_.writeAt(fd, data, count, offset);
 }
 
 ssize_t FaultyFileSystem::readAt(int fd, void* buffer, size_t count, off_t offset) {

@@ -32,6 +32,7 @@ public:
         SetMode,
         SyncFileSystem,
         CopyRange,
+        WriteAt,
     };
     static const std::vector<Op>& allOps();
     static QString name(Op op);
@@ -55,6 +56,7 @@ public:
     ssize_t readAt(int fd, void* buffer, size_t count, off_t offset) override;
     ssize_t write(int fd, const void* data, size_t count) override;
     ssize_t copyRange(int from, int to, size_t count) override;
+    ssize_t writeAt(int fd, const void* data, size_t count, off_t offset) override;
     int fsync(int fd) override;
     int close(int fd) override;
     int statAt(int folder, const char* path, struct stat* st, int flags) override;

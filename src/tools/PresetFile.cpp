@@ -1,0 +1,96 @@
+#include "tools/PresetFile.h"
+
+#include <fcntl.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+#include <cerrno>
+
+#include "platform/RuntimeError.h"
+#include "platform/SafeFileOps.h"
+
+namespace qzn {
+
+namespace {
+
+[[noreturn]] void fail(int errnoValue) { throw RuntimeError::fromErrno(errnoValue, false); }
+
+[[noreturn]] void refuse(const QString& reason) {
+    throw RuntimeError(Err::PathFileAccessError,
+                       RuntimeError::standardDescription(Err::PathFileAccessError) +
+                           QStringLiteral(" (%1)").arg(reason));
+}
+
+bool sameTime(const struct timespec& a, const struct timespec& b) {
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+void takeIdentity(LoadedPresetFile& file, const struct stat& st) {
+    file.size = st.st_size;
+    file.device = st.st_dev;
+    file.inode = st.st_ino;
+    file.modified = st.st_mtim;
+}
+
+}  // namespace
+
+LoadedPresetFile loadPresetFile(const QString& path, FileSystem& fs) {
+    LoadedPresetFile file;
+    file.path = QFileInfo(path).canonicalFilePath();
+    if (file.path.isEmpty()) file.path = path;
+    UserFile opened = openUserFileForRead(file.path, NonPlainFile::Refuse, fs);
+    struct stat st {};
+    if (fs.fstat(opened.fd.get(), &st) != 0) fail(errno);
+    takeIdentity(file, st);
+    const qint64 wanted = std::min<qint64>(file.size, kMaxPresetFileRead);
+    file.content.resize(wanted);
+    preadFully(opened.fd.get(), 0, file.content.data(), wanted, fs);
+    if (const int e = opened.fd.close(fs)) fail(e);
+    return file;
+}
+
+PresetFileWriter::PresetFileWriter(LoadedPresetFile& file, FileSystem& fs) : file_(file), fs_(fs) {
+    fd_ = fs_.openAt(AT_FDCWD, QFile::encodeName(file_.path).constData(),
+                     O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd_ < 0) {
+        if (errno == ENOENT) refuse(QStringLiteral("the file is no longer there"));
+        fail(errno);
+    }
+    struct stat st {};
+    if (fs_.fstat(fd_, &st) != 0) fail(errno);
+    if (!S_ISREG(st.st_mode) || st.st_dev != file_.device || st.st_ino != file_.inode ||
+        st.st_size != file_.size || !sameTime(st.st_mtim, file_.modified))
+        refuse(QStringLiteral("the file changed since it was loaded"));
+}
+
+PresetFileWriter::~PresetFileWriter() {
+    if (fd_ >= 0) fs_.close(fd_);
+}
+
+void PresetFileWriter::write(qint64 offset, const QByteArray& bytes) {
+    if (offset < 0 || offset + bytes.size() > file_.content.size())
+        refuse(QStringLiteral("the name lies past the end of the file"));
+    qint64 done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n =
+            fs_.writeAt(fd_, bytes.constData() + done, size_t(bytes.size() - done), offset + done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            fail(errno);
+        }
+        done += n;
+    }
+}
+
+void PresetFileWriter::finish() {
+    if (fs_.fsync(fd_) != 0) fail(errno);
+    struct stat st {};
+    if (fs_.fstat(fd_, &st) != 0) fail(errno);
+    const int fd = fd_;
+    fd_ = -1;
+    if (fs_.close(fd) != 0) fail(errno);
+    takeIdentity(file_, st);
+}
+
+}  // namespace qzn

@@ -1,0 +1,487 @@
+#include "tools/frmPresetRename.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <cmath>
+
+#include "platform/MessageBox.h"
+#include "platform/PathCase.h"
+#include "shell/CodeModule.h"
+#include "shell/EventGuard.h"
+#include "shell/Routine.h"
+#include "shell/frmMain.h"
+#include "tools/PresetNames.h"
+#include "widgets/FileListBox.h"
+#include "widgets/NameEdit.h"
+#include "widgets/Twips.h"
+
+namespace qzn {
+
+namespace {
+
+constexpr double kClientWidth = 11415;
+constexpr double kClientHeight = 5415;
+constexpr int kWindowRow = 3;
+constexpr QRgb kWritten = 0xFFFFFFFF;
+
+const QString kTitle = QStringLiteral("RENAME PRESETS");
+
+QFont nameFont() {
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setPointSizeF(9.75);
+    return font;
+}
+
+QLabel* label(QWidget* parent, const QString& name, const QString& text, double left, double top,
+              double width, double height) {
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(name);
+    placeInTwips(l, left, top, width, height);
+    return l;
+}
+
+QPushButton* button(QWidget* parent, const char* name, const QString& caption, double left,
+                    const QString& tip) {
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(QLatin1String(name));
+    placeInTwips(b, left, 4800, 2055, 495);
+    b->setToolTip(tip);
+    // Enter belongs to the name boxes: no button takes it.
+    b->setAutoDefault(false);
+    b->setDefault(false);
+    return b;
+}
+
+int bankOf(int index) { return index / 100; }
+int numberOf(int index) { return index % 100; }
+
+}  // namespace
+
+frmPresetRename::frmPresetRename(CodeModule& cm, frmMain& main)
+    : QDialog(nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                           Qt::MSWindowsFixedSizeDialogHint),
+      cm_(cm),
+      main_(main) {
+    setObjectName(QStringLiteral("frmPresetRename"));
+    setWindowTitle(kTitle);
+    setModal(true);
+    setFixedSize(twipsToPixels(kClientWidth), twipsToPixels(kClientHeight));
+    buildControls();
+    connectControls();
+}
+
+frmPresetRename::~frmPresetRename() = default;
+
+FileSystem& frmPresetRename::fs() { return fileSystem ? *fileSystem : realFileSystem(); }
+
+void frmPresetRename::buildControls() {
+    lblPresetName = label(this, QStringLiteral("lblPresetName"),
+                          QStringLiteral("Preset File Name:"), 360, 120, 1695, 255);
+    txtPresetFileName = new NameEdit(this);
+    txtPresetFileName->setObjectName(QStringLiteral("txtPresetFileName"));
+    placeInTwips(txtPresetFileName, 2040, 120, 2055, 285);
+    txtPresetFileName->setFont(nameFont());
+    txtPresetFileName->setMaxLength(16);
+
+    QFont bold = font();
+    bold.setBold(true);
+    for (int i = 0; i < 5; ++i) {
+        lblBanks[i] =
+            label(this, QStringLiteral("lblBanks%1").arg(i),
+                  QStringLiteral("Bank %1").arg(QChar(u'A' + i)), 360 + 2160 * i, 480, 2055, 255);
+        lblBanks[i]->setAlignment(Qt::AlignCenter);
+        lblBanks[i]->setFont(bold);
+    }
+    for (int n = 0; n <= organfile::kLastNumber; ++n) {
+        lblPresetNumLeft[n] = label(this, QStringLiteral("lblPresetNumLeft%1").arg(n),
+                                    QString::number(n), 0, 840 + 360 * n, 255, 255);
+        lblPresetNumLeft[n]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        lblPresetNumRight[n] = label(this, QStringLiteral("lblPresetNumRight%1").arg(n),
+                                     QString::number(n), 11160, 840 + 360 * n, 375, 255);
+    }
+    QWidget* previous = nullptr;
+    for (int bank = 1; bank <= organfile::kBankCount; ++bank)
+        for (int n = 0; n <= organfile::kLastNumber; ++n) {
+            const int index = 100 * bank + n;
+            auto* box = new NameEdit(this);
+            box->setObjectName(QStringLiteral("txtPresetName%1").arg(index));
+            placeInTwips(box, 360 + 2160 * (bank - 1), 840 + 360 * n, 2055, 285);
+            box->setFont(nameFont());
+            box->setMaxLength(16);
+            txtPresetName[index] = box;
+            if (previous) setTabOrder(previous, box);
+            previous = box;
+        }
+    btnCommit = button(this, "btnCommit", QStringLiteral("Commit Changes"), 4680,
+                       QStringLiteral("This will record all changed data to the file."));
+    btnClear = button(this, "btnClear", QStringLiteral("Clear All Preset Names"), 360,
+                      QStringLiteral("This will clear all Text Boxes, it will Not affect the file "
+                                     "until you Commit the changes."));
+    btnReload = button(this, "btnReload", QStringLiteral("Reload Preset Names"), 9000,
+                       QStringLiteral("This will reload all presets in their CURRENT form. If "
+                                      "changes were committed, those changes will remain."));
+    chkAutoSelect = new QCheckBox(QStringLiteral("Auto Select all text"), this);
+    chkAutoSelect->setObjectName(QStringLiteral("chkAutoSelect"));
+    placeInTwips(chkAutoSelect, 2520, 4920, 2055, 255);
+    chkAutoSelect->setToolTip(
+        QStringLiteral("When checked, all text in the selected box will be selected."));
+    for (QWidget* next : std::initializer_list<QWidget*>{btnCommit, btnClear, btnReload,
+                                                         chkAutoSelect, txtPresetFileName}) {
+        setTabOrder(previous, next);
+        previous = next;
+    }
+}
+
+void frmPresetRename::connectControls() {
+    const auto run = [this](auto handler) {
+        return [this, handler] { guardedHandler(cm_, [&] { handler(); }); };
+    };
+    connect(txtPresetFileName, &QLineEdit::textChanged, this,
+            run([this] { txtPresetFileName_Change(); }));
+    for (const auto& [index, box] : txtPresetName) {
+        const int i = index;
+        connect(box, &QLineEdit::textChanged, this, run([this, i] { txtPresetName_Change(i); }));
+        connect(box, &NameEdit::GotFocus, this, run([this, i] { txtPresetName_GotFocus(i); }));
+        box->installEventFilter(this);
+    }
+    connect(btnClear, &QPushButton::clicked, this, run([this] { btnClear_Click(); }));
+    connect(btnCommit, &QPushButton::clicked, this, run([this] { btnCommit_Click(); }));
+    connect(btnReload, &QPushButton::clicked, this, run([this] { btnReload_Click(); }));
+    connect(chkAutoSelect, &QCheckBox::toggled, this, run([this] { chkAutoSelect_Click(); }));
+}
+
+// ---- Loading ------------------------------------------------------------------------------
+
+void frmPresetRename::Form_Load() {
+    runRoutine(cm_, QStringLiteral("frmPresetRename.Form_Load"), [&](Routine& r) {
+        IsLoading = true;
+        placeWindow(r);
+        r.step(QString(), [&] {
+            if (cm_.AutoSelectAllText) chkAutoSelect->setChecked(true);
+        });
+        r.step(QString(), [&] { chooseFile(); });
+        StoredFileNameRead.clear();
+        series_ = presetnames::seriesOfCode(SeriesCode);
+        applySeriesLayout();
+        readNames(r, true);
+        r.step(QString(), [&] { FileChanged(false); });
+        IsLoading = false;
+    });
+}
+
+void frmPresetRename::placeWindow(Routine& r) {
+    r.step(QString(), [&] {
+        if (cm_.RememberWindowPositions) {
+            const auto& row = cm_.WindowPositions[kWindowRow];
+            move(twipsToPixels(row[1]), twipsToPixels(row[2]));
+            return;
+        }
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        move((screen.width() - width()) / 2, (screen.height() - height()) / 2);
+    });
+}
+
+void frmPresetRename::chooseFile() {
+    FileListBox* list = nullptr;
+    if (cm_.ActiveListName == QLatin1String("flbDocs")) list = main_.flbDocs;
+    if (cm_.ActiveListName == QLatin1String("flbUSB")) list = main_.flbUSB;
+    if (!list) return;
+    const QString name = list->List(list->ListIndex());
+    PresetFilePath = pathInFolder(list->Path(), name);
+    SeriesCode = presetnames::seriesCode(cm_.ActiveListName, name);
+}
+
+void frmPresetRename::applySeriesLayout() {
+    // The stored name takes 15 characters in every series: its 16th byte is never written.
+    txtPresetFileName->setMaxLength(presetnames::kStoredNameWidth);
+    if (!series_) return;
+    for (const auto& [index, box] : txtPresetName) {
+        box->setMaxLength(series_->presetNameWidth);
+        box->setVisible(numberOf(index) >= series_->firstNumber);
+    }
+}
+
+// Reads the file once and fills the boxes: the load also the stored name, Reload the
+// preset names only. A file the editor may not change is shown read-only.
+void frmPresetRename::readNames(Routine& r, bool withStoredName) {
+    if (!series_) {
+        if (withStoredName) showReadOnly();
+        return;
+    }
+    const QString path = loaded_ ? loaded_->path : PresetFilePath;
+    if (!QFileInfo::exists(path)) {
+        cm_.MsgBox(QStringLiteral("The file ") + cm_.QUOTE + path + cm_.QUOTE +
+                       QStringLiteral(" is no longer there."),
+                   MsgStyleCode::Exclamation, kTitle);
+        if (withStoredName) setEditable(false);
+        return;
+    }
+    std::optional<LoadedPresetFile> file;
+    r.step(QStringLiteral("Read preset names: ") + path,
+           [&] { file = loadPresetFile(path, fs()); });
+    if (!file) {
+        if (withStoredName) setEditable(false);
+        return;
+    }
+    loaded_ = std::move(file);
+    if (withStoredName) {
+        StoredFileNameRead = presetnames::storedNameRead(loaded_->content);
+        txtPresetFileName->setText(StoredFileNameRead);
+        const QString fileName = QFileInfo(PresetFilePath).fileName();
+        if (!presetnames::isEditablePresetFile(cm_.ActiveListName, fileName, loaded_->content))
+            showReadOnly();
+    }
+    for (const presetnames::Field& field : presetnames::presetFields(*series_)) {
+        NameEdit* box = boxOf(field.box);
+        if (!withStoredName) {
+            setBoxColor(box, kWritten);
+            marked_.erase(field.box);
+        }
+        showField(box, presetnames::fieldText(loaded_->content, field));
+    }
+}
+
+void frmPresetRename::showField(NameEdit* box, const std::optional<QString>& text) {
+    box->setText(text.value_or(QString()));
+    // A name past the end of the file is not there to change.
+    box->setEnabled(text.has_value());
+}
+
+void frmPresetRename::showReadOnly() {
+    cm_.MsgBox(QStringLiteral("Only the names in a preset file can be changed. This file is "
+                              "shown read-only."),
+               MsgStyleCode::Information, kTitle);
+    setEditable(false);
+}
+
+void frmPresetRename::setEditable(bool editable) {
+    readOnly_ = !editable;
+    btnClear->setEnabled(editable);
+    btnCommit->setEnabled(editable);
+    txtPresetFileName->setReadOnly(!editable);
+    for (const auto& [index, box] : txtPresetName) box->setReadOnly(!editable);
+}
+
+void frmPresetRename::FileChanged(bool Changed) {
+    QString caption = PresetFilePath + QStringLiteral(" - ") + cm_.QUOTE +
+                      StoredFileNameRead.trimmed() + cm_.QUOTE;
+    if (Changed) caption += QStringLiteral("  *");
+    setWindowTitle(caption);
+}
+
+void frmPresetRename::btnReload_Click() {
+    runRoutine(cm_, QStringLiteral("frmPresetRename.btnReload_Click"), [&](Routine& r) {
+        IsLoading = true;
+        readNames(r, false);
+        r.step(QString(), [&] { FileChanged(!marked_.empty()); });
+        IsLoading = false;
+    });
+}
+
+// ---- Editing ------------------------------------------------------------------------------
+
+NameEdit* frmPresetRename::boxOf(int box) const {
+    if (box == presetnames::kStoredNameBox) return txtPresetFileName;
+    const auto found = txtPresetName.find(box);
+    return found == txtPresetName.end() ? nullptr : found->second;
+}
+
+void frmPresetRename::setBoxColor(NameEdit* box, std::optional<QRgb> color) {
+    QPalette palette = box->palette();
+    palette.setColor(QPalette::Base,
+                     color ? QColor::fromRgb(*color) : this->palette().color(QPalette::Base));
+    box->setPalette(palette);
+}
+
+void frmPresetRename::markChanged(int box) {
+    marked_.insert(box);
+    setBoxColor(boxOf(box), kChangedMarkColor);
+    FileChanged(true);
+}
+
+void frmPresetRename::txtPresetFileName_Change() {
+    runRoutine(cm_, QStringLiteral("frmPresetRename.txtPresetFileName_Change"), [&](Routine& r) {
+        if (IsLoading) return;
+        r.step(QString(), [&] { markChanged(presetnames::kStoredNameBox); });
+    });
+}
+
+void frmPresetRename::txtPresetName_Change(int Index) {
+    runRoutine(cm_, QStringLiteral("frmPresetRename.txtPresetName_Change"), [&](Routine& r) {
+        if (IsLoading) return;
+        r.step(QString(), [&] { markChanged(Index); });
+    });
+}
+
+void frmPresetRename::txtPresetName_GotFocus(int Index) {
+    runRoutine(cm_, QStringLiteral("frmPresetRename.txtPresetName_GotFocus"), [&](Routine& r) {
+        r.step(QString(), [&] {
+            if (chkAutoSelect->isChecked()) boxOf(Index)->selectAll();
+        });
+    });
+}
+
+void frmPresetRename::chkAutoSelect_Click() {
+    runRoutine(cm_, QStringLiteral("frmPresetRename.chkAutoSelect_Click"), [&](Routine& r) {
+        r.step(QString(), [&] { cm_.AutoSelectAllText = chkAutoSelect->isChecked(); });
+    });
+}
+
+bool frmPresetRename::moveOnEnter(int Index) {
+    if (!series_) return false;
+    const bool s = series_->letter == 'S';
+    const int first = series_->firstNumber;
+    const int number = numberOf(Index);
+    int next = 0;
+    if (number >= first && number < organfile::kLastNumber)
+        next = Index + 1;
+    else if (number == organfile::kLastNumber && bankOf(Index) < organfile::kBankCount)
+        next = Index + (s ? 91 : 90);
+    else if (Index == 510)
+        next = s ? 101 : 100;
+    if (!next) return false;
+    boxOf(next)->setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
+bool frmPresetRename::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress) return QDialog::eventFilter(watched, event);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
+        return QDialog::eventFilter(watched, event);
+    for (const auto& [index, box] : txtPresetName)
+        if (box == watched) {
+            const int i = index;
+            guardedHandler(cm_, [&] {
+                runRoutine(cm_, QStringLiteral("frmPresetRename.txtPresetName_KeyDown"),
+                           [&](Routine& r) { r.step(QString(), [&] { moveOnEnter(i); }); });
+            });
+            return true;  // the box gets no character for Enter
+        }
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmPresetRename::btnClear_Click() {
+    runRoutine(cm_, QStringLiteral("frmPresetRename.btnClear_Click"), [&](Routine& r) {
+        r.step(QString(), [&] {
+            for (const auto& [index, box] : txtPresetName) {
+                box->setText(QString());
+                // A box Commit can write counts as changed even when it was empty already;
+                // the hidden and the missing ones are no part of the file.
+                if (box->isVisibleTo(this) && box->isEnabled()) markChanged(index);
+            }
+            FileChanged(!marked_.empty());
+        });
+    });
+}
+
+// ---- Commit -------------------------------------------------------------------------------
+
+void frmPresetRename::btnCommit_Click() {
+    runRoutine(cm_, QStringLiteral("frmPresetRename.btnCommit_Click"), [&](Routine& r) {
+        if (series_ && !readOnly_ && loaded_ && !marked_.empty()) commitFields(r);
+        r.step(QString(), [&] { FileChanged(!marked_.empty()); });
+    });
+}
+
+// Writes each marked field in place, the stored name first, then the preset names in the
+// order they were read. The first field that cannot be written ends the Commit: it and the
+// fields after it stay marked. True when every marked field was written.
+bool frmPresetRename::commitFields(Routine& r) {
+    const QString task = QStringLiteral("Write preset names: ") + loaded_->path;
+    std::optional<PresetFileWriter> writer;
+    if (!r.step(task, [&] {
+            writer.reset();
+            writer.emplace(*loaded_, fs());
+        }))
+        return false;
+    std::vector<presetnames::Field> fields{presetnames::storedNameField()};
+    for (const presetnames::Field& field : presetnames::presetFields(*series_))
+        fields.push_back(field);
+    for (const presetnames::Field& field : fields) {
+        if (!isMarked(field.box)) continue;
+        NameEdit* box = boxOf(field.box);
+        const bool written = r.step(task, [&] {
+            const std::optional<QByteArray> bytes =
+                presetnames::fieldBytes(box->text(), field.width);
+            if (!bytes)
+                throw RuntimeError(Err::BadFileNameOrNumber,
+                                   QStringLiteral("The name cannot be written: ") + box->text());
+            writer->write(field.offset, *bytes);
+        });
+        if (!written) break;
+        marked_.erase(field.box);
+        setBoxColor(box, kWritten);
+    }
+    r.step(task, [&] { writer->finish(); });
+    return marked_.empty();
+}
+
+// ---- Closing ------------------------------------------------------------------------------
+
+void frmPresetRename::Form_Unload(bool& Cancel) {
+    runRoutine(cm_, QStringLiteral("frmPresetRename.Form_Unload"), [&](Routine& r) {
+        if (windowTitle().endsWith(u'*')) {
+            cm_.MsgTitle = QStringLiteral("CHANGES NOT SAVED");
+            cm_.MsgText = QStringLiteral("There are changes that have not been saved.") + cm_.CRCR +
+                          QStringLiteral("Do you want to Save Changes?");
+            cm_.MsgStyle =
+                MsgStyleCode::YesNoCancel | MsgStyleCode::Question;  // 35, Yes the default
+            const int answer = cm_.MsgBox(cm_.MsgText, cm_.MsgStyle, cm_.MsgTitle);
+            if (answer == MsgAnswerCode::Cancel) {
+                Cancel = true;
+                return;
+            }
+            if (answer == MsgAnswerCode::No) return;
+            btnCommit_Click();
+            // What Commit could not write is still only in the boxes: stay open.
+            if (!marked_.empty()) {
+                Cancel = true;
+                return;
+            }
+        }
+        r.step(QString(), [&] { storeRectangle(); });
+    });
+}
+
+void frmPresetRename::storeRectangle() {
+    if (!cm_.RememberWindowPositions) return;
+    const QRect outer = frameGeometry();
+    auto& row = cm_.WindowPositions[kWindowRow];
+    row[1] = static_cast<std::int32_t>(std::lround(pixelsToTwips(outer.left())));
+    row[2] = static_cast<std::int32_t>(std::lround(pixelsToTwips(outer.top())));
+    row[3] = static_cast<std::int32_t>(std::lround(pixelsToTwips(outer.width())));
+    row[4] = static_cast<std::int32_t>(std::lround(pixelsToTwips(outer.height())));
+}
+
+void frmPresetRename::closeEvent(QCloseEvent* event) {
+    if (!closing_) {
+        bool cancel = false;
+        guardedHandler(cm_, [&] { Form_Unload(cancel); });
+        if (cancel) {
+            event->ignore();
+            return;
+        }
+        closing_ = true;
+    }
+    QDialog::closeEvent(event);
+}
+
+void frmPresetRename::reject() {
+    if (!closing_) {
+        bool cancel = false;
+        guardedHandler(cm_, [&] { Form_Unload(cancel); });
+        if (cancel) return;
+        closing_ = true;
+    }
+    QDialog::reject();
+}
+
+}  // namespace qzn

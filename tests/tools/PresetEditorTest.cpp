@@ -1,0 +1,392 @@
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QTimer>
+#include <cerrno>
+#include <functional>
+
+#include "panes/SelectionFixture.h"
+#include "platform/MessageBox.h"
+#include "support/FaultyFileSystem.h"
+#include "thumbdrive/OrganFile.h"
+#include "tools/frmPresetRename.h"
+#include "widgets/NameEdit.h"
+
+namespace qzn::test {
+namespace {
+
+using organfile::presetNamePosition;
+
+// A preset file of series `letter`: the header, the stored name, and every preset name at
+// its place ("A1 name" ...), with bytes between them that are not spaces. `lastSlot` ends
+// the file just after that slot's name.
+QByteArray presetFile(const char* letter, const QByteArray& stored, const char* lastSlot = "E10") {
+    const organfile::Series s = *organfile::seriesOf(QLatin1String(letter));
+    QByteArray bytes = organfile::headerBytes(s) + stored.leftJustified(16, ' ');
+    const int end = presetNamePosition(letter, "PRESET", lastSlot) - 1 + s.presetNameWidth;
+    bytes = bytes.leftJustified(end, '\x01');
+    for (int bank = 0; bank < 5; ++bank)
+        for (int n = s.firstNumber; n <= 10; ++n) {
+            const QString slot = organfile::slotName(bank, n);
+            const int at = presetNamePosition(letter, "PRESET", slot) - 1;
+            if (at + s.presetNameWidth > end) continue;
+            bytes.replace(at, s.presetNameWidth,
+                          (" " + slot.toLatin1() + " name").leftJustified(s.presetNameWidth, ' '));
+        }
+    return bytes;
+}
+
+QByteArray field(const QByteArray& bytes, const char* letter, const char* slot, int width) {
+    return bytes.mid(presetNamePosition(letter, "PRESET", slot) - 1, width);
+}
+
+class PresetEditor : public SelectionWindow {
+protected:
+    QString folder;
+    QString path;
+
+    // A file in a computer folder, clicked in the list so that it is the current entry.
+    void showComputerFile(const QString& name, const QByteArray& bytes) {
+        folder = cm->DocumentsFolder + "/Presets";
+        path = writeFile(folder + "/" + name, bytes);
+        w->dirDocs->setPath(folder);
+        w->flbDocs->Refresh();
+        click(w->flbDocs, name);
+    }
+
+    // Opens the editor by Ctrl+R and runs `drive` on it while it is shown; whatever `drive`
+    // leaves open is then closed without a question, so no test can hang on it.
+    void withEditor(const std::function<void(frmPresetRename&)>& drive) {
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        bool ran = false;
+        QTimer::singleShot(0, [&] {
+            auto* editor = qobject_cast<frmPresetRename*>(QApplication::activeModalWidget());
+            if (!editor) {
+                ADD_FAILURE() << "the editor is not open";
+                return;
+            }
+            ran = true;
+            editor->activateWindow();
+            if (!QTest::qWaitForWindowActive(editor)) ADD_FAILURE() << "the editor is not active";
+            drive(*editor);
+            if (editor->isVisible()) editor->done(0);
+        });
+        QTest::keyClick(w->flbDocs, Qt::Key_R, Qt::ControlModifier);
+        EXPECT_TRUE(ran);
+    }
+
+    static NameEdit* box(frmPresetRename& e, int index) { return e.txtPresetName.at(index); }
+    // Types each character as the keyboard gives it, whatever its code.
+    static void type(QWidget* box, const QString& text) {
+        for (const QChar c : text) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QCoreApplication::sendEvent(box, &press);
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QCoreApplication::sendEvent(box, &release);
+        }
+    }
+    static void retype(NameEdit* box, const QString& text) {
+        box->setFocus();
+        box->selectAll();
+        type(box, text);
+    }
+    static void enter(NameEdit* box) { QTest::keyClick(box, Qt::Key_Return); }
+    static QColor base(NameEdit* box) { return box->palette().color(QPalette::Base); }
+    static void clickButton(QPushButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
+};
+
+const QColor kMarked(255, 200, 200);
+
+TEST_F(PresetEditor, AnSFileLoadsMarksAChangeAndCommitWritesOnlyThatField) {
+    const QByteArray before = presetFile("S", "My Set");
+    showComputerFile("My Set.SPG", before);
+    withEditor([&](frmPresetRename& e) {
+        EXPECT_EQ(e.windowTitle(), path + " - \"My Set\"");
+        EXPECT_EQ(e.SeriesCode, "SPG");
+        EXPECT_FALSE(box(e, 100)->isVisibleTo(&e));
+        EXPECT_TRUE(box(e, 101)->isVisibleTo(&e));
+        EXPECT_EQ(box(e, 101)->text(), "A1 name");
+        EXPECT_EQ(box(e, 510)->text(), "E10 name");
+        EXPECT_EQ(box(e, 101)->maxLength(), 15);
+        EXPECT_EQ(e.txtPresetFileName->maxLength(), 15);
+        EXPECT_EQ(e.txtPresetFileName->text().trimmed(), "My Set");
+        EXPECT_FALSE(e.isMarked(101));
+
+        retype(box(e, 101), "Flute");
+        EXPECT_TRUE(e.isMarked(101));
+        EXPECT_EQ(base(box(e, 101)), kMarked);
+        EXPECT_TRUE(e.windowTitle().endsWith("  *"));
+
+        clickButton(e.btnCommit);
+        EXPECT_FALSE(e.isMarked(101));
+        EXPECT_EQ(base(box(e, 101)), QColor(Qt::white));
+        EXPECT_EQ(e.windowTitle(), path + " - \"My Set\"");
+        e.close();
+        EXPECT_FALSE(e.isVisible());  // nothing unsaved: no question
+    });
+    QByteArray expected = before;
+    expected.replace(presetNamePosition("S", "PRESET", "A1") - 1, 15, "Flute          ");
+    EXPECT_EQ(readFile(path), expected);
+    EXPECT_TRUE(tp.messageBox.shown().empty());
+}
+
+TEST_F(PresetEditor, EnterWalksDownTheBanksByTheSeries) {
+    struct Walk {
+        const char* letter;
+        const char* name;
+        int from;
+        int to;
+    };
+    const Walk walks[] = {
+        {"S", "s.SPG", 101, 102}, {"S", "s.SPG", 110, 201}, {"S", "s.SPG", 510, 101},
+        {"A", "a.APG", 100, 101}, {"A", "a.APG", 110, 200}, {"A", "a.APG", 510, 100},
+    };
+    for (const Walk& walk : walks) {
+        showComputerFile(walk.name, presetFile(walk.letter, "Set"));
+        withEditor([&](frmPresetRename& e) {
+            box(e, walk.from)->setFocus();
+            enter(box(e, walk.from));
+            EXPECT_TRUE(box(e, walk.to)->hasFocus()) << walk.letter << walk.from;
+            EXPECT_EQ(box(e, walk.from)->text(), box(e, walk.from)->text().trimmed());
+            EXPECT_FALSE(e.isMarked(walk.from));  // Enter adds no character
+        });
+    }
+}
+
+TEST_F(PresetEditor, AutoSelectSelectsTheWholeNameOnTabOnlyWhenTicked) {
+    showComputerFile("s.SPG", presetFile("S", "Set"));
+    withEditor([&](frmPresetRename& e) {
+        box(e, 101)->setFocus();
+        QTest::keyClick(box(e, 101), Qt::Key_Tab);
+        EXPECT_TRUE(box(e, 102)->hasFocus());
+        EXPECT_FALSE(box(e, 102)->hasSelectedText());
+
+        e.chkAutoSelect->click();
+        EXPECT_TRUE(cm->AutoSelectAllText);
+        box(e, 101)->setFocus();
+        QTest::keyClick(box(e, 101), Qt::Key_Tab);
+        EXPECT_EQ(box(e, 102)->selectedText(), "A2 name");
+    });
+}
+
+struct CloseCase {
+    const char* name;
+    int answer;
+    bool staysOpen;
+    bool written;
+};
+
+class ClosingWithChanges : public PresetEditor, public ::testing::WithParamInterface<CloseCase> {};
+
+TEST_P(ClosingWithChanges, AsksAndDoesWhatTheAnswerSays) {
+    const CloseCase& c = GetParam();
+    cm->RememberWindowPositions = true;
+    const QByteArray before = presetFile("A", "Mine");
+    showComputerFile("Mine.APG", before);
+    tp.messageBox.answer(c.answer);
+    withEditor([&](frmPresetRename& e) {
+        retype(box(e, 100), "Oboe");
+        e.close();
+        EXPECT_EQ(e.isVisible(), c.staysOpen);
+        ASSERT_EQ(tp.messageBox.shown().size(), 1u);
+        EXPECT_EQ(tp.messageBox.shown()[0].title, "CHANGES NOT SAVED");
+        EXPECT_EQ(tp.messageBox.shown()[0].text,
+                  "There are changes that have not been saved.\r\rDo you want to Save Changes?");
+        EXPECT_EQ(tp.messageBox.shown()[0].style, 35);
+    });
+    EXPECT_EQ(field(readFile(path), "A", "A0", 16),
+              c.written ? QByteArray("Oboe            ") : field(before, "A", "A0", 16));
+    // The rectangle is kept only when the editor closed on its own terms.
+    EXPECT_EQ(cm->WindowPositions[3][3] != 0, c.answer == MsgAnswerCode::Yes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, ClosingWithChanges,
+                         ::testing::Values(CloseCase{"Yes", MsgAnswerCode::Yes, false, true},
+                                           CloseCase{"No", MsgAnswerCode::No, false, false},
+                                           CloseCase{"Cancel", MsgAnswerCode::Cancel, true, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PresetEditor, ClearThenCommitBlanksEveryNameButNotTheStoredName) {
+    const QByteArray before = presetFile("E", "Evening");
+    showComputerFile("Evening.EPG", before);
+    withEditor([&](frmPresetRename& e) {
+        clickButton(e.btnClear);
+        EXPECT_TRUE(e.isMarked(100));
+        EXPECT_TRUE(e.isMarked(510));
+        EXPECT_FALSE(e.isMarked(0));
+        clickButton(e.btnCommit);
+        EXPECT_FALSE(e.windowTitle().endsWith("*"));
+    });
+    const QByteArray after = readFile(path);
+    ASSERT_EQ(after.size(), before.size());
+    for (int bank = 0; bank < 5; ++bank)
+        for (int n = 0; n <= 10; ++n) {
+            const QString slot = organfile::slotName(bank, n);
+            EXPECT_EQ(field(after, "E", slot.toLatin1().constData(), 16), QByteArray(16, ' '));
+        }
+    EXPECT_EQ(after.left(48), before.left(48));
+}
+
+TEST_F(PresetEditor, TheStoredNameIsWrittenInFifteenBytesAndNeverTheSixteenth) {
+    QByteArray before = presetFile("A", "Old name");
+    before[47] = 'Z';  // the 16th byte of the stored name
+    showComputerFile("Old name.APG", before);
+    withEditor([&](frmPresetRename& e) {
+        e.txtPresetFileName->setFocus();
+        e.txtPresetFileName->selectAll();
+        type(e.txtPresetFileName, "A very long new name");
+        EXPECT_EQ(e.txtPresetFileName->text(), "A very long new");
+        clickButton(e.btnCommit);
+        EXPECT_EQ(e.windowTitle(), path + " - \"Old name       Z\"");
+    });
+    QByteArray expected = before;
+    expected.replace(32, 15, "A very long new");
+    EXPECT_EQ(readFile(path), expected);
+}
+
+TEST_F(PresetEditor, CharactersWithoutAByteAreRefused) {
+    showComputerFile("s.SPG", presetFile("S", "Set"));
+    withEditor([&](frmPresetRename& e) {
+        int refused = 0;
+        box(e, 101)->onRefused = [&] { ++refused; };
+        retype(box(e, 101), QString::fromUtf8("Fl\u00fbte \u4e2d"));
+        EXPECT_EQ(box(e, 101)->text(), QString::fromUtf8("Fl\u00fbte "));
+        EXPECT_GE(refused, 1);
+        clickButton(e.btnCommit);
+    });
+    EXPECT_EQ(field(readFile(path), "S", "A1", 15), QByteArray("Fl\xfbte          "));
+}
+
+TEST_F(PresetEditor, NamesPastTheEndOfAShortFileAreDisabledAndNothingGrowsTheFile) {
+    const QByteArray before = presetFile("S", "Short", "C5");
+    showComputerFile("Short.SPG", before);
+    withEditor([&](frmPresetRename& e) {
+        EXPECT_TRUE(box(e, 305)->isEnabled());
+        EXPECT_FALSE(box(e, 306)->isEnabled());
+        EXPECT_EQ(box(e, 510)->text(), "");
+        clickButton(e.btnClear);
+        EXPECT_FALSE(e.isMarked(306));
+        clickButton(e.btnCommit);
+        EXPECT_FALSE(e.windowTitle().endsWith("*"));
+    });
+    EXPECT_EQ(readFile(path).size(), before.size());
+    EXPECT_EQ(field(readFile(path), "S", "C5", 15), QByteArray(15, ' '));
+}
+
+struct ReadOnlyCase {
+    const char* name;
+    const char* file;
+    bool magic;
+};
+
+class ReadOnlyFile : public PresetEditor, public ::testing::WithParamInterface<ReadOnlyCase> {};
+
+TEST_P(ReadOnlyFile, OpensWithANoticeAndCannotBeWritten) {
+    const ReadOnlyCase& c = GetParam();
+    QByteArray bytes = presetFile("S", "Song");
+    if (!c.magic) bytes.replace(16, 5, "XXXXX");
+    showComputerFile(QLatin1String(c.file), bytes);
+    tp.messageBox.answer(MsgAnswerCode::Ok);
+    // A recording is not a preset: the menu item is off for it, the editor still guards.
+    w->mnuEditRename->setEnabled(true);
+    withEditor([&](frmPresetRename& e) {
+        EXPECT_TRUE(e.readOnly());
+        EXPECT_FALSE(e.btnCommit->isEnabled());
+        EXPECT_FALSE(e.btnClear->isEnabled());
+        EXPECT_TRUE(box(e, 101)->isReadOnly());
+    });
+    ASSERT_EQ(tp.messageBox.shown().size(), 1u);
+    EXPECT_EQ(tp.messageBox.shown()[0].title, "RENAME PRESETS");
+    EXPECT_EQ(readFile(path), bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ReadOnlyFile,
+                         ::testing::Values(ReadOnlyCase{"Recording", "Song.SMR", true},
+                                           ReadOnlyCase{"NoMagicWord", "Song.SPG", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The first field that cannot be written ends the Commit with one error box: it and the
+// fields after it stay marked, the ones before are in the file.
+TEST_F(PresetEditor, AFailedWriteStopsTheCommitAndKeepsTheRestMarked) {
+    FaultyFileSystem fs;
+    fs.failNth(FaultyFileSystem::Op::WriteAt, 2, EIO);
+    w->presetEditorFileSystem = &fs;
+    const QByteArray before = presetFile("S", "Set");
+    showComputerFile("Set.SPG", before);
+    tp.messageBox.answerAll({MsgAnswerCode::Ignore, MsgAnswerCode::No});
+    withEditor([&](frmPresetRename& e) {
+        retype(box(e, 101), "One");
+        retype(box(e, 102), "Two");
+        retype(box(e, 103), "Three");
+        clickButton(e.btnCommit);
+        EXPECT_FALSE(e.isMarked(101));
+        EXPECT_TRUE(e.isMarked(102));
+        EXPECT_TRUE(e.isMarked(103));
+        EXPECT_TRUE(e.windowTitle().endsWith("  *"));
+        e.close();  // No: nothing more is written
+    });
+    const QByteArray after = readFile(path);
+    EXPECT_EQ(field(after, "S", "A1", 15), QByteArray("One            "));
+    EXPECT_EQ(field(after, "S", "A2", 15), field(before, "S", "A2", 15));
+    EXPECT_EQ(field(after, "S", "A3", 15), field(before, "S", "A3", 15));
+    ASSERT_EQ(tp.messageBox.shown().size(), 2u);
+    EXPECT_TRUE(tp.messageBox.shown()[0].text.contains("Write preset names: "));
+    EXPECT_EQ(tp.messageBox.shown()[1].title, "CHANGES NOT SAVED");
+}
+
+// Another program replaced the file after the load: Commit writes nothing into it.
+TEST_F(PresetEditor, AFileChangedSinceTheLoadIsNotWritten) {
+    showComputerFile("Set.SPG", presetFile("S", "Set"));
+    const QByteArray theirs = presetFile("S", "Theirs");
+    tp.messageBox.answerAll({MsgAnswerCode::Ignore, MsgAnswerCode::No});
+    withEditor([&](frmPresetRename& e) {
+        retype(box(e, 101), "Mine");
+        QFile::remove(path);
+        writeFile(path, theirs);
+        clickButton(e.btnCommit);
+        EXPECT_TRUE(e.isMarked(101));
+        e.close();
+    });
+    EXPECT_EQ(readFile(path), theirs);
+    ASSERT_GE(tp.messageBox.shown().size(), 1u);
+    EXPECT_TRUE(tp.messageBox.shown()[0].text.contains("changed since it was loaded"));
+}
+
+TEST_F(PresetEditor, ReloadShowsTheFileAgainButKeepsAChangedStoredName) {
+    showComputerFile("Set.SPG", presetFile("S", "Set"));
+    withEditor([&](frmPresetRename& e) {
+        retype(box(e, 101), "Unsaved");
+        e.txtPresetFileName->setFocus();
+        e.txtPresetFileName->selectAll();
+        type(e.txtPresetFileName, "X");
+        clickButton(e.btnReload);
+        EXPECT_EQ(box(e, 101)->text(), "A1 name");
+        EXPECT_FALSE(e.isMarked(101));
+        EXPECT_EQ(base(box(e, 101)), QColor(Qt::white));
+        EXPECT_TRUE(e.isMarked(0));
+        EXPECT_TRUE(e.windowTitle().endsWith("  *"));  // a box is still marked
+    });
+}
+
+TEST_F(PresetEditor, TheMenuItemOpensTheEditorOnAThumbdriveFile) {
+    fillThumbdriveList({"EPSET001.EPG"});
+    writeFile(usbFolder + "/EPSET001.EPG", presetFile("E", "Stick"));
+    w->flbUSB->Refresh();
+    click(w->flbUSB, "EPSET001.EPG");
+    bool opened = false;
+    QTimer::singleShot(0, [&] {
+        auto* e = qobject_cast<frmPresetRename*>(QApplication::activeModalWidget());
+        ASSERT_NE(e, nullptr);
+        opened = true;
+        EXPECT_EQ(e->SeriesCode, "E");
+        EXPECT_EQ(e->txtPresetName.at(100)->text(), "A0 name");
+        e->close();
+    });
+    ASSERT_TRUE(w->mnuEditRename->isEnabled());
+    w->mnuEditRename->trigger();
+    EXPECT_TRUE(opened);
+}
+
+}  // namespace
+}  // namespace qzn::test
