@@ -207,6 +207,20 @@ INSTANTIATE_TEST_SUITE_P(Answers, ClosingWithChanges,
                                            CloseCase{"Cancel", MsgAnswerCode::Cancel, true, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(PresetEditor, EscapeWithChangesAsksTheSameQuestion) {
+    showComputerFile("s.SPG", presetFile("S", "Set"));
+    tp.messageBox.answerAll({MsgAnswerCode::Cancel, MsgAnswerCode::No});
+    withEditor([&](frmPresetRename& e) {
+        retype(box(e, 105), "Reed");
+        QTest::keyClick(box(e, 105), Qt::Key_Escape);
+        EXPECT_TRUE(e.isVisible());
+        QTest::keyClick(box(e, 105), Qt::Key_Escape);
+        EXPECT_FALSE(e.isVisible());
+    });
+    ASSERT_EQ(tp.messageBox.shown().size(), 2u);
+    EXPECT_EQ(tp.messageBox.shown()[1].title, "CHANGES NOT SAVED");
+}
+
 TEST_F(PresetEditor, ClearThenCommitBlanksEveryNameButNotTheStoredName) {
     const QByteArray before = presetFile("E", "Evening");
     showComputerFile("Evening.EPG", before);
