@@ -1,0 +1,193 @@
+#include "fileops/SortRun.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <QFile>
+#include <utility>
+
+#include "platform/RuntimeError.h"
+#include "platform/SafeFileOps.h"
+
+namespace qzn {
+
+namespace {
+
+using sortplan::SortRow;
+
+void removeEntry(FileSystem& fs, const QString& path, int flags) {
+    if (fs.unlinkAt(AT_FDCWD, QFile::encodeName(path).constData(), flags) != 0)
+        throw RuntimeError::fromErrno(errno, true);
+}
+
+}  // namespace
+
+SortRun::SortRun(SortJournal& journal, QString workFolder, FileSystem& fs, Hooks hooks)
+    : journal_(journal), workFolder_(std::move(workFolder)), fs_(fs), hooks_(std::move(hooks)) {}
+
+QString SortRun::journalPath() const { return workPath(kSortJournalName); }
+QString SortRun::stickPath(const QString& name) const {
+    return journal_.stick.organFolder + u'/' + name;
+}
+QString SortRun::workPath(const QString& name) const { return workFolder_ + u'/' + name; }
+
+bool SortRun::onStick(const QString& name) const {
+    struct stat st {};
+    return fs_.statAt(AT_FDCWD, QFile::encodeName(stickPath(name)).constData(), &st,
+                      AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+void SortRun::reached(const QString& point) {
+    if (hooks_.reached) hooks_.reached(point);
+}
+
+SortRun::Outcome SortRun::stopped() const {
+    return hooks_.stickGone() ? Outcome::StickGone : Outcome::Unfinished;
+}
+
+bool SortRun::begin() {
+    const bool made = hooks_.step(QStringLiteral("Make the work folder ") + workFolder_, [&] {
+        if (fs_.mkdirAt(AT_FDCWD, QFile::encodeName(workFolder_).constData(), 0777) != 0)
+            throw RuntimeError::fromErrno(errno, true);
+    });
+    if (!made) return false;
+    journal_.stage = SortJournal::Stage::Copying;
+    const bool written = hooks_.step(QStringLiteral("Write the sort journal"),
+                                     [&] { journal_.save(journalPath()); });
+    if (!written) {
+        removeWorkFolder();
+        return false;
+    }
+    reached(QStringLiteral("journal copying"));
+    return true;
+}
+
+bool SortRun::saveStage(SortJournal::Stage stage) {
+    SortJournal next = journal_;
+    next.stage = stage;
+    if (!hooks_.step(QStringLiteral("Write the sort journal"), [&] { next.save(journalPath()); }))
+        return false;
+    journal_.stage = stage;
+    reached(QStringLiteral("journal ") + (stage == SortJournal::Stage::Copying    ? "copying"
+                                          : stage == SortJournal::Stage::Renaming ? "renaming"
+                                                                                  : "placing"));
+    return true;
+}
+
+SortRun::Outcome SortRun::complete() {
+    using Stage = SortJournal::Stage;
+    if (journal_.stage == Stage::Copying) {
+        if (!makeSafetyCopies() || !saveStage(Stage::Renaming))
+            return hooks_.stickGone() ? Outcome::StickGone : undo();
+    }
+    if (journal_.stage == Stage::Renaming) {
+        if (!renameToTemporaries() || !saveStage(Stage::Placing))
+            return hooks_.stickGone() ? Outcome::StickGone : undo();
+    }
+    if (!placeNewNames()) return hooks_.stickGone() ? Outcome::StickGone : undo();
+    if (!syncStick()) return stopped();
+    removeWorkFolder();
+    return Outcome::Completed;
+}
+
+SortRun::Outcome SortRun::undo() {
+    using Stage = SortJournal::Stage;
+    if (journal_.stage == Stage::Placing) {
+        if (!returnToTemporaries() || !saveStage(Stage::Renaming)) return stopped();
+    }
+    if (journal_.stage == Stage::Renaming) {
+        if (!returnToOldNames() || !syncStick()) return stopped();
+    }
+    removeWorkFolder();
+    return Outcome::Undone;
+}
+
+bool SortRun::makeSafetyCopies() {
+    removeLeftoverCopyTemporaries(workFolder_, fs_);
+    const int count = static_cast<int>(journal_.rows.size());
+    for (int i = 0; i < count; ++i) {
+        const SortRow& row = journal_.rows[static_cast<size_t>(i)];
+        hooks_.progress(QStringLiteral("UNPACKING FILES: ") + sortplan::percentText(i + 1, count),
+                        i + 1);
+        if (QFile::exists(workPath(row.workName))) continue;
+        if (!hooks_.step(QStringLiteral("Copy ") + stickPath(row.oldName) +
+                             QStringLiteral(" to the work folder"),
+                         [&] {
+                             copyFileNoOverwrite(stickPath(row.oldName), workFolder_, row.workName,
+                                                 fs_);
+                         }))
+            return false;
+        hooks_.pump();
+        reached(QStringLiteral("copied ") + row.oldName);
+    }
+    return hooks_.step(QStringLiteral("Write out the work folder"),
+                       [&] { syncVolume(workFolder_, fs_); });
+}
+
+bool SortRun::restoreCopy(const SortRow& row, const QString& name) {
+    return hooks_.step(
+        QStringLiteral("Bring back ") + row.oldName + QStringLiteral(" from its safety copy"), [&] {
+            copyFileNoOverwrite(workPath(row.workName), journal_.stick.organFolder, name, fs_);
+        });
+}
+
+bool SortRun::moveAll(QString SortRow::*from, QString SortRow::*to, const QString& point,
+                      const QString& progressText) {
+    const int count = static_cast<int>(journal_.rows.size());
+    for (int i = 0; i < count; ++i) {
+        const SortRow& row = journal_.rows[static_cast<size_t>(i)];
+        if (!progressText.isEmpty())
+            hooks_.progress(progressText + sortplan::percentText(i + 1, count), i + 1);
+        if (onStick(row.*to)) continue;
+        const bool done =
+            onStick(row.*from)
+                ? hooks_.step(
+                      QStringLiteral("Rename ") + stickPath(row.*from) + QStringLiteral(" to ") +
+                          row.*to,
+                      [&] { renameNoReplace(journal_.stick.organFolder, row.*from, row.*to, fs_); })
+                : restoreCopy(row, row.*to);
+        if (!done) return false;
+        hooks_.pump();
+        reached(point + row.oldName);
+    }
+    return true;
+}
+
+bool SortRun::renameToTemporaries() {
+    return moveAll(&SortRow::oldName, &SortRow::tempName, QStringLiteral("renamed "), {});
+}
+bool SortRun::placeNewNames() {
+    return moveAll(&SortRow::tempName, &SortRow::newName, QStringLiteral("placed "),
+                   QStringLiteral("PACKING FILES: "));
+}
+bool SortRun::returnToTemporaries() {
+    return moveAll(&SortRow::newName, &SortRow::tempName, QStringLiteral("taken back "), {});
+}
+bool SortRun::returnToOldNames() {
+    return moveAll(&SortRow::tempName, &SortRow::oldName, QStringLiteral("returned "), {});
+}
+
+bool SortRun::syncStick() {
+    if (!hooks_.step(QStringLiteral("Write out the thumbdrive"),
+                     [&] { syncVolume(journal_.stick.organFolder, fs_); }))
+        return false;
+    reached(QStringLiteral("synced"));
+    return true;
+}
+
+bool SortRun::removeWorkFolder() {
+    removeLeftoverCopyTemporaries(workFolder_, fs_);
+    for (const SortRow& row : journal_.rows) {
+        if (!QFile::exists(workPath(row.workName))) continue;
+        if (!hooks_.step(QStringLiteral("Remove the safety copy ") + workPath(row.workName),
+                         [&] { removeEntry(fs_, workPath(row.workName), 0); }))
+            return false;
+    }
+    if (QFile::exists(journalPath()) && !hooks_.step(QStringLiteral("Remove the sort journal"),
+                                                     [&] { removeEntry(fs_, journalPath(), 0); }))
+        return false;
+    return hooks_.step(QStringLiteral("Remove the work folder ") + workFolder_,
+                       [&] { removeEntry(fs_, workFolder_, AT_REMOVEDIR); });
+}
+
+}  // namespace qzn
