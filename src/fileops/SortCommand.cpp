@@ -198,6 +198,7 @@ void SortCommand::run() {
             r_.step(QString(),
                     [&] { w_.sbarPanels[1]->setText(text + QString::number(files.size())); });
             QCoreApplication::processEvents();
+            if (w_.SortPointReached) w_.SortPointReached(QStringLiteral("read ") + name);
         }
         return true;
     };
@@ -228,6 +229,7 @@ void SortCommand::run() {
             w_.sbarPanels[1]->setText(text);
             w_.pbarMain->setValue(static_cast<int>(row + 1));
         });
+    if (w_.SortPointReached) w_.SortPointReached(QStringLiteral("sorted"));
     if (!plan.blockedNames.isEmpty()) {
         closingSteps();
         cm_.MsgBox(QStringLiteral("The sort was not started: these names are already taken on "
