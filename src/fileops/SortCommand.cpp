@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -117,7 +118,9 @@ void SortCommand::closingSteps() {
     r_.step(QString(), [&] { w_.sbarPanels[2]->clear(); });
     restoreDefaultPointer();
     r_.step(QString(), [&] { w_.pbarMain->setVisible(false); });
-    w_.fileCommands().mnuEditRefresh_Click();
+    // The refresh command's steps; a stick pulled out gives its one notice and no box of
+    // its list as well.
+    w_.refreshViews(r_, true);
 }
 
 SortRun::Hooks SortCommand::hooks() {
@@ -280,6 +283,11 @@ bool SortCommand::settleEarlierRun(Origin origin) {
     if (!QFileInfo::exists(folder)) return true;
     const std::optional<SortJournal> journal = SortJournal::load(folder + u'/' + kSortJournalName);
     if (!journal) {
+        // An empty work folder is what a run leaves when only its last removal failed.
+        if (QDir(folder).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                 QDir::NoDotAndDotDot) &&
+            QDir().rmdir(folder))
+            return true;
         if (origin == Origin::SortButton)
             cm_.MsgBox(QStringLiteral("The folder ") + folder +
                            QStringLiteral(" is left from an earlier sort and holds no record of "

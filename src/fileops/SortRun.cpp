@@ -33,8 +33,16 @@ QString SortRun::workPath(const QString& name) const { return workFolder_ + u'/'
 
 bool SortRun::onStick(const QString& name) const {
     struct stat st {};
-    return fs_.statAt(AT_FDCWD, QFile::encodeName(stickPath(name)).constData(), &st,
-                      AT_SYMLINK_NOFOLLOW) == 0;
+    if (fs_.statAt(AT_FDCWD, QFile::encodeName(stickPath(name)).constData(), &st,
+                   AT_SYMLINK_NOFOLLOW) == 0)
+        return true;
+    if (errno == ENOENT || errno == ENOTDIR) return false;
+    throw RuntimeError::fromErrno(errno);
+}
+
+void SortRun::requireSameStick() const {
+    // Nothing is ever written to a stick put in the place of the one the run is for.
+    if (hooks_.stickGone()) throw RuntimeError(Err::DeviceUnavailable);
 }
 
 void SortRun::reached(const QString& point) {
@@ -113,6 +121,7 @@ bool SortRun::makeSafetyCopies() {
         if (!hooks_.step(QStringLiteral("Copy ") + stickPath(row.oldName) +
                              QStringLiteral(" to the work folder"),
                          [&] {
+                             requireSameStick();
                              copyFileNoOverwrite(stickPath(row.oldName), workFolder_, row.workName,
                                                  fs_);
                          }))
@@ -124,13 +133,6 @@ bool SortRun::makeSafetyCopies() {
                        [&] { syncVolume(workFolder_, fs_); });
 }
 
-bool SortRun::restoreCopy(const SortRow& row, const QString& name) {
-    return hooks_.step(
-        QStringLiteral("Bring back ") + row.oldName + QStringLiteral(" from its safety copy"), [&] {
-            copyFileNoOverwrite(workPath(row.workName), journal_.stick.organFolder, name, fs_);
-        });
-}
-
 bool SortRun::moveAll(QString SortRow::*from, QString SortRow::*to, const QString& point,
                       const QString& progressText) {
     const int count = static_cast<int>(journal_.rows.size());
@@ -138,15 +140,24 @@ bool SortRun::moveAll(QString SortRow::*from, QString SortRow::*to, const QStrin
         const SortRow& row = journal_.rows[static_cast<size_t>(i)];
         if (!progressText.isEmpty())
             hooks_.progress(progressText + sortplan::percentText(i + 1, count), i + 1);
-        if (onStick(row.*to)) continue;
-        const bool done =
-            onStick(row.*from)
-                ? hooks_.step(
-                      QStringLiteral("Rename ") + stickPath(row.*from) + QStringLiteral(" to ") +
-                          row.*to,
-                      [&] { renameNoReplace(journal_.stick.organFolder, row.*from, row.*to, fs_); })
-                : restoreCopy(row, row.*to);
+        // Where the file is now is asked inside the step, so that a look that fails is
+        // reported and asked again rather than taken for a missing file.
+        bool moved = false;
+        const bool done = hooks_.step(
+            QStringLiteral("Rename ") + stickPath(row.*from) + QStringLiteral(" to ") + row.*to,
+            [&] {
+                moved = false;
+                requireSameStick();
+                if (onStick(row.*to)) return;
+                if (onStick(row.*from))
+                    renameNoReplace(journal_.stick.organFolder, row.*from, row.*to, fs_);
+                else
+                    copyFileNoOverwrite(workPath(row.workName), journal_.stick.organFolder, row.*to,
+                                        fs_);
+                moved = true;
+            });
         if (!done) return false;
+        if (!moved) continue;
         hooks_.pump();
         reached(point + row.oldName);
     }
@@ -168,8 +179,10 @@ bool SortRun::returnToOldNames() {
 }
 
 bool SortRun::syncStick() {
-    if (!hooks_.step(QStringLiteral("Write out the thumbdrive"),
-                     [&] { syncVolume(journal_.stick.organFolder, fs_); }))
+    if (!hooks_.step(QStringLiteral("Write out the thumbdrive"), [&] {
+            requireSameStick();
+            syncVolume(journal_.stick.organFolder, fs_);
+        }))
         return false;
     reached(QStringLiteral("synced"));
     return true;

@@ -59,13 +59,14 @@ private:
     bool returnToOldNames();
     bool syncStick();
     bool removeWorkFolder();
-    // Brings a file found nowhere on the stick back from its safety copy under `name`.
-    bool restoreCopy(const sortplan::SortRow& row, const QString& name);
     // Moves each file from its name `from` to its name `to`, or, when it bears neither,
     // brings it back under `to` from its safety copy; false at the first step skipped.
     bool moveAll(QString sortplan::SortRow::*from, QString sortplan::SortRow::*to,
                  const QString& point, const QString& progressText);
+    // Whether the stick holds an entry `name`; a look that fails for another reason than a
+    // missing entry throws.
     bool onStick(const QString& name) const;
+    void requireSameStick() const;
     QString stickPath(const QString& name) const;
     QString workPath(const QString& name) const;
     Outcome stopped() const;
