@@ -55,12 +55,13 @@ struct SortCommand::ListedFolder {
     QStringList entries;
 };
 
-SortCommand::SortCommand(frmMain& w, Routine& r)
+SortCommand::SortCommand(frmMain& w, Routine& r, const QString& organFolder)
     : w_(w),
       cm_(w.cm()),
       r_(r),
       fs_(w.SortFileSystem ? *w.SortFileSystem : realFileSystem()),
-      stick_{w.UsbDriveLetter, w.UsbSerialNumber, w.UsbVolumeName, w.flbUSB->Path()} {
+      stick_{w.UsbDriveLetter, w.UsbSerialNumber, w.UsbVolumeName,
+             organFolder.isEmpty() ? w.flbUSB->Path() : organFolder} {
     const Entry at = entryOf(stick_.organFolder);
     stickDevice_ = at.device;
     stickEntry_ = at.inode;

@@ -19,7 +19,8 @@ class frmMain;
 // progress texts and the notices around a SortRun, with the stick it started on held fast.
 class SortCommand {
 public:
-    SortCommand(frmMain& w, Routine& r);
+    // `organFolder` is the stick's organ folder; by default the one the thumbdrive list shows.
+    SortCommand(frmMain& w, Routine& r, const QString& organFolder = QString());
 
     // The Sort button: an earlier run cut short is offered first; otherwise the question,
     // the reading, the plan and the run.

@@ -23,7 +23,7 @@ void frmMain::offerInterruptedSort(const QString& organFolder) {
     BusyGuard busy(cm_);
     DefaultPointerOnExit pointer;
     runRoutine(cm_, QStringLiteral("frmMain.offerInterruptedSort"),
-               [&](Routine& r) { SortCommand(*this, r).offerEarlierRun(); });
+               [&](Routine& r) { SortCommand(*this, r, organFolder).offerEarlierRun(); });
 }
 
 void frmMain::ReadPresetNames(const QString& PathFilename) {
