@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <utility>
+#include <vector>
 
 #include "platform/RuntimeError.h"
 #include "platform/SafeFileOps.h"
@@ -31,13 +32,19 @@ QString SortRun::stickPath(const QString& name) const {
 }
 QString SortRun::workPath(const QString& name) const { return workFolder_ + u'/' + name; }
 
-bool SortRun::onStick(const QString& name) const {
+bool SortRun::onStick(int folder, const QString& name) const {
     struct stat st {};
-    if (fs_.statAt(AT_FDCWD, QFile::encodeName(stickPath(name)).constData(), &st,
-                   AT_SYMLINK_NOFOLLOW) == 0)
+    if (fs_.statAt(folder, QFile::encodeName(name).constData(), &st, AT_SYMLINK_NOFOLLOW) == 0)
         return true;
     if (errno == ENOENT || errno == ENOTDIR) return false;
     throw RuntimeError::fromErrno(errno);
+}
+
+Fd SortRun::openFolder(const QString& path) const {
+    Fd folder(fs_.openAt(AT_FDCWD, QFile::encodeName(path).constData(),
+                         O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!folder.valid()) throw RuntimeError::fromErrno(errno, true);
+    return folder;
 }
 
 void SortRun::requireSameStick() const {
@@ -89,11 +96,12 @@ SortRun::Outcome SortRun::complete() {
             return hooks_.stickGone() ? Outcome::StickGone : undo();
     }
     if (journal_.stage == Stage::Renaming) {
-        if (!renameToTemporaries() || !saveStage(Stage::Placing))
+        if (!renameToTemporaries() || !syncStick(QStringLiteral("temporaries written out")) ||
+            !saveStage(Stage::Placing))
             return hooks_.stickGone() ? Outcome::StickGone : undo();
     }
     if (!placeNewNames()) return hooks_.stickGone() ? Outcome::StickGone : undo();
-    if (!syncStick()) return stopped();
+    if (!syncStick(QStringLiteral("synced"))) return stopped();
     removeWorkFolder();
     return Outcome::Completed;
 }
@@ -101,10 +109,12 @@ SortRun::Outcome SortRun::complete() {
 SortRun::Outcome SortRun::undo() {
     using Stage = SortJournal::Stage;
     if (journal_.stage == Stage::Placing) {
-        if (!returnToTemporaries() || !saveStage(Stage::Renaming)) return stopped();
+        if (!returnToTemporaries() || !syncStick(QStringLiteral("temporaries written out")) ||
+            !saveStage(Stage::Renaming))
+            return stopped();
     }
     if (journal_.stage == Stage::Renaming) {
-        if (!returnToOldNames() || !syncStick()) return stopped();
+        if (!returnToOldNames() || !syncStick(QStringLiteral("synced"))) return stopped();
     }
     removeWorkFolder();
     return Outcome::Undone;
@@ -112,22 +122,51 @@ SortRun::Outcome SortRun::undo() {
 
 bool SortRun::makeSafetyCopies() {
     removeLeftoverCopyTemporaries(workFolder_, fs_);
+    Fd work;
+    if (!hooks_.step(QStringLiteral("Open the work folder ") + workFolder_,
+                     [&] { work = openFolder(workFolder_); }))
+        return false;
+    // The copies' data is written out once for all of them before any copy bears its name:
+    // one write-out instead of one for each file.
+    struct Pending {
+        const SortRow* row;
+        QByteArray temporary;
+    };
+    std::vector<Pending> pending;
     const int count = static_cast<int>(journal_.rows.size());
     for (int i = 0; i < count; ++i) {
         const SortRow& row = journal_.rows[static_cast<size_t>(i)];
         hooks_.progress(QStringLiteral("UNPACKING FILES: ") + sortplan::percentText(i + 1, count),
                         i + 1);
         if (QFile::exists(workPath(row.workName))) continue;
+        QByteArray temporary;
         if (!hooks_.step(QStringLiteral("Copy ") + stickPath(row.oldName) +
                              QStringLiteral(" to the work folder"),
                          [&] {
                              requireSameStick();
-                             copyFileNoOverwrite(stickPath(row.oldName), workFolder_, row.workName,
-                                                 fs_);
+                             const UserFile in = openUserFileForRead(stickPath(row.oldName),
+                                                                     NonPlainFile::Refuse, fs_);
+                             temporary = detail::writeCopyTemporary(in.fd.get(), work.get(),
+                                                                    detail::DataFlush::Later, fs_);
                          }))
             return false;
+        pending.push_back({&row, temporary});
         hooks_.pump();
         reached(QStringLiteral("copied ") + row.oldName);
+    }
+    if (!hooks_.step(QStringLiteral("Write out the work folder"),
+                     [&] { syncVolume(workFolder_, fs_); }))
+        return false;
+    for (const Pending& copy : pending) {
+        if (!hooks_.step(
+                QStringLiteral("Name the safety copy ") + workPath(copy.row->workName), [&] {
+                    const int e = detail::placeNoReplace(work.get(), copy.temporary, work.get(),
+                                                         QFile::encodeName(copy.row->workName),
+                                                         detail::Placement::NoReplaceRename, fs_);
+                    if (e != 0) throw RuntimeError::fromErrno(e, true);
+                }))
+            return false;
+        reached(QStringLiteral("copy named ") + copy.row->oldName);
     }
     return hooks_.step(QStringLiteral("Write out the work folder"),
                        [&] { syncVolume(workFolder_, fs_); });
@@ -135,25 +174,37 @@ bool SortRun::makeSafetyCopies() {
 
 bool SortRun::moveAll(QString SortRow::*from, QString SortRow::*to, const QString& point,
                       const QString& progressText) {
+    Fd stick;
+    if (!hooks_.step(QStringLiteral("Open the folder ") + journal_.stick.organFolder, [&] {
+            requireSameStick();
+            stick = openFolder(journal_.stick.organFolder);
+        }))
+        return false;
     const int count = static_cast<int>(journal_.rows.size());
     for (int i = 0; i < count; ++i) {
         const SortRow& row = journal_.rows[static_cast<size_t>(i)];
         if (!progressText.isEmpty())
             hooks_.progress(progressText + sortplan::percentText(i + 1, count), i + 1);
         // Where the file is now is asked inside the step, so that a look that fails is
-        // reported and asked again rather than taken for a missing file.
+        // reported and asked again rather than taken for a missing file. Every name the run
+        // gives was checked free against every entry of the folder when the run was planned;
+        // the rename itself still never replaces an entry.
         bool moved = false;
         const bool done = hooks_.step(
             QStringLiteral("Rename ") + stickPath(row.*from) + QStringLiteral(" to ") + row.*to,
             [&] {
                 moved = false;
                 requireSameStick();
-                if (onStick(row.*to)) return;
-                if (onStick(row.*from))
-                    renameNoReplace(journal_.stick.organFolder, row.*from, row.*to, fs_);
-                else
+                if (onStick(stick.get(), row.*to)) return;
+                if (onStick(stick.get(), row.*from)) {
+                    const int e = detail::placeNoReplace(stick.get(), QFile::encodeName(row.*from),
+                                                         stick.get(), QFile::encodeName(row.*to),
+                                                         detail::Placement::NoReplaceRename, fs_);
+                    if (e != 0) throw RuntimeError::fromErrno(e, true);
+                } else {
                     copyFileNoOverwrite(workPath(row.workName), journal_.stick.organFolder, row.*to,
                                         fs_);
+                }
                 moved = true;
             });
         if (!done) return false;
@@ -178,22 +229,25 @@ bool SortRun::returnToOldNames() {
     return moveAll(&SortRow::tempName, &SortRow::oldName, QStringLiteral("returned "), {});
 }
 
-bool SortRun::syncStick() {
+bool SortRun::syncStick(const QString& point) {
     if (!hooks_.step(QStringLiteral("Write out the thumbdrive"), [&] {
             requireSameStick();
             syncVolume(journal_.stick.organFolder, fs_);
         }))
         return false;
-    reached(QStringLiteral("synced"));
+    reached(point);
     return true;
 }
 
 bool SortRun::removeWorkFolder() {
     removeLeftoverCopyTemporaries(workFolder_, fs_);
     for (const SortRow& row : journal_.rows) {
-        if (!QFile::exists(workPath(row.workName))) continue;
-        if (!hooks_.step(QStringLiteral("Remove the safety copy ") + workPath(row.workName),
-                         [&] { removeEntry(fs_, workPath(row.workName), 0); }))
+        if (!hooks_.step(QStringLiteral("Remove the safety copy ") + workPath(row.workName), [&] {
+                if (fs_.unlinkAt(AT_FDCWD, QFile::encodeName(workPath(row.workName)).constData(),
+                                 0) != 0 &&
+                    errno != ENOENT)
+                    throw RuntimeError::fromErrno(errno, true);
+            }))
             return false;
     }
     if (QFile::exists(journalPath()) && !hooks_.step(QStringLiteral("Remove the sort journal"),

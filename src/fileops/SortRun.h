@@ -5,6 +5,7 @@
 
 #include "fileops/SortJournal.h"
 #include "platform/FileSystem.h"
+#include "platform/SafeFileOps.h"
 
 namespace qzn {
 
@@ -57,15 +58,16 @@ private:
     bool placeNewNames();
     bool returnToTemporaries();
     bool returnToOldNames();
-    bool syncStick();
+    bool syncStick(const QString& point);
     bool removeWorkFolder();
     // Moves each file from its name `from` to its name `to`, or, when it bears neither,
     // brings it back under `to` from its safety copy; false at the first step skipped.
     bool moveAll(QString sortplan::SortRow::*from, QString sortplan::SortRow::*to,
                  const QString& point, const QString& progressText);
-    // Whether the stick holds an entry `name`; a look that fails for another reason than a
+    // Whether the open folder holds an entry `name`; a look that fails for another reason than a
     // missing entry throws.
-    bool onStick(const QString& name) const;
+    bool onStick(int folder, const QString& name) const;
+    Fd openFolder(const QString& path) const;
     void requireSameStick() const;
     QString stickPath(const QString& name) const;
     QString workPath(const QString& name) const;
