@@ -275,6 +275,19 @@ public:
     // [fileops: backup row, restore and pools]
     void btnUSB_Docs_Click(std::int16_t Index);
     // [fileops: sort and name lists]
+    // Fill PresetFileList or RecordingFileList with the computer names of a folder's presets
+    // or recordings, sorted; `PathFilename` is the folder without a trailing separator.
+    void ReadPresetNames(const QString& PathFilename);
+    void ReadRecordingsNames(const QString& PathFilename);
+    // Offers to complete or undo a sort of the stick just accepted that was cut short; the
+    // scan calls it for the organ folder it found.
+    void offerInterruptedSort(const QString& organFolder);
+    // Where the sort works, the monotonic clock (milliseconds) it times itself by, and a
+    // listener to each point it passes (each journal write and each file done); tests put in
+    // a file system that fails on purpose, a clock of their own and a stop.
+    FileSystem* SortFileSystem = nullptr;
+    std::function<std::int64_t()> SortClockMs;
+    std::function<void(const QString& point)> SortPointReached;
     // Sorted names of a folder's presets and recordings, filled by ReadPresetNames and
     // ReadRecordingsNames for Restore; entry 0 is the sort's exchange buffer. The backup
     // row's epilogue empties both.

@@ -214,6 +214,7 @@ void frmMain::ScanForUSBs(std::int32_t DeviceType, std::int32_t DeviceID) {
             // before the folder is counted and shown. While a copy runs, the temporaries
             // there are its own, staged and waiting to be placed.
             if (!cm_.busy()) removeLeftoverCopyTemporaries(organFolder);
+            offerInterruptedSort(organFolder);
             AnalyzeContent(UsbDriveLetter);
 
             showOrganFolder(*this, r, organFolder);

@@ -1,0 +1,359 @@
+#include "fileops/SortCommand.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <vector>
+
+#include "fileops/SortPlan.h"
+#include "platform/FatAttributes.h"
+#include "platform/FileLister.h"
+#include "platform/MessageBox.h"
+#include "platform/SafeFileOps.h"
+#include "shell/Routine.h"
+#include "shell/frmMain.h"
+#include "thumbdrive/ScreenPointer.h"
+
+namespace qzn {
+
+namespace {
+
+const QString kTitle = QStringLiteral("SORT PRESET AND RECORDING NAMES");
+constexpr int kNotice = MsgStyleCode::OkOnly | MsgStyleCode::Exclamation;
+
+std::int64_t processClockMs() {
+    static QElapsedTimer clock;
+    if (!clock.isValid()) clock.start();
+    return clock.elapsed();
+}
+
+struct Entry {
+    dev_t device = 0;
+    ino_t inode = 0;
+    bool found = false;
+};
+
+Entry entryOf(const QString& path) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISDIR(st.st_mode)) return {};
+    return {st.st_dev, st.st_ino, true};
+}
+
+}  // namespace
+
+struct SortCommand::ListedFolder {
+    // Plain files the presets' pattern and then the recordings' pattern take, each in the
+    // order the folder hands its entries out: that order decides between equal names.
+    QStringList presets;
+    QStringList recordings;
+    // Every entry, hidden ones and folders included.
+    QStringList entries;
+};
+
+SortCommand::SortCommand(frmMain& w, Routine& r, const QString& organFolder)
+    : w_(w),
+      cm_(w.cm()),
+      r_(r),
+      fs_(w.SortFileSystem ? *w.SortFileSystem : realFileSystem()),
+      stick_{w.UsbDriveLetter, w.UsbSerialNumber, w.UsbVolumeName,
+             organFolder.isEmpty() ? w.flbUSB->Path() : organFolder} {
+    const Entry at = entryOf(stick_.organFolder);
+    stickDevice_ = at.device;
+    stickEntry_ = at.inode;
+    // A stick pulled out or swapped stops the run with one notice, not a box per file.
+    r_.onError = [this](const RuntimeError&) {
+        if (sameStickStillThere()) return ErrorAction::Report;
+        stickGone_ = true;
+        return ErrorAction::Ignore;
+    };
+}
+
+QString SortCommand::workFolder(const CodeModule& cm) {
+    return cm.DocumentsFolder + QStringLiteral("/FileSorting");
+}
+
+std::int64_t SortCommand::nowMs() const {
+    return w_.SortClockMs ? w_.SortClockMs() : processClockMs();
+}
+
+bool SortCommand::sameStickStillThere() const {
+    if (!cm_.UsbPresent || w_.UsbDriveLetter != stick_.drive ||
+        w_.UsbSerialNumber != stick_.serial || w_.UsbVolumeName != stick_.label)
+        return false;
+    const Entry now = entryOf(stick_.organFolder);
+    return now.found && now.device == stickDevice_ && now.inode == stickEntry_;
+}
+
+void SortCommand::progress(const QString& text, int value) {
+    r_.step(QString(), [&] {
+        w_.sbarPanels[1]->setText(text);
+        if (value <= w_.pbarMain->maximum()) w_.pbarMain->setValue(value);
+    });
+}
+
+void SortCommand::noticeStickGone() {
+    if (goneNoticed_) return;
+    goneNoticed_ = true;
+    cm_.MsgBox(QStringLiteral("The thumbdrive was removed or changed, so the sort was stopped.") +
+                   cm_.CRCR +
+                   QStringLiteral("Plug the same thumbdrive in again: the sort is then offered "
+                                  "for completion or undo. No file is lost."),
+               kNotice, kTitle);
+}
+
+void SortCommand::noticeUnfinished() {
+    cm_.MsgBox(QStringLiteral("The sort could not finish. Every file is kept on the thumbdrive "
+                              "or in the folder ") +
+                   workFolder(cm_) + u'.' + cm_.CRCR +
+                   QStringLiteral("The next Sort offers to complete or undo it."),
+               kNotice, kTitle);
+}
+
+void SortCommand::closingSteps() {
+    r_.step(QString(), [&] { w_.sbarPanels[1]->clear(); });
+    r_.step(QString(), [&] { w_.sbarPanels[2]->clear(); });
+    restoreDefaultPointer();
+    r_.step(QString(), [&] { w_.pbarMain->setVisible(false); });
+    // The refresh command's steps; a stick pulled out gives its one notice and no box of
+    // its list as well.
+    w_.refreshViews(r_, true);
+}
+
+SortRun::Hooks SortCommand::hooks() {
+    SortRun::Hooks h;
+    h.step = [this](const QString& task, const std::function<void()>& fn) {
+        if (stickGone_) return false;
+        return r_.step(task, fn);
+    };
+    h.progress = [this](const QString& text, int value) { progress(text, value); };
+    h.pump = [] { QCoreApplication::processEvents(); };
+    h.stickGone = [this] { return stickGone_ || !sameStickStillThere(); };
+    h.reached = [this](const QString& point) {
+        if (w_.SortPointReached) w_.SortPointReached(point);
+    };
+    return h;
+}
+
+bool SortCommand::readOrganFolder(ListedFolder& out) {
+    return r_.step(QStringLiteral("List the folder ") + stick_.organFolder, [&] {
+        out = {};
+        Fd folder(fs_.openAt(AT_FDCWD, QFile::encodeName(stick_.organFolder).constData(),
+                             O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (!folder.valid()) throw RuntimeError::fromErrno(errno, true);
+        QList<QByteArray> names;
+        if (fs_.listFolder(folder.get(), names) != 0) throw RuntimeError::fromErrno(errno);
+        const bool onFat = isOnFatFileSystem(folder.get());
+        for (const QByteArray& native : names) {
+            const QString name = QFile::decodeName(native);
+            out.entries << name;
+            const bool preset = wildcardMatches(QStringLiteral("*.??G"), name);
+            if (!preset && !wildcardMatches(QStringLiteral("*.??R"), name)) continue;
+            if (hiddenByName(name) ||
+                (onFat && hasFatHiddenOrSystemAttribute(folder.get(), native)))
+                continue;
+            struct stat st {};
+            if (fs_.statAt(folder.get(), native.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+                throw RuntimeError::fromErrno(errno);
+            if (!S_ISREG(st.st_mode)) continue;
+            (preset ? out.presets : out.recordings) << name;
+        }
+    });
+}
+
+void SortCommand::run() {
+    if (!cm_.UsbPresent || !sameStickStillThere()) return;
+    if (!settleEarlierRun(Origin::SortButton)) return;
+
+    cm_.MsgTitle = kTitle;
+    cm_.MsgStyle = MsgStyleCode::YesNo | MsgStyleCode::Question;
+    cm_.MsgText = QStringLiteral(
+                      "This process will scan all Preset and Music Resording files and sort them "
+                      "alphabetically.") +
+                  cm_.CRCR + QStringLiteral("This process should only take a couple minutes.") +
+                  cm_.CRCR + QStringLiteral("Do you want to continue?");
+    if (cm_.MsgBox(cm_.MsgText, cm_.MsgStyle, cm_.MsgTitle) != MsgAnswerCode::Yes) {
+        closingSteps();
+        return;
+    }
+    if (!sameStickStillThere()) {
+        noticeStickGone();
+        return;
+    }
+    const std::int64_t startMs = nowMs();
+    showHourglass();
+
+    ListedFolder listed;
+    if (!readOrganFolder(listed)) {
+        if (stickGone_) noticeStickGone();
+        closingSteps();
+        return;
+    }
+    std::vector<sortplan::ListedFile> files;
+    const auto readKeys = [&](const QStringList& names, const QString& text) {
+        for (const QString& name : names) {
+            if (!sameStickStillThere()) return false;
+            files.push_back(
+                {name, w_.CheckName(w_.GetPresetName(stick_.organFolder + u'/' + name))});
+            r_.step(QString(),
+                    [&] { w_.sbarPanels[1]->setText(text + QString::number(files.size())); });
+            QCoreApplication::processEvents();
+            if (w_.SortPointReached) w_.SortPointReached(QStringLiteral("read ") + name);
+        }
+        return true;
+    };
+    if (!readKeys(listed.presets, QStringLiteral("READING PRESETS: ")) ||
+        !readKeys(listed.recordings, QStringLiteral("READING RECORDINGS: ")) ||
+        !sameStickStillThere()) {
+        noticeStickGone();
+        closingSteps();
+        return;
+    }
+    r_.step(QString(), [&] { w_.sbarPanels[1]->clear(); });
+
+    const int n = static_cast<int>(files.size());
+    if (n > 0)
+        r_.step(QString(), [&] {
+            w_.pbarMain->setMaximum(n);
+            w_.pbarMain->setValue(0);
+            w_.pbarMain->setVisible(true);
+        });
+    // The loop itself does no window work; the text changes with each whole percent.
+    QString shown;
+    const sortplan::SortPlan plan =
+        sortplan::makeSortPlan(files, listed.entries, [&](qsizetype row) {
+            const QString text =
+                QStringLiteral("SORTING FILES: ") + sortplan::percentText(row + 1, n);
+            if (text == shown) return;
+            shown = text;
+            w_.sbarPanels[1]->setText(text);
+            w_.pbarMain->setValue(static_cast<int>(row + 1));
+        });
+    if (w_.SortPointReached) w_.SortPointReached(QStringLiteral("sorted"));
+    if (!plan.blockedNames.isEmpty()) {
+        closingSteps();
+        cm_.MsgBox(QStringLiteral("The sort was not started: these names are already taken on "
+                                  "the thumbdrive by files it does not sort:") +
+                       cm_.CRCR + plan.blockedNames.join(cm_.CR),
+                   kNotice, kTitle);
+        return;
+    }
+
+    SortJournal journal{stick_, SortJournal::Stage::Copying, {}};
+    for (const sortplan::SortRow& row : plan.rows)
+        if (row.moves()) journal.rows.push_back(row);
+    if (!journal.rows.empty()) {
+        r_.step(QString(), [&] { w_.pbarMain->setMaximum(static_cast<int>(journal.rows.size())); });
+        SortRun sortRun(journal, workFolder(cm_), fs_, hooks());
+        if (!sortRun.begin()) {
+            if (stickGone_) noticeStickGone();
+            closingSteps();
+            return;
+        }
+        const SortRun::Outcome outcome = sortRun.complete();
+        if (outcome != SortRun::Outcome::Completed) {
+            closingSteps();
+            if (outcome == SortRun::Outcome::StickGone) noticeStickGone();
+            if (outcome == SortRun::Outcome::Unfinished) noticeUnfinished();
+            if (outcome == SortRun::Outcome::Undone)
+                cm_.MsgBox(QStringLiteral("The sort was stopped. Every file keeps the name it "
+                                          "had before."),
+                           kNotice, kTitle);
+            return;
+        }
+    }
+    closingSteps();
+    const std::int64_t endMs = nowMs();
+    cm_.Ask(kTitle, MsgStyleCode::OkOnly | MsgStyleCode::Information,
+            QStringLiteral("Sorting complete") + cm_.CRCR + QStringLiteral("Elapsed time: ") +
+                QString::number((endMs - startMs) / 1000) + QStringLiteral(" seconds"));
+    closingSteps();
+}
+
+void SortCommand::offerEarlierRun() {
+    if (!cm_.UsbPresent || !sameStickStillThere()) return;
+    settleEarlierRun(Origin::Arrival);
+}
+
+bool SortCommand::settleEarlierRun(Origin origin) {
+    const QString folder = workFolder(cm_);
+    if (!QFileInfo::exists(folder)) return true;
+    const std::optional<SortJournal> journal = SortJournal::load(folder + u'/' + kSortJournalName);
+    if (!journal) {
+        // An empty work folder is what a run leaves when only its last removal failed.
+        if (QDir(folder).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                 QDir::NoDotAndDotDot) &&
+            QDir().rmdir(folder))
+            return true;
+        if (origin == Origin::SortButton)
+            cm_.MsgBox(QStringLiteral("The folder ") + folder +
+                           QStringLiteral(" is left from an earlier sort and holds no record of "
+                                          "it.") +
+                           cm_.CRCR +
+                           QStringLiteral("Move the files it holds elsewhere, remove the folder "
+                                          "and sort again."),
+                       kNotice, kTitle);
+        return false;
+    }
+    if (!journal->stick.sameStick(stick_)) {
+        if (origin == Origin::SortButton)
+            cm_.MsgBox(QStringLiteral("An earlier sort of the thumbdrive \"") +
+                           journal->stick.label + QStringLiteral("\" did not finish.") + cm_.CRCR +
+                           QStringLiteral("Plug that thumbdrive in to complete or undo it; until "
+                                          "then no other thumbdrive can be sorted."),
+                       kNotice, kTitle);
+        return false;
+    }
+    const int answer = cm_.MsgBox(
+        QStringLiteral("An earlier sort of this thumbdrive did not finish.") + cm_.CRCR +
+            QStringLiteral("Yes completes the sort. No gives every file back the name it had "
+                           "before.") +
+            cm_.CRCR + QStringLiteral("Cancel leaves the files as they are for now."),
+        MsgStyleCode::YesNoCancel | MsgStyleCode::Question, kTitle);
+    if (answer == MsgAnswerCode::Cancel) return false;
+    if (!sameStickStillThere()) {
+        noticeStickGone();
+        return false;
+    }
+    SortJournal resumed = *journal;
+    // The stick may be mounted elsewhere now.
+    resumed.stick.organFolder = stick_.organFolder;
+    execute(resumed, answer == MsgAnswerCode::No, true);
+    return false;
+}
+
+void SortCommand::execute(SortJournal& journal, bool undo, bool earlierRun) {
+    showHourglass();
+    r_.step(QString(), [&] {
+        w_.pbarMain->setMaximum(static_cast<int>(journal.rows.size()));
+        w_.pbarMain->setValue(0);
+        w_.pbarMain->setVisible(true);
+    });
+    SortRun sortRun(journal, workFolder(cm_), fs_, hooks());
+    const SortRun::Outcome outcome = undo ? sortRun.undo() : sortRun.complete();
+    closingSteps();
+    switch (outcome) {
+        case SortRun::Outcome::Completed:
+            cm_.MsgBox(QStringLiteral("Sorting complete"), MsgStyleCode::Information, kTitle);
+            break;
+        case SortRun::Outcome::Undone:
+            cm_.MsgBox(earlierRun ? QStringLiteral("Every file has the name it had before the "
+                                                   "sort again.")
+                                  : QStringLiteral("The sort was stopped. Every file keeps the "
+                                                   "name it had before."),
+                       kNotice, kTitle);
+            break;
+        case SortRun::Outcome::StickGone:
+            noticeStickGone();
+            break;
+        case SortRun::Outcome::Unfinished:
+            noticeUnfinished();
+            break;
+    }
+}
+
+}  // namespace qzn

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <QString>
+#include <optional>
+
+#include "fileops/SortJournal.h"
+#include "fileops/SortRun.h"
+
+namespace qzn {
+
+class CodeModule;
+class FileSystem;
+class Routine;
+class frmMain;
+
+// The alphabetical sort of the stick as the main window runs it: the questions, the
+// progress texts and the notices around a SortRun, with the stick it started on held fast.
+class SortCommand {
+public:
+    // `organFolder` is the stick's organ folder; by default the one the thumbdrive list shows.
+    SortCommand(frmMain& w, Routine& r, const QString& organFolder = QString());
+
+    // The Sort button: an earlier run cut short is offered first; otherwise the question,
+    // the reading, the plan and the run.
+    void run();
+    // The arrival of a stick: offers an earlier run of that stick that was cut short.
+    void offerEarlierRun();
+
+    static QString workFolder(const CodeModule& cm);
+
+private:
+    enum class Origin { SortButton, Arrival };
+
+    struct ListedFolder;
+    // Handles a work folder left from an earlier run; false when this run must not go on.
+    bool settleEarlierRun(Origin origin);
+    bool readOrganFolder(ListedFolder& out);
+    void execute(SortJournal& journal, bool undo, bool earlierRun);
+    SortRun::Hooks hooks();
+
+    // The stick the command started on is still there, under the same identity.
+    bool sameStickStillThere() const;
+    void progress(const QString& text, int value);
+    void noticeStickGone();
+    void noticeUnfinished();
+    void closingSteps();
+    std::int64_t nowMs() const;
+
+    frmMain& w_;
+    CodeModule& cm_;
+    Routine& r_;
+    FileSystem& fs_;
+    StickIdentity stick_;
+    // The organ folder's device and entry at the start: a stick swapped at the same place
+    // mounts another file system.
+    dev_t stickDevice_ = 0;
+    ino_t stickEntry_ = 0;
+    bool stickGone_ = false;
+    bool goneNoticed_ = false;
+};
+
+}  // namespace qzn

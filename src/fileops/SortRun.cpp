@@ -1,0 +1,260 @@
+#include "fileops/SortRun.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <QFile>
+#include <utility>
+#include <vector>
+
+#include "platform/RuntimeError.h"
+#include "platform/SafeFileOps.h"
+
+namespace qzn {
+
+namespace {
+
+using sortplan::SortRow;
+
+void removeEntry(FileSystem& fs, const QString& path, int flags) {
+    if (fs.unlinkAt(AT_FDCWD, QFile::encodeName(path).constData(), flags) != 0)
+        throw RuntimeError::fromErrno(errno, true);
+}
+
+}  // namespace
+
+SortRun::SortRun(SortJournal& journal, QString workFolder, FileSystem& fs, Hooks hooks)
+    : journal_(journal), workFolder_(std::move(workFolder)), fs_(fs), hooks_(std::move(hooks)) {}
+
+QString SortRun::journalPath() const { return workPath(kSortJournalName); }
+QString SortRun::stickPath(const QString& name) const {
+    return journal_.stick.organFolder + u'/' + name;
+}
+QString SortRun::workPath(const QString& name) const { return workFolder_ + u'/' + name; }
+
+bool SortRun::onStick(int folder, const QString& name) const {
+    struct stat st {};
+    if (fs_.statAt(folder, QFile::encodeName(name).constData(), &st, AT_SYMLINK_NOFOLLOW) == 0)
+        return true;
+    if (errno == ENOENT || errno == ENOTDIR) return false;
+    throw RuntimeError::fromErrno(errno);
+}
+
+Fd SortRun::openFolder(const QString& path) const {
+    Fd folder(fs_.openAt(AT_FDCWD, QFile::encodeName(path).constData(),
+                         O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!folder.valid()) throw RuntimeError::fromErrno(errno, true);
+    return folder;
+}
+
+void SortRun::requireSameStick() const {
+    // Nothing is ever written to a stick put in the place of the one the run is for.
+    if (hooks_.stickGone()) throw RuntimeError(Err::DeviceUnavailable);
+}
+
+void SortRun::reached(const QString& point) {
+    if (hooks_.reached) hooks_.reached(point);
+}
+
+SortRun::Outcome SortRun::stopped() const {
+    return hooks_.stickGone() ? Outcome::StickGone : Outcome::Unfinished;
+}
+
+bool SortRun::begin() {
+    const bool made = hooks_.step(QStringLiteral("Make the work folder ") + workFolder_, [&] {
+        if (fs_.mkdirAt(AT_FDCWD, QFile::encodeName(workFolder_).constData(), 0777) != 0)
+            throw RuntimeError::fromErrno(errno, true);
+    });
+    if (!made) return false;
+    journal_.stage = SortJournal::Stage::Copying;
+    const bool written = hooks_.step(QStringLiteral("Write the sort journal"),
+                                     [&] { journal_.save(journalPath()); });
+    if (!written) {
+        removeWorkFolder();
+        return false;
+    }
+    reached(QStringLiteral("journal copying"));
+    return true;
+}
+
+bool SortRun::saveStage(SortJournal::Stage stage) {
+    SortJournal next = journal_;
+    next.stage = stage;
+    if (!hooks_.step(QStringLiteral("Write the sort journal"), [&] { next.save(journalPath()); }))
+        return false;
+    journal_.stage = stage;
+    reached(QStringLiteral("journal ") + (stage == SortJournal::Stage::Copying    ? "copying"
+                                          : stage == SortJournal::Stage::Renaming ? "renaming"
+                                                                                  : "placing"));
+    return true;
+}
+
+SortRun::Outcome SortRun::complete() {
+    using Stage = SortJournal::Stage;
+    if (journal_.stage == Stage::Copying) {
+        if (!makeSafetyCopies() || !saveStage(Stage::Renaming))
+            return hooks_.stickGone() ? Outcome::StickGone : undo();
+    }
+    if (journal_.stage == Stage::Renaming) {
+        if (!renameToTemporaries() || !syncStick(QStringLiteral("temporaries written out")) ||
+            !saveStage(Stage::Placing))
+            return hooks_.stickGone() ? Outcome::StickGone : undo();
+    }
+    if (!placeNewNames()) return hooks_.stickGone() ? Outcome::StickGone : undo();
+    if (!syncStick(QStringLiteral("synced"))) return stopped();
+    removeWorkFolder();
+    return Outcome::Completed;
+}
+
+SortRun::Outcome SortRun::undo() {
+    using Stage = SortJournal::Stage;
+    if (journal_.stage == Stage::Placing) {
+        if (!returnToTemporaries() || !syncStick(QStringLiteral("temporaries written out")) ||
+            !saveStage(Stage::Renaming))
+            return stopped();
+    }
+    if (journal_.stage == Stage::Renaming) {
+        if (!returnToOldNames() || !syncStick(QStringLiteral("synced"))) return stopped();
+    }
+    removeWorkFolder();
+    return Outcome::Undone;
+}
+
+bool SortRun::makeSafetyCopies() {
+    removeLeftoverCopyTemporaries(workFolder_, fs_);
+    Fd work;
+    if (!hooks_.step(QStringLiteral("Open the work folder ") + workFolder_,
+                     [&] { work = openFolder(workFolder_); }))
+        return false;
+    // The copies' data is written out once for all of them before any copy bears its name:
+    // one write-out instead of one for each file.
+    struct Pending {
+        const SortRow* row;
+        QByteArray temporary;
+    };
+    std::vector<Pending> pending;
+    const int count = static_cast<int>(journal_.rows.size());
+    for (int i = 0; i < count; ++i) {
+        const SortRow& row = journal_.rows[static_cast<size_t>(i)];
+        hooks_.progress(QStringLiteral("UNPACKING FILES: ") + sortplan::percentText(i + 1, count),
+                        i + 1);
+        if (QFile::exists(workPath(row.workName))) continue;
+        QByteArray temporary;
+        if (!hooks_.step(QStringLiteral("Copy ") + stickPath(row.oldName) +
+                             QStringLiteral(" to the work folder"),
+                         [&] {
+                             requireSameStick();
+                             const UserFile in = openUserFileForRead(stickPath(row.oldName),
+                                                                     NonPlainFile::Refuse, fs_);
+                             temporary = detail::writeCopyTemporary(in.fd.get(), work.get(),
+                                                                    detail::DataFlush::Later, fs_);
+                         }))
+            return false;
+        pending.push_back({&row, temporary});
+        hooks_.pump();
+        reached(QStringLiteral("copied ") + row.oldName);
+    }
+    if (!hooks_.step(QStringLiteral("Write out the work folder"),
+                     [&] { syncVolume(workFolder_, fs_); }))
+        return false;
+    for (const Pending& copy : pending) {
+        if (!hooks_.step(
+                QStringLiteral("Name the safety copy ") + workPath(copy.row->workName), [&] {
+                    const int e = detail::placeNoReplace(work.get(), copy.temporary, work.get(),
+                                                         QFile::encodeName(copy.row->workName),
+                                                         detail::Placement::NoReplaceRename, fs_);
+                    if (e != 0) throw RuntimeError::fromErrno(e, true);
+                }))
+            return false;
+        reached(QStringLiteral("copy named ") + copy.row->oldName);
+    }
+    return hooks_.step(QStringLiteral("Write out the work folder"),
+                       [&] { syncVolume(workFolder_, fs_); });
+}
+
+bool SortRun::moveAll(QString SortRow::*from, QString SortRow::*to, const QString& point,
+                      const QString& progressText) {
+    Fd stick;
+    if (!hooks_.step(QStringLiteral("Open the folder ") + journal_.stick.organFolder, [&] {
+            requireSameStick();
+            stick = openFolder(journal_.stick.organFolder);
+        }))
+        return false;
+    const int count = static_cast<int>(journal_.rows.size());
+    for (int i = 0; i < count; ++i) {
+        const SortRow& row = journal_.rows[static_cast<size_t>(i)];
+        if (!progressText.isEmpty())
+            hooks_.progress(progressText + sortplan::percentText(i + 1, count), i + 1);
+        // Where the file is now is asked inside the step, so that a look that fails is
+        // reported and asked again rather than taken for a missing file. Every name the run
+        // gives was checked free against every entry of the folder when the run was planned;
+        // the rename itself still never replaces an entry.
+        bool moved = false;
+        const bool done = hooks_.step(
+            QStringLiteral("Rename ") + stickPath(row.*from) + QStringLiteral(" to ") + row.*to,
+            [&] {
+                moved = false;
+                requireSameStick();
+                if (onStick(stick.get(), row.*to)) return;
+                if (onStick(stick.get(), row.*from)) {
+                    const int e = detail::placeNoReplace(stick.get(), QFile::encodeName(row.*from),
+                                                         stick.get(), QFile::encodeName(row.*to),
+                                                         detail::Placement::NoReplaceRename, fs_);
+                    if (e != 0) throw RuntimeError::fromErrno(e, true);
+                } else {
+                    copyFileNoOverwrite(workPath(row.workName), journal_.stick.organFolder, row.*to,
+                                        fs_);
+                }
+                moved = true;
+            });
+        if (!done) return false;
+        if (!moved) continue;
+        hooks_.pump();
+        reached(point + row.oldName);
+    }
+    return true;
+}
+
+bool SortRun::renameToTemporaries() {
+    return moveAll(&SortRow::oldName, &SortRow::tempName, QStringLiteral("renamed "), {});
+}
+bool SortRun::placeNewNames() {
+    return moveAll(&SortRow::tempName, &SortRow::newName, QStringLiteral("placed "),
+                   QStringLiteral("PACKING FILES: "));
+}
+bool SortRun::returnToTemporaries() {
+    return moveAll(&SortRow::newName, &SortRow::tempName, QStringLiteral("taken back "), {});
+}
+bool SortRun::returnToOldNames() {
+    return moveAll(&SortRow::tempName, &SortRow::oldName, QStringLiteral("returned "), {});
+}
+
+bool SortRun::syncStick(const QString& point) {
+    if (!hooks_.step(QStringLiteral("Write out the thumbdrive"), [&] {
+            requireSameStick();
+            syncVolume(journal_.stick.organFolder, fs_);
+        }))
+        return false;
+    reached(point);
+    return true;
+}
+
+bool SortRun::removeWorkFolder() {
+    removeLeftoverCopyTemporaries(workFolder_, fs_);
+    for (const SortRow& row : journal_.rows) {
+        if (!hooks_.step(QStringLiteral("Remove the safety copy ") + workPath(row.workName), [&] {
+                if (fs_.unlinkAt(AT_FDCWD, QFile::encodeName(workPath(row.workName)).constData(),
+                                 0) != 0 &&
+                    errno != ENOENT)
+                    throw RuntimeError::fromErrno(errno, true);
+            }))
+            return false;
+    }
+    if (QFile::exists(journalPath()) && !hooks_.step(QStringLiteral("Remove the sort journal"),
+                                                     [&] { removeEntry(fs_, journalPath(), 0); }))
+        return false;
+    return hooks_.step(QStringLiteral("Remove the work folder ") + workFolder_,
+                       [&] { removeEntry(fs_, workFolder_, AT_REMOVEDIR); });
+}
+
+}  // namespace qzn
