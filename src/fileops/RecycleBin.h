@@ -49,7 +49,7 @@ struct BinMoveOutcome {
 // no temporary behind, unless the program ends during it; such a leftover is removed at the
 // next move into the bin.
 //
-// The copies go by batches whose data reaches the disk at once (CopyBatch), so a thousand
+// The copies go by batches whose data reaches the disk at once, so a thousand
 // small files cost about what copying them, one sync and removing them costs.
 // The bin folder is made when it is missing. When a step throws, the move stops there;
 // every source not yet removed stays where it was.
