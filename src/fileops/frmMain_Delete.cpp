@@ -115,8 +115,13 @@ private:
         if (kept_.empty())
             r_.step(QString(), [&] {
                 if (fs_.unlinkAt(AT_FDCWD, QFile::encodeName(plan.folder).constData(),
-                                 AT_REMOVEDIR) != 0)
-                    throw RuntimeError::fromErrno(errno, true);
+                                 AT_REMOVEDIR) == 0)
+                    return;
+                // What is left is what the listing of plain files does not show: folders and
+                // hidden files, which stay.
+                if (errno == ENOTEMPTY || errno == EEXIST)
+                    throw RuntimeError(Err::PathFileAccessError);
+                throw RuntimeError::fromErrno(errno, true);
             });
         r_.step(QString(), [&] { w_.dirDocs->Refresh(); });
         reportKept(QStringLiteral("DELETE FOLDER"));

@@ -286,6 +286,21 @@ TEST_F(DeleteFolder, AFileTheTrashRefusesKeepsItsFolder) {
     EXPECT_EQ(namesIn(old()), QStringList({"b.txt"}));
 }
 
+TEST_F(DeleteFolder, AFolderStillHoldingASubFolderOrHiddenFileStaysAfterItsError) {
+    writeAt(old() + "/Sub", "deep.txt", "deep");
+    writeAt(old(), ".hidden", "h");
+    w->dirDocs->Refresh();
+    tp.messageBox.answerAll({MsgAnswerCode::Yes, MsgAnswerCode::Ignore});
+    clickTreeEntry(old());
+    fileDelete();
+    ASSERT_EQ(tp.messageBox.shown().size(), 2u);
+    EXPECT_TRUE(tp.messageBox.shown()[1].text.contains("Path/File access error"))
+        << tp.messageBox.shown()[1].text.toStdString();
+    EXPECT_EQ(trashed(), QStringList({old() + "/a.txt", old() + "/b.txt"}));
+    EXPECT_EQ(namesIn(old()), QStringList({".hidden", "Sub"}));
+    EXPECT_EQ(readFile(old() + "/Sub/deep.txt"), "deep");
+}
+
 // ---- Empty Bin and New Folder ------------------------------------------------------------
 
 TEST_F(Delete, EmptyBinHandsEveryBinFileToTheTrash) {
@@ -321,6 +336,21 @@ TEST_F(Delete, EmptyBinKeepsWhatTheTrashRefusesAndSaysSo) {
     EXPECT_EQ(boxTitles(), QStringList({"EMPTY RECYCLE BIN", "EMPTY RECYCLE BIN"}));
     EXPECT_TRUE(tp.messageBox.shown()[1].text.contains("\"A.LPG\""));
     EXPECT_EQ(inTheBin(), QStringList({"A.LPG"}));
+}
+
+TEST_F(Delete, RecycleTakesTheSideItIsGiven) {
+    stickFiles({{"A.LPG", "a"}});
+    writeAt(cm->DocumentsFolder, "b.txt", "b");
+    EXPECT_TRUE(cm->Recycle(usbFolder + "/A.LPG", 1, recycle::Destination::OwnBin));
+    EXPECT_TRUE(cm->Recycle(cm->DocumentsFolder + "/b.txt", 1, recycle::Destination::SystemTrash));
+    EXPECT_EQ(inTheBin(), QStringList({"A.LPG"}));
+    EXPECT_EQ(trashed(), QStringList({cm->DocumentsFolder + "/b.txt"}));
+    QString reason;
+    EXPECT_FALSE(cm->Recycle(usbFolder + "/gone.LPG", 1, recycle::Destination::OwnBin, &reason));
+    EXPECT_TRUE(reason.contains("\"gone.LPG\""));
+    EXPECT_FALSE(cm->Recycle(cm->DocumentsFolder + "/gone.txt", 1,
+                             recycle::Destination::SystemTrash, &reason));
+    EXPECT_EQ(reason, "the trash refused it");
 }
 
 struct NewFolderCase {
