@@ -9,6 +9,7 @@
 #include <set>
 #include <vector>
 
+#include "fileops/RecycleNames.h"
 #include "platform/Platform.h"
 
 namespace qzn {
@@ -116,6 +117,14 @@ public:
     // ---- Further shared helpers: each subsystem adds its declarations in its own block ----
     // [thumbdrive]
     // [fileops]
+    // The program's own recycle bin, where thumbdrive files go when deleted.
+    QString RecycleBinFolder() const;
+    // Removes the one file at `path` to `destination`: the desktop's trash, or a verified
+    // move into the own bin (see moveIntoOwnBin). Nothing is ever deleted for good: every
+    // `mode` asks for a delete that can be undone. False when the file stayed where it was;
+    // `reason` (when given) then says why in the user's words.
+    bool Recycle(const QString& path, int mode, recycle::Destination destination,
+                 QString* reason = nullptr);
 
     // True while a long operation holds a BusyGuard: other file commands must not start, and
     // events that change the drives wait until it ends.

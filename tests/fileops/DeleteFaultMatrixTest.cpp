@@ -1,0 +1,294 @@
+#include <fcntl.h>
+
+#include <QTimer>
+#include <cerrno>
+#include <ostream>
+
+#include "fileops/DeleteFixture.h"
+#include "platform/SafeFileOps.h"
+#include "support/FaultyFileSystem.h"
+
+namespace qzn::test {
+namespace {
+
+using Op = FaultyFileSystem::Op;
+
+// The calls of a move into the own bin that can fail under it. The bin's file system is
+// written out once for the copies' data and once for their names, and the stick's once at
+// the end, each for the whole run.
+enum class Call {
+    SourceOpen,
+    TemporaryCreate,
+    Write,
+    DataWriteOut,
+    Placement,
+    NameWriteOut,
+    SourceRemoval,
+    StickWriteOut
+};
+
+const char* nameOf(Call c) {
+    switch (c) {
+        case Call::SourceOpen:
+            return "SourceOpen";
+        case Call::TemporaryCreate:
+            return "TemporaryCreate";
+        case Call::Write:
+            return "Write";
+        case Call::DataWriteOut:
+            return "DataWriteOut";
+        case Call::Placement:
+            return "Placement";
+        case Call::NameWriteOut:
+            return "NameWriteOut";
+        case Call::SourceRemoval:
+            return "SourceRemoval";
+        case Call::StickWriteOut:
+            return "StickWriteOut";
+    }
+    return "";
+}
+
+bool forTheWholeRun(Call c) {
+    return c == Call::DataWriteOut || c == Call::NameWriteOut || c == Call::StickWriteOut;
+}
+
+// Fails the chosen call once: a file's own calls once that file's source is opened, the
+// placement and removal by the file's name, the write-outs by their order.
+class ArmedFileSystem : public FaultyFileSystem {
+public:
+    QByteArray fileName;
+    Call call = Call::Write;
+    std::function<void(int)> onWriteOut;  // with the 1-based number of the write-out
+    int failuresDone() const { return nthFailuresDone() + done_; }
+
+    void arm() {
+        if (call == Call::DataWriteOut) failNth(Op::SyncFileSystem, 1, EIO);
+        if (call == Call::NameWriteOut) failNth(Op::SyncFileSystem, 2, EIO);
+        if (call == Call::StickWriteOut) failNth(Op::SyncFileSystem, 3, EIO);
+    }
+
+    int openAt(int folder, const char* path, int flags, mode_t mode) override {
+        const bool create = flags & O_CREAT;
+        if (!armed_ && !create && QByteArray(path).endsWith("/QUORIN/" + fileName)) {
+            armed_ = true;
+            if (call == Call::SourceOpen) return fail();
+            if (call == Call::Write) failNth(Op::Write, calls(Op::Write) + 1, EIO);
+        }
+        if (armed_ && create && call == Call::TemporaryCreate && done_ == 0) return fail();
+        return FaultyFileSystem::openAt(folder, path, flags, mode);
+    }
+    int renameNoReplace(int fromFolder, const char* from, int toFolder, const char* to) override {
+        if (call == Call::Placement && done_ == 0 && fileName == to) return fail();
+        return FaultyFileSystem::renameNoReplace(fromFolder, from, toFolder, to);
+    }
+    int unlinkAt(int folder, const char* path, int flags) override {
+        if (call == Call::SourceRemoval && done_ == 0 &&
+            QByteArray(path).endsWith("/QUORIN/" + fileName))
+            return fail();
+        return FaultyFileSystem::unlinkAt(folder, path, flags);
+    }
+    int syncFileSystem(int fd) override {
+        if (onWriteOut) onWriteOut(calls(Op::SyncFileSystem) + 1);
+        return FaultyFileSystem::syncFileSystem(fd);
+    }
+
+private:
+    int fail() {
+        ++done_;
+        errno = EIO;
+        return -1;
+    }
+    bool armed_ = false;
+    int done_ = 0;
+};
+
+const QStringList kNames = {"A.LPG", "B.LPG", "C.LPG"};
+
+QMap<QString, QByteArray> originals() {
+    return {{"A.LPG", "first file"}, {"B.LPG", QByteArray(300000, 'b')}, {"C.LPG", "third file"}};
+}
+
+// Abort leaves the routine in debug mode; the shipped program ends at once.
+enum class Mode { Debug, Shipped };
+
+struct MatrixCase {
+    Call call;
+    int file;  // 0-based
+    int answer;
+    Mode mode;
+};
+
+std::string caseName(const MatrixCase& c) {
+    const char* answer = c.answer == MsgAnswerCode::Retry    ? "Retry"
+                         : c.answer == MsgAnswerCode::Ignore ? "Ignore"
+                                                             : "Abort";
+    return std::string(nameOf(c.call)) + "_File" + std::to_string(c.file + 1) + "_" + answer +
+           (c.mode == Mode::Debug ? "_Debug" : "_Shipped");
+}
+
+void PrintTo(const MatrixCase& c, std::ostream* os) { *os << caseName(c); }
+
+std::vector<MatrixCase> allCases() {
+    std::vector<MatrixCase> cases;
+    for (Call call :
+         {Call::SourceOpen, Call::TemporaryCreate, Call::Write, Call::DataWriteOut, Call::Placement,
+          Call::NameWriteOut, Call::SourceRemoval, Call::StickWriteOut})
+        for (int file = 0; file < (forTheWholeRun(call) ? 1 : 3); ++file)
+            for (int answer : {MsgAnswerCode::Retry, MsgAnswerCode::Ignore, MsgAnswerCode::Abort})
+                for (Mode mode : {Mode::Debug, Mode::Shipped})
+                    cases.push_back({call, file, answer, mode});
+    return cases;
+}
+
+class DeleteFaultBase : public DeleteWindow {
+protected:
+    ArmedFileSystem fs;
+
+    void SetUp() override {
+        DeleteWindow::SetUp();
+        // The stick is another file system than the computer's: the data goes by read and
+        // write, and a failed write-out loses what it could not write.
+        fs.failAlways(Op::CopyRange, EXDEV);
+        fs.failedWriteOutLosesData = true;
+        w->CopyFileSystem = &fs;
+        stickFiles(originals());
+    }
+    void deleteAll() {
+        select(w->flbUSB, kNames);
+        fileDelete();
+    }
+    // Every file exists whole on the stick (or where the stick went) or in the bin. Copies
+    // staged in the bin may wait there as temporaries while a box is open; a leftover of a
+    // program that ended then goes at the next move into the bin.
+    void expectNothingLost(const QString& stick, bool temporariesAllowed = false) {
+        const auto bin = stateOf(recycleBin());
+        const auto files = originals();
+        for (auto it = files.begin(); it != files.end(); ++it) {
+            const bool onStick = readFile(stick + "/" + it.key()) == it.value() &&
+                                 QFileInfo::exists(stick + "/" + it.key());
+            const bool inBin = std::find(bin.begin(), bin.end(), it.value()) != bin.end();
+            EXPECT_TRUE(onStick || inBin) << it.key().toStdString();
+        }
+        if (temporariesAllowed) return;
+        for (const QString& name : namesIn(recycleBin()))
+            EXPECT_FALSE(isCopyTemporaryName(name)) << name.toStdString();
+    }
+    // The names of the originals still on the stick, and of those whose copy is in the bin.
+    QStringList leftOnStick(const QString& stick) const {
+        QStringList left;
+        for (const QString& n : kNames)
+            if (QFileInfo::exists(stick + "/" + n)) left << n;
+        return left;
+    }
+};
+
+class DeleteFaultMatrix : public DeleteFaultBase,
+                          public ::testing::WithParamInterface<MatrixCase> {};
+
+TEST_P(DeleteFaultMatrix, EveryFileStaysOnTheStickOrInTheBinAndOnlyMovedOnesLeave) {
+    const MatrixCase& c = GetParam();
+    cm->DebugMode = c.mode == Mode::Debug;
+    fs.fileName = kNames[c.file].toLatin1();
+    fs.call = c.call;
+    fs.arm();
+    // What the disk holds while the error box is open: all the shipped program's Abort leaves.
+    bool keptWhileAsking = false;
+    tp.messageBox.answer(MsgAnswerCode::Yes);
+    tp.messageBox.answer([&] {
+        expectNothingLost(usbFolder, true);
+        keptWhileAsking = true;
+        return c.answer;
+    });
+    QStringList kept;
+    if (c.answer == MsgAnswerCode::Ignore) {
+        if (c.call == Call::DataWriteOut || c.call == Call::NameWriteOut)
+            kept = kNames;
+        else if (c.call != Call::StickWriteOut)
+            kept = {kNames[c.file]};
+        if (!kept.isEmpty()) tp.messageBox.answer(MsgAnswerCode::Ok);
+    }
+
+    deleteAll();
+
+    EXPECT_TRUE(keptWhileAsking);
+    EXPECT_EQ(fs.failuresDone(), 1);
+    const bool ended = c.mode == Mode::Shipped && c.answer == MsgAnswerCode::Abort;
+    EXPECT_EQ(tp.process.ended, ended);
+    expectNothingLost(usbFolder, ended);
+    if (ended) return;
+    EXPECT_TRUE(tp.messageBox.scriptUsedUp());
+    EXPECT_FALSE(cm->busy());
+    if (c.answer == MsgAnswerCode::Abort) return;
+
+    EXPECT_EQ(leftOnStick(usbFolder), kept);
+    // A copy placed before its removal failed stays in the bin beside its original.
+    QStringList expectedBin = kNames;
+    if (c.call != Call::NameWriteOut && c.call != Call::SourceRemoval)
+        for (const QString& n : kept) expectedBin.removeAll(n);
+    EXPECT_EQ(inTheBin(), expectedBin);
+    for (const QString& n : expectedBin)
+        EXPECT_EQ(readFile(recycleBin() + "/" + n), originals().value(n));
+    if (!kept.isEmpty()) {
+        const ShownBox& notice = tp.messageBox.shown().back();
+        EXPECT_EQ(notice.title, "DELETE FILE");
+        EXPECT_TRUE(
+            notice.text.startsWith(QString::number(kept.size()) + " files were NOT deleted"));
+        for (const QString& n : kept) EXPECT_TRUE(notice.text.contains('"' + n + '"'));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EachCallEachFileEachAnswer, DeleteFaultMatrix,
+                         ::testing::ValuesIn(allCases()),
+                         [](const auto& info) { return caseName(info.param); });
+
+// ---- The stick pulled out while a delete runs ------------------------------------------
+
+using DeleteStickPulled = DeleteFaultBase;
+
+TEST_F(DeleteStickPulled, BetweenTwoFilesKeepsEveryFileWithOneNotice) {
+    const QString pulled = tp.home() + "/pulled";
+    // The stick goes while the window handles its events before the second file.
+    fs.fileName = "A.LPG";
+    fs.call = Call::StickWriteOut;  // armed for nothing the run reaches
+    tp.messageBox.answerAll({MsgAnswerCode::Yes, MsgAnswerCode::Ok});
+    bool scheduled = false;
+    QObject::connect(w->pbarMain, &QProgressBar::valueChanged, w.get(), [&](int value) {
+        if (value == 2 && !scheduled) {
+            scheduled = true;
+            QTimer::singleShot(0, [&] { QDir().rename(usbFolder, pulled); });
+        }
+    });
+
+    deleteAll();
+
+    EXPECT_EQ(boxTitles(), QStringList({"DELETE FILE", "DELETE FILE"}));
+    EXPECT_EQ(tp.messageBox.shown()[1].text.count("its folder can no longer be reached"), 3);
+    EXPECT_EQ(leftOnStick(pulled), kNames);
+    expectNothingLost(pulled);
+    EXPECT_TRUE(inTheBin().isEmpty());
+    EXPECT_FALSE(cm->busy());
+}
+
+TEST_F(DeleteStickPulled, AfterTheCopiesArePlacedKeepsTheOriginalsAndTheCopies) {
+    const QString pulled = tp.home() + "/pulled";
+    fs.fileName = "A.LPG";
+    fs.call = Call::StickWriteOut;
+    fs.onWriteOut = [&](int n) {
+        if (n == 2) {
+            EXPECT_TRUE(QDir().rename(usbFolder, pulled));
+        }
+    };
+    tp.messageBox.answerAll({MsgAnswerCode::Yes, MsgAnswerCode::Ok});
+
+    deleteAll();
+
+    EXPECT_EQ(boxTitles(), QStringList({"DELETE FILE", "DELETE FILE"}));
+    EXPECT_EQ(tp.messageBox.shown()[1].text.count("its folder can no longer be reached"), 3);
+    EXPECT_EQ(leftOnStick(pulled), kNames);
+    EXPECT_EQ(inTheBin(), kNames);
+    expectNothingLost(pulled);
+}
+
+}  // namespace
+}  // namespace qzn::test
