@@ -29,7 +29,9 @@ RenameCommand::Pass RenameCommand::pass() {
         name = list_.List(list_.ListIndex());
     });
     if (name.isEmpty()) return Pass::Done;
-    const RenamePlan plan = planFor(name);
+    const std::optional<RenamePlan> chosen = planFor(name);
+    if (!chosen) return Pass::Done;
+    const RenamePlan& plan = *chosen;
     Verdict accepted;
     if (askUntilAccepted(plan, accepted) == Pass::StartOver) return Pass::StartOver;
     if (accepted.outcome != Outcome::Accepted) return Pass::Done;
@@ -41,14 +43,17 @@ RenameCommand::Pass RenameCommand::pass() {
     return Pass::Done;
 }
 
-RenamePlan RenameCommand::planFor(const QString& entryName) {
+std::optional<RenamePlan> RenameCommand::planFor(const QString& entryName) {
     if (side_ == Side::Thumbdrive) return thumbdrivePlan(entryName);
     RenamePlan plan = computerPlan(entryName);
     if (plan.rule != Rule::StoredName) return plan;
-    // The stored name goes only into a file that has the place for it.
+    // The stored name goes only into a file that has the place for it. A file that could not
+    // be looked at is not renamed at all: under the wrong rule its name and stored name would
+    // part.
     bool field = false;
-    r_.step(QStringLiteral("Read stored name: ") + pathOf(entryName),
-            [&] { field = carriesStoredNameField(pathOf(entryName), fs_); });
+    if (!r_.step(QStringLiteral("Read stored name: ") + pathOf(entryName),
+                 [&] { field = carriesStoredNameField(pathOf(entryName), fs_); }))
+        return std::nullopt;
     return field ? plan : computerFileNamePlan(entryName);
 }
 

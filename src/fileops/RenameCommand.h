@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 #include "fileops/RenameRules.h"
 
@@ -25,7 +26,9 @@ private:
     enum class Pass { StartOver, Done };
 
     Pass pass();
-    renaming::RenamePlan planFor(const QString& entryName);
+    // The rule of the entry; none when the file could not be looked at and the step was
+    // ignored.
+    std::optional<renaming::RenamePlan> planFor(const QString& entryName);
     // The dialog of the plan until an answer is accepted; Done when the command ends.
     Pass askUntilAccepted(const renaming::RenamePlan& plan, renaming::Verdict& accepted);
     // The in-use box: Retry starts over, Cancel ends.

@@ -165,5 +165,35 @@ TEST_F(RenameWindow, WhenTheOldNameCannotComeBackTheBoxNamesWhereTheFileIs) {
     EXPECT_EQ(readFile(computerFolder + "/Warm.SPG"), preset);
 }
 
+// The look at the stored-name field fails: Retry looks again and renames; Ignore renames
+// nothing, since under the file-name rule the file's name and stored name would part.
+TEST_F(RenameWindow, AFileThatCouldNotBeLookedAtIsRenamedOnlyAfterALookThatWorks) {
+    for (const int answer : {MsgAnswerCode::Retry, MsgAnswerCode::Ignore}) {
+        SCOPED_TRACE(answer);
+        QDir(computerFolder).removeRecursively();
+        tp.messageBox.clear();
+        input.asked.clear();
+        FaultyFileSystem fs;
+        w->RenameFileSystem = &fs;
+        fs.failNth(Op::Open, 1, EIO);
+        const QByteArray preset = organBytes("S", "STRINGS");
+        putOnComputer({"STRINGS.SPG"}, preset);
+        tp.messageBox.answer(answer);
+        if (answer == MsgAnswerCode::Retry) input.answer("Warm");
+        renameVia(w->flbDocs, "STRINGS.SPG", Way::Menu);
+        ASSERT_EQ(tp.messageBox.shown().size(), 1u);
+        EXPECT_TRUE(tp.messageBox.shown()[0].text.contains("Read stored name: "));
+        if (answer == MsgAnswerCode::Retry) {
+            EXPECT_EQ(namesIn(computerFolder), QStringList{"Warm.SPG"});
+            EXPECT_EQ(readFile(computerFolder + "/Warm.SPG"),
+                      QByteArray(preset).replace(32, 15, "Warm           "));
+        } else {
+            EXPECT_TRUE(input.asked.empty());
+            EXPECT_EQ(namesIn(computerFolder), QStringList{"STRINGS.SPG"});
+            EXPECT_EQ(readFile(computerFolder + "/STRINGS.SPG"), preset);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace qzn::test
