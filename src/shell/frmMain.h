@@ -265,6 +265,8 @@ public:
     // [fileops: rename]
     // File > Rename on the entry with the focus of the list ActiveListName names.
     void mnuFileRename_Click();
+    // Where renames are made; tests put in a file system that fails on purpose.
+    FileSystem* RenameFileSystem = nullptr;
     // [fileops: convert]
     void mnuFileConvert_Click();
     void convertRetiredName(Routine& r, const QString& folder, const QString& entry, int& copies);
