@@ -10,11 +10,11 @@
 
 #include "fileops/BackupPlan.h"
 #include "fileops/PoolPlan.h"
+#include "platform/FileLister.h"
 #include "platform/MessageBox.h"
 #include "platform/PathCase.h"
 #include "platform/SafeFileOps.h"
 #include "platform/Trash.h"
-#include "platform/WinListing.h"
 #include "shell/Routine.h"
 #include "shell/frmMain.h"
 #include "thumbdrive/OrganFile.h"
@@ -185,8 +185,8 @@ std::optional<QString> BackupRowCommands::backupFolderOrNotice() {
 QStringList BackupRowCommands::organListing(const BackupStick& stick, const QString& pattern) {
     QStringList names;
     r_.step(QString(), [&] {
-        requireReadable(stick.organFolder);
-        names = listMatching(pathInFolder(stick.organFolder, pattern), ListKind::PlainFiles);
+        // In the thumbdrive list's own order, which the run's numbers follow.
+        names = FileLister::files(stick.organFolder, ListPattern(pattern));
     });
     return names;
 }
@@ -348,8 +348,7 @@ void BackupRowCommands::swapInStaging(const QString& backupFolder, const QString
     // The new backup is in place: the old one's plain files go to the trash, what a listing
     // of plain files does not show stays with the backup.
     const QString old = pathInFolder(documents, retiring);
-    const QStringList plain =
-        listMatching(pathInFolder(old, QStringLiteral("*.*")), ListKind::PlainFiles);
+    const QStringList plain = FileLister::files(old, ListPattern());
     Trash& trash = *w_.cm().platform().trash;
     int kept = 0;
     for (const QString& name : plain)
