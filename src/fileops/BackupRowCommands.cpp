@@ -315,12 +315,19 @@ bool BackupRowCommands::updateFromThumbdrive() {
         swapped = r_.step(QString(), [&] { swapInStaging(*backupFolder, staging); });
         if (swapped) guard.path.clear();
     }
+    const bool swapFailed = outcome.complete() && !swapped;
     endProgress();
     const QString untouched = QStringLiteral("The backup folder was left as it was.");
     if (outcome.stickGone)
         noticeStickGone(untouched);
     else if (!outcome.complete())
         noticeFailures(QStringLiteral("UPDATE COMPUTER"), std::max(outcome.failed, 1), untouched);
+    else if (swapFailed)
+        r_.step(QString(), [&] {
+            cm.MsgBox(
+                QStringLiteral("The new backup could not be put in place.") + cm.CRCR + untouched,
+                MsgStyleCode::Exclamation, QStringLiteral("UPDATE COMPUTER"));
+        });
     if (swapped) setButton(AddAll, false);
     return true;
 }
@@ -408,6 +415,7 @@ bool BackupRowCommands::addAllToComputer() {
     });
     if (!r_.step(QString(), [&] { makeFolder(fs, *backupFolder); })) {
         endProgress();
+        noticeFailures(QStringLiteral("ADD ALL TO COMPUTER"), total, QString());
         return true;
     }
     r_.step(QString(), [&] {
