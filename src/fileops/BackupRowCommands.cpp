@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "fileops/BackupPlan.h"
+#include "fileops/BackupSwap.h"
 #include "fileops/PoolPlan.h"
 #include "platform/FileLister.h"
 #include "platform/MessageBox.h"
@@ -312,7 +313,18 @@ bool BackupRowCommands::updateFromThumbdrive() {
                       }));
     bool swapped = false;
     if (outcome.complete()) {
-        swapped = r_.step(QString(), [&] { swapInStaging(*backupFolder, staging); });
+        OldBackupLeft left;
+        swapped = r_.step(QString(), [&] {
+            left = swapInStaging(*backupFolder, staging, *cm.platform().trash, fs);
+        });
+        if (left.files > 0)
+            r_.step(QString(), [&] {
+                cm.MsgBox(QString::number(left.files) +
+                              QStringLiteral(" files of the old backup could not be moved to the "
+                                             "trash; they are kept in the folder \"") +
+                              left.folder + u'"',
+                          MsgStyleCode::Exclamation, QStringLiteral("UPDATE COMPUTER"));
+            });
         if (swapped) guard.path.clear();
     }
     const bool swapFailed = outcome.complete() && !swapped;
@@ -330,58 +342,6 @@ bool BackupRowCommands::updateFromThumbdrive() {
         });
     if (swapped) setButton(AddAll, false);
     return true;
-}
-
-void BackupRowCommands::swapInStaging(const QString& backupFolder, const QString& staging) {
-    FileSystem& fs = backupFileSystem(w_);
-    const QString documents = QFileInfo(backupFolder).path();
-    const QString backupName = QFileInfo(backupFolder).fileName();
-    const QString stagingName = QFileInfo(staging).fileName();
-    const QString existing = existingFolder(backupFolder);
-    QString retiring;
-    if (!existing.isEmpty()) {
-        const QString base = backupplan::retiringFolderName(backupName);
-        retiring = base;
-        for (int n = 2; nameTaken(documents, retiring); ++n) retiring = base + QString::number(n);
-        renameNoReplace(documents, QFileInfo(existing).fileName(), retiring, fs);
-    }
-    try {
-        renameNoReplace(documents, stagingName, backupName, fs);
-    } catch (const RuntimeError&) {
-        if (!retiring.isEmpty()) renameNoReplace(documents, retiring, backupName, fs);
-        throw;
-    }
-    if (retiring.isEmpty()) return;
-    // The new backup is in place: the old one's plain files go to the trash, what a listing
-    // of plain files does not show stays with the backup.
-    const QString old = pathInFolder(documents, retiring);
-    const QStringList plain = FileLister::files(old, ListPattern());
-    Trash& trash = *w_.cm().platform().trash;
-    int kept = 0;
-    for (const QString& name : plain)
-        if (!trash.moveToTrash(pathInFolder(old, name))) ++kept;
-    const QStringList rest =
-        QDir(old).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QString& name : rest) {
-        if (plain.contains(name)) continue;
-        const bool moved =
-            !nameTaken(backupFolder, name) &&
-            fs.renameNoReplace(
-                AT_FDCWD, QFile::encodeName(pathInFolder(old, name)).constData(), AT_FDCWD,
-                QFile::encodeName(pathInFolder(backupFolder, name)).constData()) == 0;
-        if (!moved) ++kept;
-    }
-    if (kept == 0) {
-        QDir(documents).rmdir(retiring);
-        return;
-    }
-    r_.step(QString(), [&] {
-        w_.cm().MsgBox(QString::number(kept) +
-                           QStringLiteral(" files of the old backup could not be moved to the "
-                                          "trash; they are kept in the folder \"") +
-                           old + u'"',
-                       MsgStyleCode::Exclamation, QStringLiteral("UPDATE COMPUTER"));
-    });
 }
 
 // ---- Add ALL to Computer ------------------------------------------------------------------

@@ -55,9 +55,6 @@ private:
                                   std::function<QString(const QString&, const QString&)> next);
     void showProgress(int count, int total, const QString& entryName);
     void endProgress();
-    // Puts the finished staging folder in place of the backup folder; the old backup's plain
-    // files go to the system trash, its hidden files and sub-folders move into the new one.
-    void swapInStaging(const QString& backupFolder, const QString& staging);
     void setButton(Button b, bool on);
 
     frmMain& w_;

@@ -311,3 +311,48 @@ TEST_F(BackupRow, AStickPulledOrSwappedDuringTheQuestionStopsTheCommand) {
 
 }  // namespace
 }  // namespace qzn::test
+
+namespace qzn::test {
+namespace {
+
+TEST_F(BackupRow, AnOldFileTheTrashRefusesIsKeptBesideTheNewBackup) {
+    writeFile(backupFolder() + "/old.txt", "refused by the trash");
+    plugStick({{"SUPSET01.LPG", organBytes("S", "Jazz")}});
+    const QString retired = documents() + "/.ORGAN1 - 1A2B3C4D.old";
+    tp.trash.refuse.insert(retired + "/old.txt");
+    tp.messageBox.answerAll({Yes, Ok});
+    clickRow(0);
+
+    EXPECT_EQ(boxTitles(), (QStringList{"UPDATE COMPUTER", "UPDATE COMPUTER"}));
+    EXPECT_EQ(boxTexts().value(1),
+              "1 files of the old backup could not be moved to the trash; they are kept in the "
+              "folder \"" +
+                  retired + "\"");
+    EXPECT_EQ(namesIn(backupFolder()), QStringList{"Jazz_#01.SPG"});
+    EXPECT_EQ(readFile(retired + "/old.txt"), "refused by the trash");
+}
+
+// The volume label comes from the stick: it names one folder directly below the documents
+// folder, for the scan's test of a backup as for the backup itself.
+TEST_F(BackupRow, ALabelNamesNoFolderOutsideTheDocumentsFolder) {
+    const QString outside = QDir::cleanPath(documents() + "/../x - 1A2B3C4D");
+    QDir().mkpath(outside);
+    cm->AutoBackup = true;
+    plugStick({{"SUPSET01.LPG", organBytes("S", "Jazz")}}, "../x");
+
+    EXPECT_TRUE(QDir(outside).isEmpty());
+    EXPECT_EQ(namesIn(documents() + "/..\u00D8x - 1A2B3C4D"), QStringList{"Jazz.SPG"});
+    EXPECT_EQ(row(), (Row{true, true, false, true, true}));
+}
+
+TEST_F(BackupRow, ALabelOfPointsGetsNoBackupFolder) {
+    plugStick({{"SUPSET01.LPG", organBytes("S", "Jazz")}}, "..");
+    const QStringList before = namesIn(documents());
+    tp.messageBox.answer(Ok);
+    clickRow(2);
+    EXPECT_EQ(boxTitles(), QStringList{"BACKUP FOLDER"});
+    EXPECT_EQ(namesIn(documents()), before);
+}
+
+}  // namespace
+}  // namespace qzn::test
