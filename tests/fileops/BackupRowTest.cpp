@@ -1,7 +1,10 @@
+#include <fcntl.h>
+
 #include <QKeySequence>
 
 #include "fileops/BackupRowFixture.h"
 #include "platform/MessageBox.h"
+#include "support/FaultyFileSystem.h"
 
 namespace qzn::test {
 namespace {
@@ -352,6 +355,82 @@ TEST_F(BackupRow, ALabelOfPointsGetsNoBackupFolder) {
     clickRow(2);
     EXPECT_EQ(boxTitles(), QStringList{"BACKUP FOLDER"});
     EXPECT_EQ(namesIn(documents()), before);
+}
+
+}  // namespace
+}  // namespace qzn::test
+
+namespace qzn::test {
+namespace {
+
+// Notes the progress shown when each file of the stick is opened for its copy.
+class ProgressWatch : public FaultyFileSystem {
+public:
+    std::function<void()> atSourceOpen;
+    int openAt(int folder, const char* path, int flags, mode_t mode) override {
+        if (!(flags & O_CREAT) && QByteArray(path).contains("/QUORIN/") && atSourceOpen)
+            atSourceOpen();
+        return FaultyFileSystem::openAt(folder, path, flags, mode);
+    }
+};
+
+TEST_F(BackupRow, ProgressCountsTheFilesListedAtTheRun) {
+    const struct {
+        const char* title;
+        int button;
+        QStringList answers;
+        QStringList shown;
+    } cases[] = {
+        {"add all",
+         2,
+         {},
+         {"Copying APSET001.LPG - 33%", "Copying notes.txt - 67%", "Copying SUSONG01.LMR - 100%"}},
+        {"presets", 3, {"ok"}, {"Copying APSET001.LPG - 100%"}},
+        {"recordings", 4, {"ok"}, {"Copying SUSONG01.LMR - 100%"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        const QChar l = plugStick({{"APSET001.LPG", organBytes("A", "Bass")},
+                                   {"notes.txt", "notes"},
+                                   {"SUSONG01.LMR", organBytes("S", "Song")}});
+        // Counts a deletion on the stick left stale: the run counts what it lists itself.
+        w->PresetCount = 0;
+        w->RecordingCount = 0;
+        w->TotalFileCount = 0;
+        ProgressWatch fs;
+        QStringList shown;
+        fs.atSourceOpen = [&] {
+            shown << panel(1);
+            EXPECT_TRUE(w->pbarMain->isVisible());
+            EXPECT_EQ(w->pbarMain->value(), shown.size());
+        };
+        w->CopyFileSystem = &fs;
+        for (qsizetype i = 0; i < c.answers.size(); ++i) tp.messageBox.answer(Ok);
+        clickRow(c.button);
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(boxTitles().size(), c.answers.size());
+        EXPECT_FALSE(w->pbarMain->isVisible());
+        w->CopyFileSystem = nullptr;
+        tp.messageBox.clear();
+        drives.unplug(l);
+        QDir(tp.home() + "/stick").removeRecursively();
+    }
+}
+
+// Restore TO Thumbdrive runs inside the row's frame: the series comes back, nothing changes.
+TEST_F(BackupRow, RestoreRunsInsideTheFrame) {
+    writeFile(backupFolder() + "/Jazz.SPG", organBytes("S", "Jazz"));
+    plugStick({{"SUPSET01.LPG", organBytes("S", "Old")}});
+    const auto stick = stateOf(organFolder);
+    w->mnuALL->trigger();
+    w->mnuSU->trigger();
+    ASSERT_TRUE(w->mnuA->isVisible());
+    clickRow(1);
+    EXPECT_TRUE(w->mnuA->isVisible());
+    EXPECT_EQ(w->OrganSeries, 2);
+    EXPECT_EQ(boldFilter(), "A&ll Files");
+    EXPECT_EQ(stateOf(organFolder), stick);
+    EXPECT_TRUE(tp.messageBox.shown().empty());
 }
 
 }  // namespace
