@@ -172,6 +172,7 @@ void frmMain::connectFileops() {
     for (std::int16_t i = 0; i < std::int16_t(btnUSB_Docs.size()); ++i)
         connect(btnUSB_Docs[i], &QPushButton::clicked, this,
                 guarded([this, i] { btnUSB_Docs_Click(i); }));
+    prepareBackupRow();
     // What a copy cut short left in a computer folder goes when the list reads that folder,
     // never while a copy runs: the temporaries may then be its own.
     flbDocs->beforeReading = [this](const QString& folder) {

@@ -276,6 +276,10 @@ public:
     void mnuFileEmpty_Click();
     // [fileops: backup row, restore and pools]
     void btnUSB_Docs_Click(std::int16_t Index);
+    // The row's tool tips, and the scan's first full backup wired to Add ALL to Computer.
+    void prepareBackupRow();
+    // The body of Restore TO Thumbdrive; true when it completed, false when it ended early.
+    bool RestoreToThumbdrive(Routine& r);
     // [fileops: sort and name lists]
     // Fill PresetFileList or RecordingFileList with the computer names of a folder's presets
     // or recordings, sorted; `PathFilename` is the folder without a trailing separator.

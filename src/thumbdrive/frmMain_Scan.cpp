@@ -1,3 +1,4 @@
+#include "fileops/BackupPlan.h"
 #include "platform/DriveSystem.h"
 #include "platform/DriveText.h"
 #include "platform/Environment.h"
@@ -192,8 +193,11 @@ void frmMain::ScanForUSBs(std::int32_t DeviceType, std::int32_t DeviceID) {
             } else {
                 QString backupFolder;
                 r.step(QString(), [&] {
-                    backupFolder = existingFolder(cm_.DocumentsFolder + u'/' +
-                                                  backupFolderName(UsbVolumeName, UsbSerialNumber));
+                    // The backup row's own name for the folder: a label that names no folder
+                    // of its own has none.
+                    const std::optional<QString> path = backupplan::backupFolderPath(
+                        cm_.DocumentsFolder, UsbVolumeName, UsbSerialNumber);
+                    if (path) backupFolder = existingFolder(*path);
                 });
                 backupFound = !backupFolder.isEmpty();
                 setBackupRow(*this, r, backupFound, backupFound, !backupFound);

@@ -1,0 +1,206 @@
+// Update FROM Thumbdrive and Add ALL to Computer over 1,000 organ files (each name planned
+// from the stored name read from the stick, the data staged, written out once for a batch
+// and placed without replacing; Update builds its backup beside the old one and swaps it in,
+// the old files going to a trash) beside `cp` followed by `sync` of the same files into an
+// empty folder on the same disk, in the same run. The ratios are printed at the end; the aim
+// is 1.5 for both.
+//
+// QZN_BENCH_DIR picks the folder the files are made in (the system's temporary folder by
+// default). Not run by the test suite.
+
+#include <benchmark/benchmark.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "fileops/BackupCopies.h"
+#include "fileops/BackupPlan.h"
+#include "fileops/BackupSwap.h"
+#include "platform/Platform.h"
+#include "platform/SafeFileOps.h"
+#include "platform/Trash.h"
+#include "shell/CodeModule.h"
+#include "shell/Routine.h"
+#include "thumbdrive/OrganFile.h"
+
+namespace {
+
+using namespace qzn;
+
+constexpr int kFiles = 1000;
+constexpr qint64 kBytes = 4 * 1024;
+
+std::unique_ptr<QTemporaryDir> workDir;
+std::map<std::string, double> secondsPerRun;
+
+QString organFolder() { return workDir->path() + "/stick/QUORIN"; }
+QString documents() { return workDir->path() + "/documents"; }
+QString backupFolder() { return documents() + "/ORGAN1 - 1A2B3C4D"; }
+QString cpTarget() { return workDir->path() + "/cp-target"; }
+
+void run(const std::string& command) {
+    if (std::system(command.c_str()) != 0) std::fprintf(stderr, "failed: %s\n", command.c_str());
+}
+
+// The organ's presets of three series, as the organ writes them.
+void makeStick() {
+    QDir().mkpath(organFolder());
+    std::mt19937 random(7);
+    const char* series[] = {"S", "A", "E"};
+    for (int i = 0; i < kFiles; ++i) {
+        const char* s = series[i % 3];
+        QByteArray bytes = organfile::headerBytes(*organfile::seriesOf(QLatin1String(s)));
+        bytes += QStringLiteral("Preset %1")
+                     .arg(i % 400)
+                     .toLatin1()
+                     .leftJustified(organfile::kStoredNameLength, ' ');
+        bytes += '\r';
+        while (bytes.size() < kBytes) bytes += char(random() & 0xff);
+        const QString name = s[0] == 'S' ? QStringLiteral("SUPSET%1.LPG").arg(i, 2, 10, QChar('0'))
+                             : s[0] == 'A'
+                                 ? QStringLiteral("APSET%1.LPG").arg(i, 3, 10, QChar('0'))
+                                 : QStringLiteral("EPSET%1.EPG").arg(i, 3, 10, QChar('0'));
+        QFile file(organFolder() + "/" + name);
+        file.open(QIODevice::WriteOnly);
+        file.write(bytes);
+    }
+    run("sync");
+}
+
+// A trash that keeps what it is given in a folder of the run, as the desktop's does.
+class FolderTrash : public Trash {
+public:
+    bool moveToTrash(const QString& path, QString* = nullptr) override {
+        QDir().mkpath(folder());
+        return QFile::rename(path, folder() + "/" + QString::number(++count_));
+    }
+    static QString folder() { return workDir->path() + "/trash"; }
+
+private:
+    int count_ = 0;
+};
+
+QStringList stickListing() { return QDir(organFolder()).entryList(QDir::Files, QDir::Name); }
+
+// The command's plan and copies in the routine frame, as the backup row runs them.
+void backUp(backupplan::Command command, const QString& target) {
+    Platform platform;
+    CodeModule cm(platform);
+    Routine r(cm, QStringLiteral("bench"));
+    const QStringList listing = stickListing();
+    backupplan::BackupNamer namer(command, 0);
+    QList<BackupCopy> copies;
+    for (const QString& entry : listing)
+        copies.push_back({entry, namer.nameFor(entry, [&] {
+                              return organfile::storedNameFromLine(
+                                  organfile::readFirstLine(organFolder() + "/" + entry));
+                          })});
+    BackupCopies::Hooks hooks;
+    hooks.progress = [](int, const QString&) {};
+    hooks.stickThere = [] { return true; };
+    hooks.nextName = [&](const QString& entry, const QString& taken) {
+        namer.markTaken(taken);
+        return namer.nameFor(entry, [] { return QString(); });
+    };
+    BackupCopies::run(r, realFileSystem(), organFolder(), target, copies,
+                      BackupCopies::OnFailure::SkipFile, hooks);
+}
+
+template <class Prepare, class Work>
+void timeRuns(benchmark::State& state, const std::string& key, Prepare prepare, Work work) {
+    double total = 0;
+    for (auto _ : state) {
+        prepare();
+        run("sync");
+        const auto start = std::chrono::steady_clock::now();
+        work();
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        state.SetIterationTime(took.count());
+        total += took.count();
+    }
+    secondsPerRun[key] = total / double(state.iterations());
+}
+
+void CpAndSync(benchmark::State& state) {
+    const std::string command =
+        ("cp -p '" + organFolder() + "'/* '" + cpTarget() + "'/ && sync").toStdString();
+    timeRuns(
+        state, "cp",
+        [] {
+            QDir(cpTarget()).removeRecursively();
+            QDir().mkpath(cpTarget());
+        },
+        [&] { run(command); });
+}
+
+void AddAll(benchmark::State& state) {
+    timeRuns(
+        state, "Add ALL",
+        [] {
+            QDir(documents()).removeRecursively();
+            QDir().mkpath(documents());
+        },
+        [] {
+            QDir().mkdir(backupFolder());
+            backUp(backupplan::Command::AddAll, backupFolder());
+        });
+}
+
+void UpdateFrom(benchmark::State& state) {
+    FolderTrash trash;
+    timeRuns(
+        state, "Update FROM",
+        [] {
+            // Last week's backup of the same stick.
+            QDir(documents()).removeRecursively();
+            QDir(FolderTrash::folder()).removeRecursively();
+            QDir().mkpath(documents());
+            QDir().mkdir(backupFolder());
+            backUp(backupplan::Command::Update, backupFolder());
+        },
+        [&] {
+            const QString staging =
+                documents() + "/" + backupplan::stagingFolderName("ORGAN1 - 1A2B3C4D");
+            QDir().mkdir(staging);
+            backUp(backupplan::Command::Update, staging);
+            swapInStaging(backupFolder(), staging, trash);
+        });
+}
+
+void ratio(const char* command) {
+    const double took = secondsPerRun[command];
+    const double cp = secondsPerRun["cp"];
+    std::printf("%-12s %8.3f s  cp+sync %8.3f s  ratio %.2f (aim 1.5)\n", command, took, cp,
+                cp > 0 ? took / cp : 0.0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const QByteArray base = qgetenv("QZN_BENCH_DIR");
+    workDir = std::make_unique<QTemporaryDir>(
+        (base.isEmpty() ? QDir::tempPath() : QString::fromLocal8Bit(base)) + "/qzn-bench-XXXXXX");
+    makeStick();
+    // Each runs in turn, so all see the same state of the disk.
+    for (const auto& [name, fn] :
+         {std::pair{"CpAndSync", &CpAndSync}, {"AddAll", &AddAll}, {"UpdateFrom", &UpdateFrom}})
+        benchmark::RegisterBenchmark(name, fn)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(5);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    ratio("Add ALL");
+    ratio("Update FROM");
+    workDir.reset();
+    return 0;
+}

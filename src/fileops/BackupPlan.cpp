@@ -1,0 +1,138 @@
+#include "fileops/BackupPlan.h"
+
+#include "thumbdrive/OrganFile.h"
+
+namespace qzn::backupplan {
+
+using organnames::EntryNames;
+
+QString safeStoredName(const QString& storedName) {
+    QString name = organfile::fileSafeName(storedName);
+    for (QChar& c : name)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F) c = u'_';
+    return name;
+}
+
+std::optional<QString> safeVolumeLabel(const QString& label) {
+    const QString safe = safeStoredName(label);
+    bool allPoints = true;
+    for (QChar c : safe)
+        if (c != u'.') allPoints = false;
+    if (allPoints) return std::nullopt;  // empty as well
+    return safe;
+}
+
+std::optional<QString> backupFolderName(const QString& label, const QString& serial) {
+    const std::optional<QString> safe = safeVolumeLabel(label);
+    if (!safe) return std::nullopt;
+    const QString serialText = serial.isEmpty() ? QStringLiteral("0") : safeStoredName(serial);
+    return *safe + QStringLiteral(" - ") + serialText;
+}
+
+std::optional<QString> backupFolderPath(const QString& documents, const QString& label,
+                                        const QString& serial) {
+    const std::optional<QString> name = backupFolderName(label, serial);
+    if (!name) return std::nullopt;
+    return documents + u'/' + *name;
+}
+
+QString stagingFolderName(const QString& backupFolderName) {
+    return u'.' + backupFolderName + QStringLiteral(".new");
+}
+
+QString retiringFolderName(const QString& backupFolderName) {
+    return u'.' + backupFolderName + QStringLiteral(".old");
+}
+
+std::optional<QString> organExtension(const QString& name) {
+    const qsizetype point = name.lastIndexOf(u'.');
+    if (point < 0) return std::nullopt;
+    const QString extension = name.mid(point + 1).toUpper();
+    for (const char* organ : {"LPG", "LMR", "EPG", "EMR"})
+        if (extension == QLatin1String(organ)) return extension;
+    return std::nullopt;
+}
+
+QString computerExtension(const QString& name) {
+    QString extension = name.mid(name.lastIndexOf(u'.') + 1).toUpper();
+    if (extension.isEmpty() || name.isEmpty()) return extension;
+    if (name.front() == u'S' || name.front() == u'A') extension[0] = name.front();
+    return extension;
+}
+
+int leadingNumber(const QString& name, int position) {
+    const QString field = name.mid(position - 1, 3);
+    int value = 0;
+    for (QChar c : field) {
+        if (c < u'0' || c > u'9') break;
+        value = value * 10 + (c.unicode() - u'0');
+    }
+    return value;
+}
+
+BackupNamer::BackupNamer(Command command, int NumberSeq, EntryNames taken)
+    : command_(command), NumberSeq_(NumberSeq), taken_(std::move(taken)) {}
+
+QString BackupNamer::nameFor(const QString& entryName, const std::function<QString()>& storedName) {
+    QString name;
+    if (!organExtension(entryName))
+        name = ownName(entryName);
+    else if (command_ == Command::Update && !entryName.isEmpty() &&
+             (entryName.front() == u'S' || entryName.front() == u'A' || entryName.front() == u'E'))
+        name = updateName(entryName, safeStoredName(storedName()));
+    else
+        // Neither the organ nor this program names a file so; it gets the name Add ALL gives.
+        name = addAllName(entryName, safeStoredName(storedName()));
+    taken_.add(name);
+    return name;
+}
+
+QString BackupNamer::updateName(const QString& entryName, const QString& safeName) const {
+    const bool seriesS = entryName.front() == u'S';
+    const int width = seriesS ? 2 : 3;
+    const int own = leadingNumber(entryName, seriesS ? 7 : 6);
+    const QString extension = computerExtension(entryName);
+    const auto candidate = [&](int number) {
+        return safeName + QStringLiteral("_#") +
+               QStringLiteral("%1").arg(number, width, 10, QLatin1Char('0')) + u'.' + extension;
+    };
+    // The number prepared before the first test is the one the first retry uses, raised
+    // once more: so a clash goes on with own+2 (or 2), never own+1 (or 1).
+    int prepared = NumberSeq_ == 1 ? own + 1 : 1;
+    QString name = candidate(own);
+    while (taken_.taken(name)) name = candidate(++prepared);
+    return name;
+}
+
+QString BackupNamer::addAllName(const QString& entryName, const QString& safeName) {
+    const QString extension = computerExtension(entryName);
+    QString name = safeName + u'.' + extension;
+    for (int clash = 1; taken_.taken(name); ++clash) {
+        name = safeName + QStringLiteral(" (%1).").arg(clash) + extension;
+        ++duplicates_;
+    }
+    return name;
+}
+
+QString BackupNamer::ownName(const QString& entryName) {
+    const organnames::NameParts parts = organnames::splitAtLastPoint(entryName);
+    QString name = entryName;
+    for (int clash = 1; taken_.taken(name); ++clash) {
+        name = organnames::clashName(parts, clash);
+        ++duplicates_;
+    }
+    return name;
+}
+
+Plan planBackup(Command command, const QStringList& listing,
+                const std::function<QString(const QString& entryName)>& storedNameOf, int NumberSeq,
+                const EntryNames& targetEntries) {
+    BackupNamer namer(command, NumberSeq, targetEntries);
+    Plan plan;
+    for (const QString& entry : listing)
+        plan.copies.push_back({entry, namer.nameFor(entry, [&] { return storedNameOf(entry); })});
+    plan.duplicates = namer.duplicates();
+    return plan;
+}
+
+}  // namespace qzn::backupplan

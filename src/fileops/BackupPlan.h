@@ -1,0 +1,98 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+#include "fileops/FreeNames.h"
+
+// What the backup row's copies to the computer are called, decided from a listing of the
+// organ folder and the names stored inside its files, without touching the disk: the
+// backup folder of a stick, and the name each file of the stick gets in it.
+namespace qzn::backupplan {
+
+// A stored name made usable as a file name: the characters Windows forbids become their
+// look-alike letters, control characters (NUL and DEL among them) become "_". Never shorter
+// than the stored name.
+QString safeStoredName(const QString& storedName);
+
+// A volume label made usable as one folder name: mapped as a stored name is, "/" included.
+// None for a label that is empty or all points once mapped ("." and ".." name no folder of
+// their own).
+std::optional<QString> safeVolumeLabel(const QString& label);
+
+// The name of a stick's backup folder: "<label> - <serial>", the serial "0" when it could
+// not be read. None when the label cannot name a folder.
+std::optional<QString> backupFolderName(const QString& label, const QString& serial);
+
+// The backup folder's path below `documents`; none when the label cannot name a folder.
+// The name never holds a "/" and is never "." or "..", so the folder is always a direct
+// child of `documents`.
+std::optional<QString> backupFolderPath(const QString& documents, const QString& label,
+                                        const QString& serial);
+
+// The hidden folder beside the backup folder in which Update builds the new backup.
+QString stagingFolderName(const QString& backupFolderName);
+// The hidden name the old backup folder takes while the new one is swapped in.
+QString retiringFolderName(const QString& backupFolderName);
+
+// The upper-cased extension of an organ preset or recording ("LPG", "LMR", "EPG", "EMR");
+// none for any other name.
+std::optional<QString> organExtension(const QString& name);
+
+// The computer extension of an organ file: its upper-cased extension with the first letter
+// replaced by "S" or "A" for a name that begins with that letter as written ("SUPSET01.LPG"
+// gives "SPG"); other names keep it ("EPG", "LPG" for "supset01.lpg").
+QString computerExtension(const QString& name);
+
+// The value of the three characters at the 1-based `position`, read as the run time reads
+// a number: leading digits only, 0 when there are none ("05." is 5, "ab1" is 0).
+int leadingNumber(const QString& name, int position);
+
+enum class Command {
+    Update,  // the "_#" names, own number then own+2 or 2 after a clash
+    AddAll,  // the computer names, " (n)" after a clash, counted as duplicates
+};
+
+// Names the files of one run into one folder. Every name given is taken from then on;
+// a name counts as taken in any letter case.
+class BackupNamer {
+public:
+    BackupNamer(Command command, int NumberSeq, organnames::EntryNames taken = {});
+
+    // The name the stick's file `entryName` gets; `storedName` is asked only for a preset
+    // or recording.
+    QString nameFor(const QString& entryName, const std::function<QString()>& storedName);
+    // Marks a name as taken that another program took meanwhile.
+    void markTaken(const QString& name) { taken_.add(name); }
+    // Candidates tried after a clash, over the whole run.
+    int duplicates() const { return duplicates_; }
+
+private:
+    QString updateName(const QString& entryName, const QString& storedName) const;
+    QString addAllName(const QString& entryName, const QString& storedName);
+    QString ownName(const QString& entryName);
+    Command command_;
+    int NumberSeq_;
+    organnames::EntryNames taken_;
+    int duplicates_ = 0;
+};
+
+struct PlannedCopy {
+    QString entryName;   // in the organ folder
+    QString targetName;  // in the backup (or staging) folder
+};
+
+struct Plan {
+    QList<PlannedCopy> copies;
+    int duplicates = 0;
+};
+
+// The names of every entry of `listing` (the organ folder's plain files, in listing order)
+// copied into a folder that holds `targetEntries`.
+Plan planBackup(Command command, const QStringList& listing,
+                const std::function<QString(const QString& entryName)>& storedNameOf, int NumberSeq,
+                const organnames::EntryNames& targetEntries = {});
+
+}  // namespace qzn::backupplan

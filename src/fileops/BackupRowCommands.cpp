@@ -1,0 +1,510 @@
+#include "fileops/BackupRowCommands.h"
+
+#include <fcntl.h>
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <cmath>
+
+#include "fileops/BackupPlan.h"
+#include "fileops/BackupSwap.h"
+#include "fileops/PoolPlan.h"
+#include "platform/FileLister.h"
+#include "platform/MessageBox.h"
+#include "platform/PathCase.h"
+#include "platform/SafeFileOps.h"
+#include "platform/Trash.h"
+#include "shell/Routine.h"
+#include "shell/frmMain.h"
+#include "thumbdrive/OrganFile.h"
+#include "thumbdrive/OrganFolder.h"
+
+namespace qzn {
+
+namespace {
+
+constexpr int kLastWorkListEntry = 1500;
+constexpr int kLastEntryEmptiedAfter = 1000;
+
+const QString kStoppedTitle = QStringLiteral("THUMBDRIVE REMOVED");
+
+// "0%": the share rounded to a whole percent, a half away from zero.
+QString percentText(int count, int total) {
+    if (total <= 0) return QStringLiteral("0%");
+    return QString::number(static_cast<long long>(std::round(100.0 * count / total))) + u'%';
+}
+
+// Every entry of a folder, hidden ones and folders included, for names a copy must not take.
+organnames::EntryNames everyEntryOf(const QString& folder) {
+    return organnames::EntryNames(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden |
+                                                         QDir::System | QDir::NoDotAndDotDot));
+}
+
+void throwErrno(int errnoValue) { throw RuntimeError::fromErrno(errnoValue, true); }
+
+void makeFolder(FileSystem& fs, const QString& path) {
+    if (fs.mkdirAt(AT_FDCWD, QFile::encodeName(path).constData(), 0777) != 0) throwErrno(errno);
+}
+
+// The copies go through the window's file system, which tests make fail on purpose.
+FileSystem& backupFileSystem(frmMain& w) {
+    return w.CopyFileSystem ? *w.CopyFileSystem : realFileSystem();
+}
+
+}  // namespace
+
+// ---- Frame --------------------------------------------------------------------------------
+
+std::uint8_t BackupRowCommands::prologue() {
+    r_.step(QString(), [&] {
+        for (int i = 1; i <= kLastWorkListEntry; ++i) w_.SelectedFiles[i].clear();
+    });
+    std::uint8_t seriesAtStart = 0;
+    bool noted = false;
+    QAction* const items[] = {w_.mnuALL, w_.mnuSU, w_.mnuA, w_.mnuE};
+    // Exactly one item shows: its click moves on to the next series, so at most three lead
+    // to ALL. The first one noted is the series in force at the click.
+    for (int clicks = 0; clicks < 4 && !w_.mnuALL->isVisible(); ++clicks) {
+        for (std::uint8_t s = 1; s <= 3; ++s) {
+            if (!items[s]->isVisible()) continue;
+            if (!noted) seriesAtStart = s;
+            noted = true;
+            r_.step(QString(), [&] {
+                if (s == 1) w_.mnuSU_Click();
+                if (s == 2) w_.mnuA_Click();
+                if (s == 3) w_.mnuE_Click();
+            });
+            break;
+        }
+    }
+    r_.step(QString(), [&] { w_.btnButtonBar_Click(0); });
+    return seriesAtStart;
+}
+
+void BackupRowCommands::epilogue(std::uint8_t seriesAtStart) {
+    r_.step(QString(), [&] {
+        for (int i = 1; i <= kLastEntryEmptiedAfter; ++i) w_.SelectedFiles[i].clear();
+    });
+    r_.step(QString(), [&] {
+        w_.PresetFileList.clear();
+        w_.RecordingFileList.clear();
+    });
+    // A stick that has gone is counted by the removal's own handling instead.
+    const std::optional<BackupStick> stick = stickAtClick();
+    if (stick) r_.step(QString(), [&] { w_.AnalyzeContent(w_.UsbDriveLetter); });
+    if (seriesAtStart == 0) return;
+    QAction* const items[] = {w_.mnuALL, w_.mnuSU, w_.mnuA, w_.mnuE};
+    // Clicks go round the cycle until the noted series shows, wherever a click during the
+    // run left it.
+    for (int clicks = 0; clicks < 4 && !items[seriesAtStart]->isVisible(); ++clicks) {
+        r_.step(QString(), [&] {
+            if (w_.mnuALL->isVisible())
+                w_.mnuALL_Click();
+            else if (w_.mnuSU->isVisible())
+                w_.mnuSU_Click();
+            else if (w_.mnuA->isVisible())
+                w_.mnuA_Click();
+            else
+                w_.mnuE_Click();
+        });
+    }
+}
+
+bool BackupRowCommands::body(std::int16_t index) {
+    switch (index) {
+        case Update:
+            return updateFromThumbdrive();
+        case AddAll:
+            return addAllToComputer();
+        case AddPresets:
+            return addToPool(true);
+        case AddRecordings:
+            return addToPool(false);
+        default:
+            return false;
+    }
+}
+
+void BackupRowCommands::refreshLists() {
+    r_.step(QString(), [&] { w_.dirDocs->Refresh(); });
+    r_.step(QString(), [&] { w_.flbDocs->Refresh(); });
+    // A list whose stick has gone waits for the removal's own handling.
+    if (QFileInfo(w_.flbUSB->Path()).isDir()) r_.step(QString(), [&] { w_.flbUSB->Refresh(); });
+}
+
+// ---- Shared steps -------------------------------------------------------------------------
+
+std::optional<BackupStick> BackupRowCommands::stickAtClick() {
+    CodeModule& cm = w_.cm();
+    return takeBackupStick(*cm.platform().drives, cm.UsbPresent, w_.UsbDriveLetter,
+                           w_.UsbVolumeName, w_.UsbSerialNumber);
+}
+
+bool BackupRowCommands::stickReachable(const BackupStick& stick) const {
+    return stillThere(*w_.cm().platform().drives, stick);
+}
+
+bool BackupRowCommands::stickStillThere(const BackupStick& stick) {
+    if (stickReachable(stick)) return true;
+    noticeStickGone(QStringLiteral("Nothing was changed."));
+    return false;
+}
+
+void BackupRowCommands::noticeStickGone(const QString& whatStays) {
+    r_.step(QString(), [&] {
+        w_.cm().MsgBox(QStringLiteral("The thumbdrive was removed or changed, so the command "
+                                      "stopped.") +
+                           w_.cm().CRCR + whatStays,
+                       MsgStyleCode::Exclamation, kStoppedTitle);
+    });
+}
+
+void BackupRowCommands::noticeFailures(const QString& title, int failed, const QString& whatStays) {
+    r_.step(QString(), [&] {
+        w_.cm().MsgBox(QString::number(failed) +
+                           QStringLiteral(" files were not copied because their copy failed.") +
+                           (whatStays.isEmpty() ? QString() : w_.cm().CRCR + whatStays),
+                       MsgStyleCode::Exclamation, title);
+    });
+}
+
+std::optional<QString> BackupRowCommands::backupFolderOrNotice() {
+    const std::optional<QString> folder =
+        backupplan::backupFolderPath(w_.cm().DocumentsFolder, w_.UsbVolumeName, w_.UsbSerialNumber);
+    if (!folder)
+        r_.step(QString(), [&] {
+            w_.cm().MsgBox(QStringLiteral("The thumbdrive's Volume Name \"") + w_.UsbVolumeName +
+                               QStringLiteral("\" cannot name a backup folder. Rename the "
+                                              "thumbdrive first."),
+                           MsgStyleCode::Exclamation, QStringLiteral("BACKUP FOLDER"));
+        });
+    return folder;
+}
+
+QStringList BackupRowCommands::organListing(const BackupStick& stick, const QString& pattern) {
+    QStringList names;
+    r_.step(QString(), [&] {
+        // In the thumbdrive list's own order, which the run's numbers follow.
+        names = FileLister::files(stick.organFolder, ListPattern(pattern));
+    });
+    return names;
+}
+
+QString BackupRowCommands::storedNameOf(const BackupStick& stick, const QString& entryName,
+                                        bool& stickGone) {
+    QString name;
+    if (stickGone) return name;
+    const auto before = r_.onError;
+    r_.onError = [&](const RuntimeError&) {
+        if (stickReachable(stick)) return ErrorAction::Report;
+        stickGone = true;
+        return ErrorAction::Ignore;
+    };
+    // An unreadable name is an empty one, as the reader of stored names gives on Ignore.
+    r_.step(QString(), [&] {
+        name = organfile::storedNameFromLine(
+            organfile::readFirstLine(pathInFolder(stick.organFolder, entryName)));
+    });
+    r_.onError = before;
+    return name;
+}
+
+void BackupRowCommands::showProgress(int count, int total, const QString& entryName) {
+    r_.step(QString(), [&] {
+        w_.sbarPanels[1]->setText(QStringLiteral("Copying ") + entryName + QStringLiteral(" - ") +
+                                  percentText(count, total));
+        w_.pbarMain->setValue(std::min(count, w_.pbarMain->maximum()));
+        QCoreApplication::processEvents();
+    });
+}
+
+void BackupRowCommands::endProgress() {
+    r_.step(QString(), [&] { w_.sbarPanels[1]->clear(); });
+    r_.step(QString(), [&] { w_.pbarMain->setVisible(false); });
+}
+
+BackupCopies::Hooks BackupRowCommands::copyHooks(
+    const BackupStick& stick, int total,
+    std::function<QString(const QString&, const QString&)> next) {
+    BackupCopies::Hooks hooks;
+    hooks.progress = [this, total](int count, const QString& name) {
+        showProgress(count, total, name);
+    };
+    hooks.stickThere = [this, stick] { return stickReachable(stick); };
+    hooks.nextName = std::move(next);
+    return hooks;
+}
+
+void BackupRowCommands::setButton(Button b, bool on) {
+    r_.step(QString(), [&] { w_.btnUSB_Docs[b]->setEnabled(on); });
+}
+
+// ---- Update FROM Thumbdrive ---------------------------------------------------------------
+
+bool BackupRowCommands::updateFromThumbdrive() {
+    CodeModule& cm = w_.cm();
+    const std::optional<BackupStick> stick = stickAtClick();
+    if (!stick) {
+        noticeStickGone(QStringLiteral("Nothing was changed."));
+        return false;
+    }
+    const std::optional<QString> backupFolder = backupFolderOrNotice();
+    if (!backupFolder) return false;
+    r_.step(QString(), [&] { w_.pbarMain->setMaximum(std::max(w_.TotalFileCount, 1)); });
+    const int answer = cm.MsgBox(
+        QStringLiteral("This process will UPDATE the COMPUTERS's files to reflect the "
+                       "THUMBDRIVE's contents.") +
+            cm.CRCR +
+            QStringLiteral("Any files on the COMPUTER that are NOT on the THUMBDRIVE, "
+                           "will be removed!") +
+            cm.CRCR + QStringLiteral("Do you want to continue?"),
+        MsgStyleCode::YesNo | MsgStyleCode::Information, QStringLiteral("UPDATE COMPUTER"));
+    if (answer != MsgAnswerCode::Yes) return false;
+    if (!stickStillThere(*stick)) return true;
+
+    const QString documents = cm.DocumentsFolder;
+    const QString backupName = QFileInfo(*backupFolder).fileName();
+    const QString staging = pathInFolder(documents, backupplan::stagingFolderName(backupName));
+    FileSystem& fs = backupFileSystem(w_);
+    const QStringList listing = organListing(*stick, QStringLiteral("*.*"));
+    r_.step(QString(), [&] {
+        w_.pbarMain->setMaximum(std::max(static_cast<int>(listing.size()), 1));
+        w_.pbarMain->setValue(0);
+        w_.pbarMain->setVisible(true);
+    });
+
+    // The new backup is built beside the old one, which stays untouched until every copy
+    // is made; a staging folder an earlier run left holds only copies.
+    struct StagingGuard {
+        QString path;
+        bool keep = false;
+        ~StagingGuard() {
+            if (!keep && !path.isEmpty()) QDir(path).removeRecursively();
+        }
+    } guard;
+    if (QFileInfo::exists(staging)) QDir(staging).removeRecursively();
+    if (!r_.step(QString(), [&] { makeFolder(fs, staging); })) {
+        endProgress();
+        noticeFailures(QStringLiteral("UPDATE COMPUTER"), static_cast<int>(listing.size()),
+                       QStringLiteral("The backup folder was left as it was."));
+        return true;
+    }
+    guard.path = staging;
+
+    bool stickGone = false;
+    backupplan::BackupNamer namer(backupplan::Command::Update, cm.NumberSeq);
+    QList<BackupCopy> copies;
+    for (const QString& entry : listing)
+        copies.push_back(
+            {entry, namer.nameFor(entry, [&] { return storedNameOf(*stick, entry, stickGone); })});
+    BackupCopies::Outcome outcome;
+    if (stickGone)
+        outcome.stickGone = true;
+    else
+        outcome = BackupCopies::run(
+            r_, fs, stick->organFolder, staging, copies, BackupCopies::OnFailure::StopRun,
+            copyHooks(*stick, static_cast<int>(listing.size()),
+                      [&](const QString& entry, const QString& taken) {
+                          namer.markTaken(taken);
+                          return namer.nameFor(
+                              entry, [&] { return storedNameOf(*stick, entry, stickGone); });
+                      }));
+    bool swapped = false;
+    if (outcome.complete()) {
+        OldBackupLeft left;
+        swapped = r_.step(QString(), [&] {
+            left = swapInStaging(*backupFolder, staging, *cm.platform().trash, fs);
+        });
+        if (left.files > 0)
+            r_.step(QString(), [&] {
+                cm.MsgBox(QString::number(left.files) +
+                              QStringLiteral(" files of the old backup could not be moved to the "
+                                             "trash; they are kept in the folder \"") +
+                              left.folder + u'"',
+                          MsgStyleCode::Exclamation, QStringLiteral("UPDATE COMPUTER"));
+            });
+        if (swapped) guard.path.clear();
+    }
+    const bool swapFailed = outcome.complete() && !swapped;
+    endProgress();
+    const QString untouched = QStringLiteral("The backup folder was left as it was.");
+    if (outcome.stickGone)
+        noticeStickGone(untouched);
+    else if (!outcome.complete())
+        noticeFailures(QStringLiteral("UPDATE COMPUTER"), std::max(outcome.failed, 1), untouched);
+    else if (swapFailed)
+        r_.step(QString(), [&] {
+            cm.MsgBox(
+                QStringLiteral("The new backup could not be put in place.") + cm.CRCR + untouched,
+                MsgStyleCode::Exclamation, QStringLiteral("UPDATE COMPUTER"));
+        });
+    if (swapped) setButton(AddAll, false);
+    return true;
+}
+
+// ---- Add ALL to Computer ------------------------------------------------------------------
+
+bool BackupRowCommands::addAllToComputer() {
+    CodeModule& cm = w_.cm();
+    const std::optional<BackupStick> stick = stickAtClick();
+    if (!stick) {
+        noticeStickGone(QStringLiteral("Nothing was changed."));
+        return false;
+    }
+    const std::optional<QString> backupFolder = backupFolderOrNotice();
+    if (!backupFolder) return false;
+    // A backup is never merged into: that is what Update FROM Thumbdrive is for.
+    if (nameTaken(cm.DocumentsFolder, QFileInfo(*backupFolder).fileName())) {
+        r_.step(QString(), [&] {
+            cm.MsgBox(QStringLiteral("The backup folder \"") + *backupFolder +
+                          QStringLiteral("\" exists already, so nothing was copied.") + cm.CRCR +
+                          QStringLiteral("Use \"Update FROM Thumbdrive\" to bring it up to date."),
+                      MsgStyleCode::Information, QStringLiteral("BACKUP EXISTS"));
+        });
+        return false;
+    }
+    FileSystem& fs = backupFileSystem(w_);
+    const QStringList listing = organListing(*stick, QStringLiteral("*.*"));
+    const int total = static_cast<int>(listing.size());
+    r_.step(QString(), [&] {
+        w_.pbarMain->setMaximum(std::max(total, 1));
+        w_.pbarMain->setValue(0);
+        w_.pbarMain->setVisible(true);
+    });
+    if (!r_.step(QString(), [&] { makeFolder(fs, *backupFolder); })) {
+        endProgress();
+        noticeFailures(QStringLiteral("ADD ALL TO COMPUTER"), total, QString());
+        return true;
+    }
+    r_.step(QString(), [&] {
+        for (int i = 0; i < total && i < kLastWorkListEntry; ++i)
+            w_.SelectedFiles[i + 1] = listing[i];
+    });
+    bool stickGone = false;
+    backupplan::BackupNamer namer(backupplan::Command::AddAll, cm.NumberSeq);
+    QList<BackupCopy> copies;
+    for (const QString& entry : listing)
+        copies.push_back(
+            {entry, namer.nameFor(entry, [&] { return storedNameOf(*stick, entry, stickGone); })});
+    BackupCopies::Outcome outcome;
+    if (stickGone)
+        outcome.stickGone = true;
+    else
+        outcome = BackupCopies::run(
+            r_, fs, stick->organFolder, *backupFolder, copies, BackupCopies::OnFailure::SkipFile,
+            copyHooks(*stick, total, [&](const QString& entry, const QString& taken) {
+                namer.markTaken(taken);
+                return namer.nameFor(entry, [&] { return storedNameOf(*stick, entry, stickGone); });
+            }));
+    r_.step(QString(), [&] { w_.sbarPanels[1]->clear(); });
+    setButton(Update, true);
+    setButton(Restore, true);
+    setButton(AddAll, false);
+    r_.step(QString(), [&] { w_.pbarMain->setVisible(false); });
+    const QString kept = QStringLiteral("The files already copied stay in the backup folder.");
+    if (outcome.stickGone)
+        noticeStickGone(kept);
+    else if (outcome.failed > 0)
+        noticeFailures(QStringLiteral("ADD ALL TO COMPUTER"), outcome.failed, QString());
+    if (namer.duplicates() > 0)
+        r_.step(QString(), [&] {
+            cm.Ask(QStringLiteral("DUPLICATE FILES"), MsgStyleCode::Information,
+                   QStringLiteral("There are ") + QString::number(namer.duplicates()) +
+                       QStringLiteral(" duplicate files marked with (#)"));
+        });
+    return true;
+}
+
+// ---- Pools --------------------------------------------------------------------------------
+
+bool BackupRowCommands::addToPool(bool presets) {
+    CodeModule& cm = w_.cm();
+    const poolplan::Pool pool = presets ? poolplan::Pool::Presets : poolplan::Pool::Recordings;
+    const std::optional<BackupStick> stick = stickAtClick();
+    if (!stick) {
+        r_.step(QString(), [&] {
+            cm.MsgBox(QStringLiteral("There is no thumbdrive to copy from."),
+                      MsgStyleCode::Information, QStringLiteral("NO THUMBDRIVE"));
+        });
+        return false;
+    }
+    const QString pattern = poolplan::stickPattern(pool);
+    const auto poolFiles = [&](const QStringList& listing) {
+        int n = 0;
+        for (const QString& name : listing)
+            if (poolplan::isPoolFile(pool, name)) ++n;
+        return n;
+    };
+    const int shownCount = poolFiles(organListing(*stick, pattern));
+    const QString target =
+        cm.DocumentsFolder + u'/' + QChar(0x00A0) +
+        (presets ? QStringLiteral("Preset Pool") : QStringLiteral("Music Recordings"));
+    cm.Ask(presets ? QStringLiteral("COPY PRESETS TO POOL")
+                   : QStringLiteral("COPY RECORDINGS TO POOL"),
+           MsgStyleCode::OkCancel | MsgStyleCode::Information,
+           presets ? QStringLiteral("This will copy ") + QString::number(shownCount) +
+                         QStringLiteral(" PRESET files to the \"Preset Pool\"")
+                   : QStringLiteral("This will copy ") + QString::number(shownCount) +
+                         QStringLiteral(" RECORDING files to \"Music Recordings\""));
+    if (cm.MsgAnswer == MsgAnswerCode::Cancel) return false;
+    if (!stickStillThere(*stick)) return true;
+
+    const QStringList listing = organListing(*stick, pattern);
+    bool stickGone = false;
+    poolplan::PoolNamer namer(pool, everyEntryOf(target));
+    QList<BackupCopy> copies;
+    QStringList leftAlone;
+    for (const QString& entry : listing) {
+        if (!poolplan::isPoolFile(pool, entry)) {
+            leftAlone << entry;
+            continue;
+        }
+        copies.push_back({entry, namer.nameFor(entry, storedNameOf(*stick, entry, stickGone))});
+    }
+    const int total = static_cast<int>(copies.size());
+    r_.step(QString(), [&] {
+        w_.pbarMain->setMaximum(std::max(total, 1));
+        w_.pbarMain->setValue(0);
+        w_.pbarMain->setVisible(true);
+    });
+    r_.step(QString(), [&] { w_.flbUSB->setPattern(pattern); });
+    BackupCopies::Outcome outcome;
+    if (stickGone)
+        outcome.stickGone = true;
+    else if (total > 0)
+        outcome = BackupCopies::run(
+            r_, backupFileSystem(w_), stick->organFolder, target, copies,
+            BackupCopies::OnFailure::SkipFile,
+            copyHooks(*stick, total, [&](const QString& entry, const QString& taken) {
+                namer.markTaken(taken);
+                return namer.nameFor(entry, storedNameOf(*stick, entry, stickGone));
+            }));
+    endProgress();
+    setButton(AddAll, false);
+    const QString title = presets ? QStringLiteral("COPY PRESETS TO POOL")
+                                  : QStringLiteral("COPY RECORDINGS TO POOL");
+    if (outcome.stickGone)
+        noticeStickGone(QStringLiteral("The files already copied stay in the pool."));
+    else if (outcome.failed > 0)
+        noticeFailures(title, outcome.failed, QString());
+    if (!leftAlone.isEmpty())
+        r_.step(QString(), [&] {
+            cm.MsgBox(QString::number(leftAlone.size()) +
+                          (presets ? QStringLiteral(" files were left on the thumbdrive: they "
+                                                    "are no organ presets.")
+                                   : QStringLiteral(" files were left on the thumbdrive: they "
+                                                    "are no organ recordings.")),
+                      MsgStyleCode::Information, title);
+        });
+    if (!presets && namer.duplicates() > 0)
+        r_.step(QString(), [&] {
+            cm.Ask(QStringLiteral("DUPLICATE FILES"), MsgStyleCode::Information,
+                   QStringLiteral("There are ") + QString::number(namer.duplicates()) +
+                       QStringLiteral(" duplicate files marked with (#)"));
+        });
+    return true;
+}
+
+}  // namespace qzn

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <optional>
+
+#include "fileops/BackupCopies.h"
+#include "fileops/BackupStick.h"
+
+namespace qzn {
+
+class Routine;
+class frmMain;
+
+// The bodies of the backup row's buttons and the frame around them, on the main window's
+// controls and state. Each body takes its stick at the click, asks its question, checks the
+// stick again, lists the organ folder afresh, plans every name and then copies.
+class BackupRowCommands {
+public:
+    enum Button : std::int16_t {
+        Update = 0,
+        Restore = 1,
+        AddAll = 2,
+        AddPresets = 3,
+        AddRecordings = 4
+    };
+
+    BackupRowCommands(frmMain& w, Routine& r) : w_(w), r_(r) {}
+
+    // Work list emptied, series ALL and "A&ll Files"; gives the series in force before.
+    std::uint8_t prologue();
+    // Work list and name lists emptied, the stick counted again, the series given back.
+    void epilogue(std::uint8_t seriesAtStart);
+    // The body of a button; true when it completed, false when it ended early.
+    bool body(std::int16_t index);
+    // The folder tree, the computer list and the thumbdrive list read again.
+    void refreshLists();
+
+private:
+    bool updateFromThumbdrive();
+    bool addAllToComputer();
+    bool addToPool(bool presets);
+
+    std::optional<BackupStick> stickAtClick();
+    // The stick is still the one of the click; otherwise the one notice of a stop.
+    bool stickStillThere(const BackupStick& stick);
+    bool stickReachable(const BackupStick& stick) const;
+    void noticeStickGone(const QString& whatStays);
+    void noticeFailures(const QString& title, int failed, const QString& whatStays);
+    std::optional<QString> backupFolderOrNotice();
+    QStringList organListing(const BackupStick& stick, const QString& pattern);
+    QString storedNameOf(const BackupStick& stick, const QString& entryName, bool& stickGone);
+    BackupCopies::Hooks copyHooks(const BackupStick& stick, int total,
+                                  std::function<QString(const QString&, const QString&)> next);
+    void showProgress(int count, int total, const QString& entryName);
+    void endProgress();
+    void setButton(Button b, bool on);
+
+    frmMain& w_;
+    Routine& r_;
+};
+
+}  // namespace qzn

@@ -1,0 +1,34 @@
+#include "fileops/BackupStick.h"
+
+#include <QFileInfo>
+
+#include "platform/DriveText.h"
+#include "thumbdrive/OrganFolder.h"
+
+namespace qzn {
+
+std::optional<BackupStick> takeBackupStick(DriveSystem& drives, bool usbPresent,
+                                           const QString& driveLetter, const QString& label,
+                                           const QString& serial) {
+    if (!usbPresent || driveLetter.isEmpty()) return std::nullopt;
+    BackupStick stick;
+    stick.letter = parseDriveText(driveLetter.left(1)).letter;
+    const std::optional<VolumeIdentity> volume = drives.identity(stick.letter);
+    if (!volume) return std::nullopt;
+    stick.volume = *volume;
+    stick.root = drives.rootOf(stick.letter);
+    if (stick.root.isEmpty()) return std::nullopt;
+    stick.organFolder = findOrganFolder(stick.root);
+    if (stick.organFolder.isEmpty()) return std::nullopt;
+    stick.label = label;
+    stick.serial = serial;
+    return stick;
+}
+
+bool stillThere(DriveSystem& drives, const BackupStick& stick) {
+    const std::optional<VolumeIdentity> volume = drives.identity(stick.letter);
+    return volume && *volume == stick.volume && drives.rootOf(stick.letter) == stick.root &&
+           QFileInfo(stick.organFolder).isDir();
+}
+
+}  // namespace qzn
