@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenuBar>
@@ -118,6 +121,15 @@ protected:
     }
     static std::pair<qint64, qint64> selection(const frmFileViewer& v) {
         return {v.txtDisplay->selectionStart(), v.txtDisplay->selectionLength()};
+    }
+    // Whether this process has the file open (the stick could then not be unmounted).
+    static bool processHolds(const QString& path) {
+        const QString target = QFileInfo(path).canonicalFilePath();
+        const QDir fds(QStringLiteral("/proc/self/fd"));
+        for (const QString& fd :
+             fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+            if (QFile::symLinkTarget(fds.filePath(fd)) == target) return true;
+        return false;
     }
     static QString panel2After(frmFileViewer& v, const QString& expected) {
         (void)QTest::qWaitFor([&] { return v.panelText(2) == expected; }, 10000);
