@@ -271,9 +271,19 @@ frmFileViewer::LoadEnd frmFileViewer::loadOnce(Routine& r) {
 // Reads the whole file at once and closes it. False when it was not read: a failure the
 // user passed over, or a big file the user chose not to load; the display then says so.
 bool frmFileViewer::readFile(Routine& r, QByteArray& bytes) {
+    QString failure;
+    try {
+        return readWholeFile(r, bytes, failure);
+    } catch (const LeaveRoutine&) {
+        // Left from the error box (debug mode's Abort): the display says why it is empty.
+        if (!closed_) showUnreadFile(QStringLiteral("Cannot open file: ") + failure);
+        throw;
+    }
+}
+
+bool frmFileViewer::readWholeFile(Routine& r, QByteArray& bytes, QString& failure) {
     FileSystem& fs = *services_.fileSystem;
     OpenFile file(fs);
-    QString failure;
     r.onError = [&](const RuntimeError& e) {
         failure = e.description();
         return ErrorAction::Report;

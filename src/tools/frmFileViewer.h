@@ -86,6 +86,7 @@ private:
     void switchView(const char* routine, QAction* item);
     LoadEnd loadOnce(Routine& r);
     bool readFile(Routine& r, QByteArray& bytes);
+    bool readWholeFile(Routine& r, QByteArray& bytes, QString& failure);
     bool confirmBigFile(qint64 size);
     LoadEnd renderInPieces(const QByteArray& bytes, viewer::ViewMode mode, QByteArray& text);
     LoadEnd interruption() const;
