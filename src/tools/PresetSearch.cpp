@@ -18,7 +18,8 @@ std::optional<organfile::Series> seriesOfLetter(QChar letter) {
 
 unsigned char upperByte(unsigned char byte) {
     if (byte >= 'a' && byte <= 'z') return static_cast<unsigned char>(byte - 0x20);
-    if (byte >= 0xE0 && byte <= 0xFE && byte != 0xF7) return static_cast<unsigned char>(byte - 0x20);
+    if (byte >= 0xE0 && byte <= 0xFE && byte != 0xF7)
+        return static_cast<unsigned char>(byte - 0x20);
     switch (byte) {
         case 0x9A:  // š
             return 0x8A;
@@ -113,9 +114,9 @@ std::vector<Match> scanFile(const QByteArray& content, const organfile::Series& 
         if (start + width > content.size()) continue;
         const QByteArray name = content.mid(start, width);
         if (!nameMatches(name, text, options)) continue;
-        matches.push_back({slot, name,
-                           content.mid(organfile::kStoredNamePosition - 1,
-                                       organfile::kStoredNameWriteLength)});
+        matches.push_back(
+            {slot, name,
+             content.mid(organfile::kStoredNamePosition - 1, organfile::kStoredNameWriteLength)});
     }
     return matches;
 }
@@ -124,8 +125,8 @@ QString matchBoxText(const QString& text, const QString& fileName, const Match& 
     const bool preset = fileName.right(2).toUpper() == QLatin1String("PG");
     return kQuote + text + kQuote + QStringLiteral(" found in file ") + fileName + kCRCR +
            (preset ? QStringLiteral("Preset Filename: ") : QStringLiteral("Song Filename: ")) +
-           cp1252::decode(match.storedName) + kCRLF + QStringLiteral("Preset: ") +
-           match.slot.id + kCRLF + QStringLiteral("Name: ") + kQuote +
+           cp1252::decode(match.storedName) + kCRLF + QStringLiteral("Preset: ") + match.slot.id +
+           kCRLF + QStringLiteral("Name: ") + kQuote +
            cp1252::decode(trimSpaces(upperBytes(match.presetName))) + kQuote + kCRLF +
            QStringLiteral("Offset: ") + QString::number(match.slot.position) + kCRCR +
            QStringLiteral("Continue?");

@@ -110,8 +110,7 @@ QByteArray randomName(const RandomDraw& draw) {
 }
 
 QString fileName(const Kind& kind, int number) {
-    return QLatin1String(kind.prefix) +
-           QString::number(number).rightJustified(kind.digits, u'0') +
+    return QLatin1String(kind.prefix) + QString::number(number).rightJustified(kind.digits, u'0') +
            QLatin1String(kind.extension);
 }
 
@@ -157,8 +156,8 @@ void writeFile(const QString& folder, const PlannedFile& file, FileSystem& fs) {
     const QByteArray temporary = QFile::encodeName(kTemporaryPrefix + file.name);
     const QByteArray target = QFile::encodeName(file.name);
 
-    Fd fd(fs.openAt(dir.get(), temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
-                    0666));
+    Fd fd(
+        fs.openAt(dir.get(), temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
     if (!fd.valid()) failErrno(errno);
     auto removeTemporary = [&] {
         const int saved = errno;

@@ -58,7 +58,8 @@ frmMakeFiles::frmMakeFiles(CodeModule& cm, MakeFilesServices services)
                            Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       cm_(cm),
       services_(std::move(services)) {
-    if (!services_.random) services_.random = [](std::uint64_t seed) { return tf::seededDraw(seed); };
+    if (!services_.random)
+        services_.random = [](std::uint64_t seed) { return tf::seededDraw(seed); };
     if (!services_.beep) services_.beep = [] { QApplication::beep(); };
     if (!services_.fileSystem) services_.fileSystem = &realFileSystem();
     setObjectName(QStringLiteral("frmMakeFiles"));
@@ -80,11 +81,10 @@ void frmMakeFiles::buildControls() {
     }
     lblQty = makeControl<QLabel>(this, "lblQty", QStringLiteral("Qty:"), 2520, 120, 495, 255);
     txtQty = makeControl<QLineEdit>(this, "txtQty", QStringLiteral("250"), 3060, 90, 1095, 285);
-    chkRandom = makeControl<QCheckBox>(this, "chkRandom", QStringLiteral("Random"), 2520, 480,
-                                       1635, 255);
-    chkFullList = makeControl<QCheckBox>(this, "chkFullList",
-                                         QStringLiteral("Full List of everything"), 2520, 840,
-                                         2175, 255);
+    chkRandom =
+        makeControl<QCheckBox>(this, "chkRandom", QStringLiteral("Random"), 2520, 480, 1635, 255);
+    chkFullList = makeControl<QCheckBox>(
+        this, "chkFullList", QStringLiteral("Full List of everything"), 2520, 840, 2175, 255);
     btnOK = makeControl<QPushButton>(this, "btnOK", QStringLiteral("OK"), 2520, 1560, 2175, 375);
 }
 
@@ -109,9 +109,9 @@ void frmMakeFiles::btnOK_Click() {
 
         QString folder;
         const QString parent = cm_.DocumentsFolder;
-        if (!r.step(QStringLiteral("Make folder: ") + parent + u'/' +
-                        QLatin1String(tf::kFolderPrefix),
-                    [&] { folder = tf::makeNewFolder(parent, draw, fs); }))
+        if (!r.step(
+                QStringLiteral("Make folder: ") + parent + u'/' + QLatin1String(tf::kFolderPrefix),
+                [&] { folder = tf::makeNewFolder(parent, draw, fs); }))
             r.leave();
 
         tf::Choices choices;

@@ -65,8 +65,8 @@ public:
 
 private:
     void readChoices() {
-        location_ = dialog_.optLookIn[0]->isChecked() ? ps::Location::Documents
-                                                      : ps::Location::Thumbdrive;
+        location_ =
+            dialog_.optLookIn[0]->isChecked() ? ps::Location::Documents : ps::Location::Thumbdrive;
         text_ = dialog_.txtSearch->text();
         bytes_ = ps::textBytes(text_);
         options_.matchCase = dialog_.chkMatchCase->isChecked();
