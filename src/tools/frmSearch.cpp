@@ -258,18 +258,25 @@ void frmSearch::showEvent(QShowEvent* event) {
     txtSearch->setFocus(Qt::ActiveWindowFocusReason);
 }
 
-// Esc closes the dialog only from the search text; from any other control it does nothing.
+// Esc does nothing from the dialog's other controls: only the search text closes it.
 void frmSearch::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        if (focusWidget() == txtSearch) reject();
         event->accept();
         return;
     }
     QDialog::keyPressEvent(event);
 }
 
-// The search text is selected whole whenever it takes the focus, however it came there.
+// The search text: Esc typed in it closes the dialog, and its whole text is selected whenever
+// it takes the focus, however it came there.
 bool frmSearch::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == txtSearch && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
+            reject();
+            return true;
+        }
+    }
     if (watched == txtSearch && event->type() == QEvent::FocusIn) {
         const bool handled = QDialog::eventFilter(watched, event);
         txtSearch->selectAll();

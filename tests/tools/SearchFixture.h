@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QKeyEvent>
 #include <QMap>
 #include <QTimer>
 #include <functional>
@@ -9,6 +11,7 @@
 #include "panes/SelectionFixture.h"
 #include "thumbdrive/OrganFile.h"
 #include "tools/PresetSearch.h"
+#include "tools/frmSearch.h"
 
 namespace qzn::test {
 
@@ -68,6 +71,33 @@ protected:
         QDir().mkpath(usbFolder);
         cm->UsbPresent = true;
         w->flbUSB->setPath(usbFolder);
+    }
+
+    // Edit > Find by its shortcut, with `act` done in the dialog.
+    void find(std::function<void(frmSearch&)> act) {
+        // The shortcut reaches the main window once the desktop has made it active again.
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        whenOpen<frmSearch>(std::move(act));
+        QTest::keyClick(w.get(), Qt::Key_F, Qt::ControlModifier);
+    }
+    static void tick(QAbstractButton* box) {
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+    }
+    // Types the search text into the box and clicks Search.
+    static void search(frmSearch& d, const QString& text) {
+        d.txtSearch->selectAll();
+        QTest::keyClick(d.txtSearch, Qt::Key_Delete);
+        for (QChar c : text) {
+            if (c.unicode() < 0x80) {
+                QTest::keyClick(d.txtSearch, c.toLatin1());
+                continue;
+            }
+            // Characters no key of the test's keyboard gives come as an input method's text.
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QCoreApplication::sendEvent(d.txtSearch, &press);
+        }
+        QTest::mouseClick(d.btnSearch, Qt::LeftButton);
     }
 
     QStringList boxTitles() const {
