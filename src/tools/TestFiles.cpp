@@ -171,12 +171,6 @@ void writeFile(const QString& folder, const PlannedFile& file, FileSystem& fs) {
         removeTemporary();
         throw;
     }
-    if (fs.fsync(fd.get()) != 0) {
-        const int e = errno;
-        fd.reset();
-        removeTemporary();
-        failErrno(e);
-    }
     if (const int e = fd.close(fs)) {
         removeTemporary();
         failErrno(e);

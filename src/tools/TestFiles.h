@@ -71,9 +71,10 @@ std::vector<PlannedFile> planFiles(const Choices& choices, const RandomDraw& dra
 QString makeNewFolder(const QString& parent, const RandomDraw& draw,
                       FileSystem& fs = realFileSystem());
 
-// Writes `file` into `folder` through a temporary that is flushed, closed and renamed into
-// place, so that no partial file ever stands under the real name; on a failure the temporary
-// is removed and the errno thrown.
+// Writes `file` into `folder` through a temporary that is closed and renamed into place, so
+// that no partial file ever stands under the real name; on a failure the temporary is removed
+// and the errno thrown. The data reach the disk with the run's one write-out of the volume
+// (syncVolume), not file by file.
 void writeFile(const QString& folder, const PlannedFile& file, FileSystem& fs = realFileSystem());
 // True for the names writeFile gives its temporaries.
 bool isTemporaryName(const QString& name);

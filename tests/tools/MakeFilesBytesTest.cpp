@@ -220,7 +220,7 @@ TEST(MakeFilesWrite, AFileGoesInPlaceWholeAndReplacesOneOfItsName) {
 // name and no temporary is left.
 TEST(MakeFilesWrite, AFailingCallLeavesNoPartialFileAndNoTemporary) {
     using Op = FaultyFileSystem::Op;
-    for (Op op : {Op::Open, Op::Write, Op::Fsync, Op::Close, Op::Rename}) {
+    for (Op op : {Op::Open, Op::Write, Op::Close, Op::Rename}) {
         for (int nth : {1, 2}) {
             if (nth == 2 && op != Op::Open) continue;  // the folder's open, then the file's
             SCOPED_TRACE(FaultyFileSystem::name(op).toStdString() + " " + std::to_string(nth));

@@ -35,3 +35,55 @@ inline QStringList namesStartingWith(const QStringList& names, const QString& pr
 }
 
 }  // namespace qzn::test
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "tools/SearchFixture.h"
+#include "tools/frmMakeFiles.h"
+
+namespace qzn::test {
+
+// The main window started in developer mode, so that "Make Files" shows, with the beep
+// counted instead of sounded.
+class MakeFilesWindow : public ToolsWindow {
+protected:
+    int beeps = 0;
+
+    void SetUp() override {
+        tp.environment.developerLogin = "owner";
+        tp.environment.developerDomainName = "organ-pc";
+        tp.environment.variables["USERNAME"] = "owner";
+        tp.environment.variables["USERDOMAIN"] = "organ-pc";
+        ToolsWindow::SetUp();
+        w->makeFilesBeep = [this] { ++beeps; };
+    }
+
+    // The "Make Files" menu-bar item, with `act` done in the dialog.
+    void makeFiles(std::function<void(frmMakeFiles&)> act) {
+        ASSERT_TRUE(w->mnuMakeFiles->isVisible());
+        whenOpen<frmMakeFiles>(std::move(act));
+        w->mnuMakeFiles->trigger();
+    }
+    static void setQuantity(frmMakeFiles& d, const QString& text) {
+        d.txtQty->setFocus(Qt::MouseFocusReason);
+        d.txtQty->selectAll();
+        QTest::keyClick(d.txtQty, Qt::Key_Delete);
+        QTest::keyClicks(d.txtQty, text);
+    }
+    // Leaves only the kinds `kinds` ticked.
+    static void onlyKinds(frmMakeFiles& d, std::initializer_list<int> kinds) {
+        for (int i = 0; i < 6; ++i) {
+            const bool wanted = std::find(kinds.begin(), kinds.end(), i) != kinds.end();
+            if (d.chkPreset[i]->isChecked() != wanted) tick(d.chkPreset[i]);
+        }
+    }
+    static void clickOK(frmMakeFiles& d) { QTest::mouseClick(d.btnOK, Qt::LeftButton); }
+
+    QStringList testFolders() const {
+        return namesStartingWith(entriesOf(cm->DocumentsFolder), testfiles::kFolderPrefix);
+    }
+};
+
+}  // namespace qzn::test
