@@ -260,7 +260,7 @@ void frmSearch::showEvent(QShowEvent* event) {
 
 // Esc does nothing from the dialog's other controls: only the search text closes it.
 void frmSearch::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    if (event->key() == Qt::Key_Escape) {
         event->accept();
         return;
     }
@@ -272,7 +272,7 @@ void frmSearch::keyPressEvent(QKeyEvent* event) {
 bool frmSearch::eventFilter(QObject* watched, QEvent* event) {
     if (watched == txtSearch && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
+        if (key->key() == Qt::Key_Escape) {
             reject();
             return true;
         }

@@ -295,6 +295,24 @@ TEST_F(SearchWindow, TextOutsideTheCodePageMatchesNoName) {
     EXPECT_EQ(boxTitles(), (QStringList{"NO MATCHES", "MATCHES FOUND"}));
 }
 
+TEST_F(SearchWindow, AFolderGoneSinceTheListShowedItGoesToTheErrorBoxOncePerPass) {
+    const QString gone = cm->DocumentsFolder + "/Gone";
+    writeFile(gone + "/Church.APG", organFile('A', FileKind::Presets, "x", {{"A0", piano}}));
+    w->dirDocs->setPath(gone);
+    ASSERT_EQ(w->flbDocs->Path(), gone);
+    QDir(gone).removeRecursively();
+    tp.messageBox.answerAll({MsgAnswerCode::Ignore, MsgAnswerCode::Ignore, MsgAnswerCode::Ok});
+    find([&](frmSearch& d) {
+        search(d, "piano");
+        d.close();
+    });
+    const QString error = "Quorin_File_Manager: RUNTIME ERROR";
+    EXPECT_EQ(boxTitles(), (QStringList{error, error, "NO MATCHES"}));
+    EXPECT_TRUE(tp.messageBox.shown()[0].text.contains("Path not found"));
+    EXPECT_TRUE(tp.messageBox.shown()[0].text.contains("Search folder: " + gone));
+    EXPECT_EQ(cm->RoutineDepth, 0);
+}
+
 // A file that goes while a match box waits fails to be read: one error box for it, whose
 // answer decides the rest of the run. Abort only leaves the run in debug mode; the shipped
 // program ends.
