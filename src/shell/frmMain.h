@@ -306,6 +306,12 @@ public:
     // [tools: search and test files]
     void mnuEditFind_Click();
     void mnuMakeFiles_Click();
+    // What the test-file generator draws from (a source started from a seed the clock gives
+    // at each OK), beeps with and writes through; unset, the run time's generator, the
+    // desktop's beep and the real file system. Tests put in doubles.
+    std::function<std::function<double()>(std::uint64_t seed)> makeFilesRandom;
+    std::function<void()> makeFilesBeep;
+    FileSystem* MakeFilesFileSystem = nullptr;
     // [tools: preset-name editor]
     void mnuEditRename_Click();
     // Where the preset-name editor reads and writes; tests put in a file system that fails
