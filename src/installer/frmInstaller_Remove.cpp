@@ -1,0 +1,94 @@
+#include <QApplication>
+
+#include "installer/InstallTransaction.h"
+#include "installer/InstallerNames.h"
+#include "installer/frmInstaller.h"
+#include "platform/MessageBox.h"
+#include "platform/Registry.h"
+
+namespace qzn::installer {
+
+void frmInstaller::btnRemoveFiles_Click() {
+    if (running_ || ended_ || !record_) return;
+    Routine r(stack_, QStringLiteral("btnRemoveFiles_Click"));
+    if (!services_.runningCopy->waitUntilGone(services_.closeWaitMs)) {
+        notice(QStringLiteral("QZN: Installer"),
+               QStringLiteral("Quorin File Manager is still running.") + kCrLf +
+                   QStringLiteral("Close it, then try again."));
+        return;
+    }
+    running_ = true;
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{btnInstall, btnRemoveFiles, btnBrowse, chkDesktop})
+        w->setEnabled(false);
+    InstallTransaction t(recordPath_, *services_.fs, *services_.registry, services_.atEachStep);
+    try {
+        r.step(QString(),
+               [&] { t.begin(*record_, InstallRecord::State::Removing, LocalDataFolder); });
+        removeRegistryEntries(r, t);
+        QStringList kept = removeFiles(r, t);
+        r.step(QString(), [&] { kept += t.commitRemove(); });
+        pump();
+        if (!kept.isEmpty()) {
+            kept.removeDuplicates();
+            notice(QStringLiteral("QZN: FILES KEPT"),
+                   QStringLiteral("These were not made by the installation, or have changed "
+                                  "since, and were kept:") +
+                       kCrLf + kept.join(kCrLf));
+        }
+        endInstaller(0);
+    } catch (const Aborted&) {
+        t.undo();
+        endInstaller(1);
+    } catch (const ProcessEndsHere&) {
+        endInstaller(2);
+    }
+}
+
+void frmInstaller::removeRegistryEntries(Routine& r, InstallTransaction& t) {
+    const QString task = QStringLiteral("Remove Registry Entries");
+    const QList<RecordItem>& items = record_->items;
+    for (qsizetype i = items.size() - 1; i >= 0; --i) {
+        const RecordItem& it = items[i];
+        if (it.kind != RecordItem::Kind::Value) continue;
+        r.step(task, [&] {
+            if (it.before.type == RegType::None)
+                t.deleteValue(it.root, it.key, it.name);
+            else
+                t.setValue(it.root, it.key, it.name, it.before);
+        });
+    }
+    for (qsizetype i = items.size() - 1; i >= 0; --i) {
+        const RecordItem& it = items[i];
+        if (it.kind != RecordItem::Kind::Key) continue;
+        // A key that holds keys of others stays.
+        r.step(task, [&] {
+            try {
+                t.deleteKey(it.root, it.key);
+            } catch (const RuntimeError&) {
+                if (services_.registry->keyExists(it.root, it.key)) return;
+                throw;
+            }
+        });
+    }
+}
+
+QStringList frmInstaller::removeFiles(Routine& r, InstallTransaction& t) {
+    QStringList kept;
+    QStringList done;
+    const QList<RecordItem>& items = record_->items;
+    for (qsizetype i = items.size() - 1; i >= 0; --i) {
+        const RecordItem& it = items[i];
+        if (!it.isFile() || done.contains(it.path)) continue;
+        done << it.path;
+        r.step(QStringLiteral("Remove: ") + it.path, [&] {
+            if (matches(it.path, {it.size, it.sha256}, *services_.fs))
+                t.setAside(it.path);
+            else if (entryKind(it.path, *services_.fs) != EntryKind::Missing)
+                kept << it.path;
+        });
+    }
+    return kept;
+}
+
+}  // namespace qzn::installer
