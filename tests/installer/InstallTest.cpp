@@ -1,8 +1,9 @@
+#include <gtest/gtest.h>
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <gtest/gtest.h>
 
 #include "installer/InstallerFixture.h"
 #include "installer/InstallerNames.h"
@@ -41,8 +42,8 @@ TEST(InstallTest, InstallsWithTheTextsBarAndPausesOfEachStep) {
         for (const char* name :
              {"\\ComDlg32.oc_", "\\MCI32.oc_", "\\MSComCtl.oc_", "\\MSVBVM60.dl_", "\\SysInfo.oc_",
               "\\User's Manual.pdf", "\\README.txt", "\\quorin_base_logo.ico",
-              "\\Register Files.ba_", "\\QZN_Downloader.ex_", "\\QZN_Uninstaller.ex_",
-              "\\QZN.qzn", "\\QZN.ver"})
+              "\\Register Files.ba_", "\\QZN_Downloader.ex_", "\\QZN_Uninstaller.ex_", "\\QZN.qzn",
+              "\\QZN.ver"})
             expected << QStringLiteral("Installing... Copying file \"") + QString::fromUtf8(name) +
                             u'"';
         expected << QStringLiteral("Installing... Creating Start Menu Shortcuts");
@@ -52,10 +53,11 @@ TEST(InstallTest, InstallsWithTheTextsBarAndPausesOfEachStep) {
                  << QStringLiteral("Installing... COMPLETE");
         EXPECT_EQ(texts, expected);
 
-        EXPECT_EQ(listing(f.installFolder()),
-                  (QStringList{QStringLiteral("QZN_Downloader"), QStringLiteral("Quorin_File_Manager"),
-                               QStringLiteral("README.txt"), QStringLiteral("User's Manual.pdf"),
-                               QStringLiteral("quorin_base_logo.ico")}));
+        EXPECT_EQ(
+            listing(f.installFolder()),
+            (QStringList{QStringLiteral("QZN_Downloader"), QStringLiteral("Quorin_File_Manager"),
+                         QStringLiteral("README.txt"), QStringLiteral("User's Manual.pdf"),
+                         QStringLiteral("quorin_base_logo.ico")}));
         EXPECT_EQ(listing(f.localData()),
                   (QStringList{QStringLiteral("QZN.ver"), QStringLiteral("QZN_Installed.txt"),
                                QStringLiteral("QZN_Uninstaller")}));
@@ -64,13 +66,15 @@ TEST(InstallTest, InstallsWithTheTextsBarAndPausesOfEachStep) {
                                QStringLiteral("QZN_Uninstaller.desktop"),
                                QStringLiteral("Quorin_File_Manager.desktop"),
                                QStringLiteral("Users_Manual.desktop")}));
-        const QString desktopEntry = f.home() + QStringLiteral("/Desktop/Quorin_File_Manager.desktop");
+        const QString desktopEntry =
+            f.home() + QStringLiteral("/Desktop/Quorin_File_Manager.desktop");
         EXPECT_EQ(QFileInfo::exists(desktopEntry), desktop);
         if (desktop) {
             EXPECT_EQ(QFileInfo(desktopEntry).permissions() & 0x7777, 0x7755);
         }
         for (const char* program : {"Quorin_File_Manager", "QZN_Downloader"})
-            EXPECT_TRUE(QFileInfo(f.installFolder() + u'/' + QString::fromUtf8(program)).isExecutable());
+            EXPECT_TRUE(
+                QFileInfo(f.installFolder() + u'/' + QString::fromUtf8(program)).isExecutable());
         // The package folder keeps the user's notes, so it stays with them and the installer.
         EXPECT_EQ(listing(f.packageFolder()),
                   (QStringList{QStringLiteral("Notes.txt"), QStringLiteral("QZN_Installer")}));
@@ -79,8 +83,7 @@ TEST(InstallTest, InstallsWithTheTextsBarAndPausesOfEachStep) {
 
 TEST(InstallTest, MenuEntriesReadBackToOneTargetWhateverTheFolderName) {
     InstallerFixture f;
-    const QString parent =
-        f.home() + QStringLiteral("/Pro's \"odd\" $HOME 100% back\\slash");
+    const QString parent = f.home() + QStringLiteral("/Pro's \"odd\" $HOME 100% back\\slash");
     ASSERT_TRUE(QDir().mkpath(parent));
     auto w = f.start();
     f.picker.next = parent;
@@ -92,16 +95,20 @@ TEST(InstallTest, MenuEntriesReadBackToOneTargetWhateverTheFolderName) {
     ASSERT_EQ(w->exitCode(), 0);
     const QList<std::tuple<QString, QString, QStringList>> entries = {
         {f.menuFolder() + QStringLiteral("/Quorin_File_Manager.desktop"),
-         QStringLiteral("Quorin File Manager"), {folder + QStringLiteral("/Quorin_File_Manager")}},
-        {f.menuFolder() + QStringLiteral("/QZN_Downloader.desktop"), QStringLiteral("QZN: Downloader"),
+         QStringLiteral("Quorin File Manager"),
+         {folder + QStringLiteral("/Quorin_File_Manager")}},
+        {f.menuFolder() + QStringLiteral("/QZN_Downloader.desktop"),
+         QStringLiteral("QZN: Downloader"),
          {folder + QStringLiteral("/QZN_Downloader")}},
         {f.menuFolder() + QStringLiteral("/QZN_Uninstaller.desktop"),
-         QStringLiteral("QZN: Uninstaller"), {f.localData() + QStringLiteral("/QZN_Uninstaller")}},
+         QStringLiteral("QZN: Uninstaller"),
+         {f.localData() + QStringLiteral("/QZN_Uninstaller")}},
         {f.menuFolder() + QStringLiteral("/Users_Manual.desktop"),
          QStringLiteral("QZN: User's Manual"),
          {QStringLiteral("xdg-open"), folder + QStringLiteral("/User's Manual.pdf")}},
         {f.home() + QStringLiteral("/Desktop/Quorin_File_Manager.desktop"),
-         QStringLiteral("Quorin File Manager"), {folder + QStringLiteral("/Quorin_File_Manager")}},
+         QStringLiteral("Quorin File Manager"),
+         {folder + QStringLiteral("/Quorin_File_Manager")}},
     };
     for (const auto& [file, name, exec] : entries) {
         const QString text = QString::fromUtf8(readFile(file));
@@ -175,8 +182,8 @@ TEST(InstallTest, WritesTheRegistryEntriesWithTheirTypes) {
         EXPECT_EQ(query(name).type, type) << name;
         EXPECT_EQ(v.textValue(), text) << name;
     }
-    for (const auto& [name, number] :
-         QList<std::pair<const char*, quint32>>{{"EstimatedSize", 5259}, {"NoModify", 1}, {"NoRepair", 1}}) {
+    for (const auto& [name, number] : QList<std::pair<const char*, quint32>>{
+             {"EstimatedSize", 5259}, {"NoModify", 1}, {"NoRepair", 1}}) {
         EXPECT_EQ(query(name).type, RegType::Dword) << name;
         EXPECT_EQ(v.dwordValue(), number) << name;
     }
@@ -244,7 +251,8 @@ TEST(InstallTest, RefusesAnInstallFolderThatIsNotNewOrEmpty) {
     };
     for (const Case& c : cases) {
         InstallerFixture f;
-        qzn::test::writeFile(f.home() + QStringLiteral("/full/Quorin File Manager/mine.txt"), "mine");
+        qzn::test::writeFile(f.home() + QStringLiteral("/full/Quorin File Manager/mine.txt"),
+                             "mine");
         QFile::link(f.home() + QStringLiteral("/.local"), f.home() + QStringLiteral("/link"));
         auto w = f.start();
         const QString shown = w->txtInstallFolder->text();

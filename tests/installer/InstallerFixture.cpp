@@ -3,6 +3,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 
 #include "installer/InstallerNames.h"
@@ -86,6 +87,13 @@ long RefusingRegistry::deleteValue(RegRoot root, const QString& path, const QStr
 long RefusingRegistry::deleteKey(RegRoot root, const QString& path) {
     if (refuseNow()) return RegResult::AccessDenied;
     return real_.deleteKey(root, path);
+}
+
+bool useMemoryTemp(qzn::test::ScopedEnv& tmp) {
+    const QFileInfo shm(QStringLiteral("/dev/shm"));
+    if (!shm.isDir() || !shm.isWritable()) return false;
+    tmp.set("/dev/shm");
+    return true;
 }
 
 InstallerFixture::InstallerFixture(const QByteArray& programBytes, const QString& version)

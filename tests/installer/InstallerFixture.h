@@ -98,6 +98,8 @@ private:
     Registry& real_;
 };
 
+bool useMemoryTemp(qzn::test::ScopedEnv& tmp);
+
 // A home folder in a temp folder with the user's own files, a downloaded package and the
 // installer's services over it.
 class InstallerFixture {
@@ -129,6 +131,9 @@ public:
     // The user's own files: everything but what the installer manages.
     qzn::test::TestTree::State userState() const;
 
+    // On a memory file system where the machine has one: the runs flush every record.
+    qzn::test::ScopedEnv tmpVar{"TMPDIR"};
+    bool tmpSet = useMemoryTemp(tmpVar);
     qzn::test::TestTree tree;
     QTemporaryDir runtime;
     qzn::test::ScopedEnv homeVar{"HOME"};
