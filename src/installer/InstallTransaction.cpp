@@ -61,15 +61,27 @@ void InstallTransaction::begin(const InstallRecord& current, State state, const 
         missing.prepend(p);
         p = parentOf(p);
     }
-    for (const QString& p : missing) {
-        installer::makeFolder(p, fs_);
-        RecordItem it;
-        it.kind = Kind::Folder;
-        it.path = p;
-        made.push_back(it);
+    try {
+        for (const QString& p : missing) {
+            installer::makeFolder(p, fs_);
+            RecordItem it;
+            it.kind = Kind::Folder;
+            it.path = p;
+            made.push_back(it);
+        }
+        record_.journal = made;
+        persist();
+    } catch (const RuntimeError&) {
+        // Nothing is recorded yet: what was made goes at once.
+        for (qsizetype i = made.size() - 1; i >= 0; --i) {
+            try {
+                removeEmptyFolder(made[i].path, fs_);
+            } catch (const RuntimeError&) {
+            }
+        }
+        record_.journal.clear();
+        throw;
     }
-    record_.journal = made;
-    persist();
 }
 
 void InstallTransaction::makeFolders(const QString& base, const QString& path) {
@@ -232,9 +244,9 @@ bool InstallTransaction::undo() noexcept {
     try {
         record_.journal.clear();
         record_.state = State::Installed;
-        if (record_.items.isEmpty())
-            removeFile(recordPath_, fs_);
-        else
+        if (record_.items.isEmpty()) {
+            if (entryKind(recordPath_, fs_) != EntryKind::Missing) removeFile(recordPath_, fs_);
+        } else
             persist();
     } catch (const RuntimeError&) {
         return false;

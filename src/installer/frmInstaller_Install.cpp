@@ -130,6 +130,11 @@ void frmInstaller::btnInstall_Click() {
         QApplication::restoreOverrideCursor();
         t.undo();
         endInstaller(1);
+    } catch (const RuntimeError&) {
+        // A failure outside any step: the run is undone as after Abort.
+        QApplication::restoreOverrideCursor();
+        t.undo();
+        endInstaller(1);
     } catch (const ProcessEndsHere&) {
         endInstaller(2);
     }
@@ -185,10 +190,15 @@ void frmInstaller::installSteps(Routine& r, InstallTransaction& t,
     const QList<RecordItem> items = finalItems(t);
     r.step(QString(), [&] { t.commitInstall(items); });
     for (const RecordItem& it : items) {
-        // Folders only the old installation used go once its files have.
-        if (it.kind == RecordItem::Kind::Folder && !sameOrInside(InstallFolder, it.path) &&
-            !sameOrInside(LocalDataFolder, it.path) && !sameOrInside(UsersStartMenu, it.path))
+        // Folders only the old installation used go once its files have; one that cannot
+        // stays recorded for the removal.
+        if (it.kind != RecordItem::Kind::Folder || sameOrInside(InstallFolder, it.path) ||
+            sameOrInside(LocalDataFolder, it.path) || sameOrInside(UsersStartMenu, it.path))
+            continue;
+        try {
             removeEmptyFolder(it.path, *services_.fs);
+        } catch (const RuntimeError&) {
+        }
     }
     record_ = t.record();
 
@@ -254,10 +264,10 @@ void frmInstaller::createShortcuts(Routine& r, InstallTransaction& t) {
         else if (i > 0)
             setProgress(menuText);
         // An entry is made only for a target that is in place.
-        if (entryKind(row.target, *services_.fs) == EntryKind::PlainFile) {
-            r.step(QStringLiteral("Create Shortcut: Save"),
-                   [&] { t.write(path, desktopEntryText(row).toUtf8(), desktop ? 0755 : 0644); });
-        }
+        r.step(QStringLiteral("Create Shortcut: Save"), [&] {
+            if (entryKind(row.target, *services_.fs) == EntryKind::PlainFile)
+                t.write(path, desktopEntryText(row).toUtf8(), desktop ? 0755 : 0644);
+        });
         count();
         pump();
         pause(kStepPause);
@@ -358,10 +368,13 @@ QList<RecordItem> frmInstaller::finalItems(const InstallTransaction& t) const {
             if (it.kind == RecordItem::Kind::Value && it.sameTarget(old)) it.before = old.before;
     }
     for (const RecordItem& old : record_->items) {
-        if (old.isFile()) continue;
         bool known = false;
         for (const RecordItem& it : items) known = known || it.sameTarget(old);
-        if (!known) items.push_back(old);
+        if (known) continue;
+        // An old file that stayed where it was (its setting aside was ignored) stays recorded,
+        // so that a removal still takes it.
+        if (!old.isFile() || matches(old.path, {old.size, old.sha256}, *services_.fs))
+            items.push_back(old);
     }
     return items;
 }

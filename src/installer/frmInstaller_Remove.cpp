@@ -40,6 +40,10 @@ void frmInstaller::btnRemoveFiles_Click() {
     } catch (const Aborted&) {
         t.undo();
         endInstaller(1);
+    } catch (const RuntimeError&) {
+        // A failure outside any step: the removal is undone as after Abort.
+        t.undo();
+        endInstaller(1);
     } catch (const ProcessEndsHere&) {
         endInstaller(2);
     }

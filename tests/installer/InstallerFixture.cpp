@@ -52,7 +52,11 @@ QStringList AnsweringMessageBox::titles() const {
 
 int AnsweringMessageBox::present(const QString& text, int style, const QString& title) {
     shown.push_back({title, text, style});
-    if (title.endsWith(QLatin1String("RUNTIME ERROR"))) return errorAnswer;
+    if (title.endsWith(QLatin1String("RUNTIME ERROR"))) {
+        // A fault that stays would be retried for ever: after a few tries the answer is Abort.
+        if (errorAnswer == MsgAnswerCode::Retry && ++retries > 3) return MsgAnswerCode::Abort;
+        return errorAnswer;
+    }
     if (text.startsWith(QLatin1String("Quorin File Manager is running"))) return closeAnswer;
     return MsgAnswerCode::Ok;
 }
@@ -163,7 +167,7 @@ InstallerServices InstallerFixture::services() {
     s.messageBox = &boxes;
     s.picker = &picker;
     s.pacer = &pacer;
-    s.fs = &fs;
+    s.fs = fsInUse;
     s.clock = &clock;
     s.runningCopy = runningCopy;
     s.manifest = manifest;

@@ -37,6 +37,7 @@ class AnsweringMessageBox : public MessageBox {
 public:
     int errorAnswer = MsgAnswerCode::Abort;
     int closeAnswer = MsgAnswerCode::Yes;
+    int retries = 0;
     std::vector<ShownBox> shown;
     int errorBoxes() const;
     QStringList titles() const;
@@ -149,6 +150,8 @@ public:
     RecordingPacer pacer;
     ScriptedPicker picker;
     FaultyFileSystem fs;
+    // The file system the next windows use; `fs` unless a test hands in another.
+    FileSystem* fsInUse = &fs;
     qzn::test::FakeClock clock;
     NoRunningCopy noCopy;
     RunningCopy* runningCopy = &noCopy;
