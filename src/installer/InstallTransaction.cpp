@@ -283,44 +283,71 @@ QList<RecordItem> InstallTransaction::placedItems() const {
     return placed;
 }
 
-void InstallTransaction::deleteAsides() noexcept {
+QList<RecordItem> InstallTransaction::deleteAsides() noexcept {
+    QList<RecordItem> left;
     for (const RecordItem& it : record_.journal) {
         if (it.kind != Kind::Aside) continue;
         try {
             if (entryKind(it.from, fs_) == EntryKind::PlainFile) removeFile(it.from, fs_);
         } catch (const RuntimeError&) {
-            // Left as a hidden file beside the entry it stood for; nothing is lost.
+            // Still a hidden file beside the entry it stood for: the next start tries again.
+            left.push_back(it);
         }
     }
+    return left;
+}
+
+InstallRecord InstallTransaction::asidesOnly(InstallRecord::State state) const {
+    InstallRecord next = record_;
+    next.state = state;
+    next.journal.clear();
+    for (const RecordItem& it : record_.journal)
+        if (it.kind == Kind::Aside) next.journal.push_back(it);
+    return next;
 }
 
 void InstallTransaction::commitInstall(const QList<RecordItem>& items) {
-    QList<RecordItem> asides;
-    for (const RecordItem& it : record_.journal)
-        if (it.kind == Kind::Aside) asides.push_back(it);
-    record_.items = items;
-    record_.journal = asides;
-    record_.state = State::Committing;
-    persist();
+    // Until the record says so, the run is not done: a failure here leaves it to be undone.
+    InstallRecord next = asidesOnly(State::Committing);
+    next.items = items;
+    replaceFileAtomically(recordPath_, next.serialize(), true, fs_);
+    record_ = next;
     if (atEachStep_) atEachStep_();
-    deleteAsides();
-    record_.journal.clear();
-    record_.state = State::Installed;
-    persist();
+    finishCommit();
+}
+
+void InstallTransaction::finishCommit() noexcept {
+    record_.journal = deleteAsides();
+    record_.state = record_.journal.isEmpty() ? State::Installed : State::Committing;
+    try {
+        persist();
+    } catch (const RuntimeError&) {
+        // The record still says the set-aside entries are to go; the next start finds them gone.
+    }
 }
 
 QStringList InstallTransaction::commitRemove() {
-    QList<RecordItem> asides;
-    for (const RecordItem& it : record_.journal)
-        if (it.kind == Kind::Aside) asides.push_back(it);
-    record_.journal = asides;
-    record_.state = State::Removed;
-    persist();
+    const InstallRecord next = asidesOnly(State::Removed);
+    replaceFileAtomically(recordPath_, next.serialize(), true, fs_);
+    record_ = next;
     if (atEachStep_) atEachStep_();
-    deleteAsides();
     const QList<RecordItem> items = record_.items;
-    removeFile(recordPath_, fs_);
     QStringList kept;
+    record_.journal = deleteAsides();
+    if (!record_.journal.isEmpty()) {
+        // The next start deletes what is left, then the record.
+        try {
+            persist();
+        } catch (const RuntimeError&) {
+        }
+        return kept;
+    }
+    try {
+        removeFile(recordPath_, fs_);
+    } catch (const RuntimeError&) {
+        // The next start finds the removal done and finishes it.
+        return kept;
+    }
     for (qsizetype i = items.size() - 1; i >= 0; --i) {
         if (items[i].kind != Kind::Folder) continue;
         try {
@@ -353,10 +380,7 @@ bool InstallTransaction::recover(const QString& recordPath, FileSystem& fs, Regi
     try {
         switch (record->state) {
             case State::Committing:
-                t.deleteAsides();
-                t.record_.journal.clear();
-                t.record_.state = State::Installed;
-                t.persist();
+                t.finishCommit();
                 return true;
             case State::Removed:
                 t.commitRemove();

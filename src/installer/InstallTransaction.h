@@ -69,7 +69,11 @@ private:
     void persist();
     void journal(const RecordItem& item);
     void undoItem(const RecordItem& item);
-    void deleteAsides() noexcept;
+    // Deletes the run's set-aside entries; gives those that could not be deleted.
+    QList<RecordItem> deleteAsides() noexcept;
+    void finishCommit() noexcept;
+    // The record with only the run's set-aside entries left in its journal.
+    InstallRecord asidesOnly(InstallRecord::State state) const;
 
     QString recordPath_;
     FileSystem& fs_;

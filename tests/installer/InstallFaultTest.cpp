@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QUrl>
 
 #include "installer/InstallerFixture.h"
 #include "installer/InstallerNames.h"
@@ -61,14 +62,40 @@ QString difference(const Snapshot& a, const Snapshot& b) {
     return lines.join(u'\n');
 }
 
-// Lays the state the scenario starts from.
-void prepare(InstallerFixture& f, Scenario s) {
-    if (s == Scenario::FreshInstall) return;
+void installFirst(InstallerFixture& f, Scenario s) {
     f.install(true);
     if (s == Scenario::ReplacingInstall)
         f.layPackage("program v2", QStringLiteral("2021.0922.1102"));
-    f.boxes.shown.clear();
-    f.pacer.pauses.clear();
+}
+
+// Lays the state the scenario starts from: for the runs over an installation, the home of
+// one run that made it, with that home's paths turned into this one's.
+void prepare(InstallerFixture& f, Scenario s) {
+    if (s == Scenario::FreshInstall) return;
+    static std::map<Scenario, std::pair<QString, qzn::test::TestTree::State>> made;
+    if (!made.count(s)) {
+        InstallerFixture first;
+        installFirst(first, s);
+        made[s] = {first.home(), first.state()};
+    }
+    const auto& [oldHome, state] = made[s];
+    QDir(f.home()).removeRecursively();
+    QDir().mkpath(f.home());
+    const QByteArray from = QFile::encodeName(oldHome);
+    const QByteArray to = QFile::encodeName(f.home());
+    for (auto it = state.cbegin(); it != state.cend(); ++it) {
+        const QString path = f.home() + u'/' + it.key();
+        if (it.key().endsWith(u'/')) {
+            QDir().mkpath(path);
+            continue;
+        }
+        QByteArray bytes = it.value();
+        bytes.replace(from, to).replace(QUrl::toPercentEncoding(oldHome),
+                                        QUrl::toPercentEncoding(f.home()));
+        qzn::test::writeFile(path, bytes);
+    }
+    if (s == Scenario::ReplacingInstall)
+        f.layPackage("program v2", QStringLiteral("2021.0922.1102"));
 }
 
 std::unique_ptr<frmInstaller> act(InstallerFixture& f, Scenario s) {
