@@ -1,7 +1,8 @@
+#include <gtest/gtest.h>
+
 #include <QFile>
 #include <QSignalSpy>
 #include <QTest>
-#include <gtest/gtest.h>
 
 #include "installer/InstallerDesktop.h"
 #include "installer/InstallerFixture.h"
@@ -79,9 +80,11 @@ TEST(InstallerStartupTest, AsksBeforeClosingARunningCopyAndWaitsForItToGo) {
     f.boxes.closeAnswer = MsgAnswerCode::Yes;
     auto w = f.start();
     ASSERT_GE(f.boxes.shown.size(), 1u);
-    EXPECT_EQ(f.boxes.shown[0].text, QStringLiteral("Quorin File Manager is running. Close it now?"));
+    EXPECT_EQ(f.boxes.shown[0].text,
+              QStringLiteral("Quorin File Manager is running. Close it now?"));
     EXPECT_EQ(f.boxes.shown[0].style, 36);
-    EXPECT_TRUE(closeAsked.wait(10000) || closeAsked.count() == 1);
+    if (closeAsked.isEmpty()) closeAsked.wait(10000);
+    EXPECT_EQ(closeAsked.count(), 1);
 
     // Still running: Install waits (here not at all) and refuses with a notice.
     const auto before = f.state();
@@ -89,7 +92,8 @@ TEST(InstallerStartupTest, AsksBeforeClosingARunningCopyAndWaitsForItToGo) {
     w->btnInstall->click();
     EXPECT_FALSE(w->ended());
     ASSERT_EQ(f.boxes.shown.size(), 1u);
-    EXPECT_TRUE(f.boxes.shown[0].text.startsWith(QLatin1String("Quorin File Manager is still running.")));
+    EXPECT_TRUE(
+        f.boxes.shown[0].text.startsWith(QLatin1String("Quorin File Manager is still running.")));
     EXPECT_EQ(f.state(), before);
 }
 
