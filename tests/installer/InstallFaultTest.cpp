@@ -180,16 +180,23 @@ void expectWhole(InstallerFixture& f, const Reference& ref, const Snapshot& user
 struct FaultCase {
     Scenario scenario;
     Op op;
+    int answer;
 };
+
+const char* answerName(int code) {
+    return code == MsgAnswerCode::Retry    ? "Retry"
+           : code == MsgAnswerCode::Ignore ? "Ignore"
+                                           : "Abort";
+}
 
 class SeamFaultTest : public ::testing::TestWithParam<FaultCase> {};
 
 TEST_P(SeamFaultTest, EachFailedCallLeavesOneWholeInstallation) {
-    const auto [scenario, op] = GetParam();
+    const auto [scenario, op, code] = GetParam();
     const Reference& ref = reference(scenario);
     const int calls = ref.calls[static_cast<size_t>(op)];
     for (int n = 1; n <= calls; ++n) {
-        for (int code : {MsgAnswerCode::Retry, MsgAnswerCode::Ignore, MsgAnswerCode::Abort}) {
+        {
             InstallerFixture f;
             prepare(f, scenario);
             const Snapshot user = f.userState();
@@ -209,14 +216,17 @@ TEST_P(SeamFaultTest, EachFailedCallLeavesOneWholeInstallation) {
 std::vector<FaultCase> allFaultCases() {
     std::vector<FaultCase> cases;
     for (Scenario s : {Scenario::FreshInstall, Scenario::ReplacingInstall, Scenario::Remove})
-        for (Op op : FaultyFileSystem::allOps()) cases.push_back({s, op});
+        for (Op op : FaultyFileSystem::allOps())
+            for (int code : {MsgAnswerCode::Retry, MsgAnswerCode::Ignore, MsgAnswerCode::Abort})
+                cases.push_back({s, op, code});
     return cases;
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryCall, SeamFaultTest, ::testing::ValuesIn(allFaultCases()),
                          [](const ::testing::TestParamInfo<FaultCase>& info) {
                              return std::string(scenarioName(info.param.scenario)) + "_" +
-                                    FaultyFileSystem::name(info.param.op).toStdString();
+                                    FaultyFileSystem::name(info.param.op).toStdString() + "_" +
+                                    answerName(info.param.answer);
                          });
 
 class RunFaultTest : public ::testing::TestWithParam<Scenario> {};
