@@ -181,7 +181,11 @@ struct FaultCase {
     Scenario scenario;
     Op op;
     int answer;
+    int share;  // the calls n with n % kShares == share
 };
+
+// The calls of one kind are failed in a few shares, each a test of its own.
+constexpr int kShares = 4;
 
 const char* answerName(int code) {
     return code == MsgAnswerCode::Retry    ? "Retry"
@@ -192,10 +196,11 @@ const char* answerName(int code) {
 class SeamFaultTest : public ::testing::TestWithParam<FaultCase> {};
 
 TEST_P(SeamFaultTest, EachFailedCallLeavesOneWholeInstallation) {
-    const auto [scenario, op, code] = GetParam();
+    const auto [scenario, op, code, share] = GetParam();
     const Reference& ref = reference(scenario);
     const int calls = ref.calls[static_cast<size_t>(op)];
     for (int n = 1; n <= calls; ++n) {
+        if (n % kShares != share) continue;
         {
             InstallerFixture f;
             prepare(f, scenario);
@@ -218,7 +223,7 @@ std::vector<FaultCase> allFaultCases() {
     for (Scenario s : {Scenario::FreshInstall, Scenario::ReplacingInstall, Scenario::Remove})
         for (Op op : FaultyFileSystem::allOps())
             for (int code : {MsgAnswerCode::Retry, MsgAnswerCode::Ignore, MsgAnswerCode::Abort})
-                cases.push_back({s, op, code});
+                for (int share = 0; share < kShares; ++share) cases.push_back({s, op, code, share});
     return cases;
 }
 
@@ -226,7 +231,8 @@ INSTANTIATE_TEST_SUITE_P(EveryCall, SeamFaultTest, ::testing::ValuesIn(allFaultC
                          [](const ::testing::TestParamInfo<FaultCase>& info) {
                              return std::string(scenarioName(info.param.scenario)) + "_" +
                                     FaultyFileSystem::name(info.param.op).toStdString() + "_" +
-                                    answerName(info.param.answer);
+                                    answerName(info.param.answer) + "_" +
+                                    std::to_string(info.param.share);
                          });
 
 class RunFaultTest : public ::testing::TestWithParam<Scenario> {};
