@@ -65,15 +65,9 @@ void frmInstaller::removeRegistryEntries(Routine& r, InstallTransaction& t) {
     for (qsizetype i = items.size() - 1; i >= 0; --i) {
         const RecordItem& it = items[i];
         if (it.kind != RecordItem::Kind::Key) continue;
-        // A key that holds keys of others stays.
-        r.step(task, [&] {
-            try {
-                t.deleteKey(it.root, it.key);
-            } catch (const RuntimeError&) {
-                if (services_.registry->keyExists(it.root, it.key)) return;
-                throw;
-            }
-        });
+        // A key that now holds keys of other programs cannot go: the box says so, and
+        // Ignore keeps it.
+        r.step(task, [&] { t.deleteKey(it.root, it.key); });
     }
 }
 
