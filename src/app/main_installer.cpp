@@ -3,6 +3,7 @@
 
 #include "installer/BuiltInManifest.h"
 #include "installer/InstallerDesktop.h"
+#include "installer/InstallerSettings.h"
 #include "installer/frmInstaller.h"
 #include "platform/FileRegistry.h"
 #include "platform/LinuxEnvironment.h"
@@ -67,6 +68,8 @@ int main(int argc, char** argv) {
     services.runningCopy = &runningCopy;
     services.manifest = builtInManifest();
     services.installerFile = QCoreApplication::applicationFilePath();
+    services.developerDownloadFolder = QString::fromUtf8(settings::kDeveloperDownloadFolder);
+    services.developerBuildFolder = QString::fromUtf8(settings::kDeveloperBuildFolder);
 
     frmInstaller window(services);
     picker.setOwner(&window);

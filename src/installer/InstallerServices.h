@@ -62,6 +62,10 @@ struct InstallerServices {
     Manifest manifest;
     // The installer's own file: its folder is the package folder, its bytes the uninstaller's.
     QString installerFile;
+    // Developer mode (the build's developer login): the package comes from the download
+    // folder, which can be filled from the build folder.
+    QString developerDownloadFolder;
+    QString developerBuildFolder;
     // How long Install and Remove wait for a closing copy of the main program.
     int closeWaitMs = 30000;
     // Called before every step and every journal entry's work; tests end the process here.

@@ -191,12 +191,46 @@ void frmInstaller::Form_Load() {
             InstallFolder = recordedInstallFolder(*record_);
         SourceFolder = parentOf(services_.installerFile);
         refreshFolderState();
+        if (developerMode()) useDeveloperFolder(r);
         readVersionFile(r);
         showInstalledNotice(r);
     } catch (const Aborted&) {
         // Start-up stops where it is; the window stays open.
     } catch (const ProcessEndsHere&) {
         endInstaller(2);
+    }
+}
+
+bool frmInstaller::developerMode() const {
+    const QString developer = services_.environment->developerUser();
+    return !developer.isEmpty() && !services_.developerDownloadFolder.isEmpty() &&
+           services_.environment->variable(QStringLiteral("USERNAME")) == developer;
+}
+
+void frmInstaller::useDeveloperFolder(Routine& r) {
+    SourceFolder = services_.developerDownloadFolder;
+    if (FolderExists(SourceFolder)) return;
+    const int answer = services_.messageBox->show(
+        QStringLiteral("The DOWNLOADS folder does not contain the ") + kCrLf + QUOTE +
+            kProductName + QUOTE + QStringLiteral(" folder.") + kCrLf + kCrLf +
+            QStringLiteral("Shall I copy it now?"),
+        MsgStyleCode::YesNo | MsgStyleCode::Critical, QStringLiteral("FOLDER NOT FOUND"));
+    if (answer != MsgAnswerCode::Yes) return;
+    // The build folder's own files, not its folders; nothing there is replaced.
+    FileSystem& fs = *services_.fs;
+    r.step(QStringLiteral("Copy ") + services_.developerBuildFolder, [&] {
+        QStringList missing;
+        for (QString p = SourceFolder; entryKind(p, fs) == EntryKind::Missing; p = parentOf(p))
+            missing.prepend(p);
+        for (const QString& p : missing) makeFolder(p, fs);
+    });
+    for (const QString& name : folderEntries(services_.developerBuildFolder, fs)) {
+        const QString from = services_.developerBuildFolder + u'/' + name;
+        r.step(QStringLiteral("Copy ") + from, [&] {
+            if (entryKind(from, fs) == EntryKind::PlainFile &&
+                entryKind(SourceFolder + u'/' + name, fs) == EntryKind::Missing)
+                copyFileNoOverwrite(from, SourceFolder, name, fs);
+        });
     }
 }
 

@@ -65,6 +65,8 @@ private:
     void readVersionFile(Routine& r);
     void showInstalledNotice(Routine& r);
     void refreshFolderState();
+    bool developerMode() const;
+    void useDeveloperFolder(Routine& r);
     bool FileExists(const QString& path);
     bool FolderExists(const QString& path);
     QString regQuery_A_Key(RegRoot root, const QString& key, const QString& name);

@@ -80,9 +80,14 @@ QStringList frmInstaller::removeFiles(Routine& r, InstallTransaction& t) {
         if (!it.isFile() || done.contains(it.path)) continue;
         done << it.path;
         r.step(QStringLiteral("Remove: ") + it.path, [&] {
-            if (matches(it.path, {it.size, it.sha256}, *services_.fs))
+            // A file that cannot be read says nothing about whether it changed: that is
+            // the error box's, not a reason to keep it.
+            FileSystem& fs = *services_.fs;
+            if (entryKind(it.path, fs) == EntryKind::Missing) return;
+            if (entryKind(it.path, fs) == EntryKind::PlainFile &&
+                factsOf(it.path, fs) == FileFacts{it.size, it.sha256})
                 t.setAside(it.path);
-            else if (entryKind(it.path, *services_.fs) != EntryKind::Missing)
+            else
                 kept << it.path;
         });
     }

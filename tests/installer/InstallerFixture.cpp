@@ -57,7 +57,9 @@ int AnsweringMessageBox::present(const QString& text, int style, const QString& 
         if (errorAnswer == MsgAnswerCode::Retry && ++retries > 3) return MsgAnswerCode::Abort;
         return errorAnswer;
     }
-    if (text.startsWith(QLatin1String("Quorin File Manager is running"))) return closeAnswer;
+    if (text.startsWith(QLatin1String("Quorin File Manager is running")) ||
+        title == QLatin1String("FOLDER NOT FOUND"))
+        return closeAnswer;
     return MsgAnswerCode::Ok;
 }
 

@@ -29,6 +29,8 @@ public:
     SandboxEnvironment() : LinuxEnvironment({}) {}
     bool administrator = true;
     bool isAdministrator() const override { return administrator; }
+    QString developer;
+    QString developerUser() const override { return developer; }
 };
 
 // Answers every error box with `errorAnswer`, the close question with `closeAnswer` and

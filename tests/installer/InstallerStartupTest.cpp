@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTest>
@@ -109,6 +110,37 @@ TEST(InstallerStartupTest, TheMainProgramStartsFromTheInstalledEntryWithoutAnUpd
     for (const qzn::test::ShownBox& box : tp.messageBox.shown())
         EXPECT_NE(box.title, QStringLiteral("QZN: UPDATE"));
     EXPECT_TRUE(tp.messageBox.shown().empty());
+}
+
+}  // namespace
+}  // namespace qzn::installer::test
+
+namespace qzn::installer::test {
+namespace {
+
+TEST(InstallerStartupTest, DeveloperModeTakesThePackageFromTheDownloadFolderFilledFromTheBuild) {
+    InstallerFixture f;
+    const QString build = f.packageFolder();
+    const QString downloads = f.home() + QStringLiteral("/dev/Quorin File Manager");
+    f.environment.developer = f.environment.variable(QStringLiteral("USERNAME"));
+    InstallerServices s = f.services();
+    s.developerDownloadFolder = downloads;
+    s.developerBuildFolder = build;
+    f.boxes.closeAnswer = MsgAnswerCode::Yes;
+    frmInstaller w(s);
+    w.Form_Load();
+    ASSERT_EQ(f.boxes.shown.size(), 1u) << f.boxes.shown.back().text.toStdString();
+    EXPECT_EQ(f.boxes.shown[0].title, QStringLiteral("FOLDER NOT FOUND"));
+    EXPECT_EQ(f.boxes.shown[0].style, 20);
+    EXPECT_EQ(f.boxes.shown[0].text,
+              QStringLiteral("The DOWNLOADS folder does not contain the \r\n\"Quorin File "
+                             "Manager\" folder.\r\n\r\nShall I copy it now?"));
+    EXPECT_EQ(w.SourceFolder, downloads);
+    EXPECT_EQ(w.NewVersion, QStringLiteral("2021.0922.1101"));
+    EXPECT_EQ(QDir(downloads).entryList(QDir::Files), QDir(build).entryList(QDir::Files));
+    for (const QString& name : QDir(build).entryList(QDir::Files))
+        EXPECT_EQ(qzn::test::readFile(downloads + u'/' + name),
+                  qzn::test::readFile(build + u'/' + name));
 }
 
 }  // namespace
