@@ -342,27 +342,36 @@ QStringList InstallTransaction::commitRemove() {
         }
         return kept;
     }
+    // The folders go while the record can still say they are to go; those that hold the
+    // record go after it.
+    const QString recordFolder = parentOf(recordPath_);
+    auto removeFolders = [&](bool holdingRecord) {
+        for (qsizetype i = items.size() - 1; i >= 0; --i) {
+            if (items[i].kind != Kind::Folder) continue;
+            const QString& folder = items[i].path;
+            const bool holds = recordFolder == folder || recordFolder.startsWith(folder + u'/');
+            if (holds != holdingRecord) continue;
+            if (removeEmptyFolder(folder, fs_)) continue;
+            for (const QString& name : folderEntries(folder, fs_)) {
+                const QString path = folder + u'/' + name;
+                bool ours = path == recordPath_;
+                for (const RecordItem& f : items)
+                    ours = ours || (f.kind == Kind::Folder && f.path == path);
+                if (!ours) kept << path;
+            }
+        }
+    };
     try {
+        removeFolders(false);
         removeFile(recordPath_, fs_);
     } catch (const RuntimeError&) {
         // The next start finds the removal done and finishes it.
         return kept;
     }
-    for (qsizetype i = items.size() - 1; i >= 0; --i) {
-        if (items[i].kind != Kind::Folder) continue;
-        try {
-            if (!removeEmptyFolder(items[i].path, fs_)) {
-                for (const QString& name : folderEntries(items[i].path, fs_)) {
-                    const QString path = items[i].path + u'/' + name;
-                    bool ours = false;
-                    for (const RecordItem& f : items)
-                        ours = ours || (f.kind == Kind::Folder && f.path == path);
-                    if (!ours) kept << path;
-                }
-            }
-        } catch (const RuntimeError&) {
-            kept << items[i].path;
-        }
+    try {
+        removeFolders(true);
+    } catch (const RuntimeError&) {
+        kept << recordFolder;
     }
     return kept;
 }
