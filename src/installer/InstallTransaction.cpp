@@ -368,11 +368,15 @@ QStringList InstallTransaction::commitRemove() {
         // The next start finds the removal done and finishes it.
         return kept;
     }
-    try {
-        removeFolders(true);
-    } catch (const RuntimeError&) {
-        kept << recordFolder;
+    // With the record gone nothing would come back for these: a failure is tried once more.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        try {
+            removeFolders(true);
+            return kept;
+        } catch (const RuntimeError&) {
+        }
     }
+    kept << recordFolder;
     return kept;
 }
 
