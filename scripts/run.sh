@@ -1,20 +1,15 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the program and starts it. Until the installer is
-# built, this script records the program's uninstall entry (install folder and version)
-# in the registry store, which the program reads at start.
+# Installs what is missing, builds the program and its package, installs the package with
+# the installer's unattended mode (replacing an installation it made before) and starts the
+# installed program.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$here"
 bash scripts/setup.sh
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j "$(nproc)" --target Quorin_File_Manager qzn-reg
+cmake --build build -j "$(nproc)" --target package
 
-key='SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall\Quorin File Manager'
-version="$(cat build/program-version.txt)"
-build/bin/qzn-reg add HKLM "$key" InstallLocation REG_SZ "$here/build/bin"
-if ! installed="$(build/bin/qzn-reg query HKLM "$key" DisplayVersion 2>/dev/null)" || [ -z "$installed" ]; then
-  build/bin/qzn-reg add HKLM "$key" DisplayVersion REG_SZ "$version"
-fi
-
-exec build/bin/Quorin_File_Manager "$@"
+# The installer's last line on stdout is the folder it installed into.
+folder="$("build/package/Quorin File Manager/QZN_Installer" --unattended | tail -n 1)"
+exec "$folder/Quorin_File_Manager" "$@"

@@ -1,0 +1,409 @@
+#include "installer/InstallTransaction.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <cerrno>
+
+#include "platform/Registry.h"
+#include "platform/SafeFileOps.h"
+
+namespace qzn::installer {
+
+using Kind = RecordItem::Kind;
+using State = InstallRecord::State;
+
+void checkRegistry(long result) {
+    if (result != RegResult::Success) throw RuntimeError(Err::PermissionDenied);
+}
+
+std::optional<InstallRecord> readRecord(const QString& recordPath, FileSystem& fs) {
+    if (entryKind(recordPath, fs) == EntryKind::Missing) return std::nullopt;
+    const std::optional<InstallRecord> record = InstallRecord::parse(readWholeFile(recordPath, fs));
+    if (!record) throw RuntimeError(Err::BadFileMode);
+    return record;
+}
+
+InstallTransaction::InstallTransaction(QString recordPath, FileSystem& fs, Registry& registry,
+                                       std::function<void()> atEachStep)
+    : recordPath_(std::move(recordPath)),
+      fs_(fs),
+      registry_(registry),
+      atEachStep_(std::move(atEachStep)) {}
+
+QString InstallTransaction::asideName(const QString& path) {
+    return parentOf(path) + QStringLiteral("/.") + nameOf(path) + QStringLiteral(".qzn-aside");
+}
+
+void InstallTransaction::persist() {
+    replaceFileAtomically(recordPath_, record_.serialize(), true, fs_);
+}
+
+void InstallTransaction::journal(const RecordItem& item) {
+    record_.journal.push_back(item);
+    try {
+        persist();
+    } catch (...) {
+        record_.journal.pop_back();
+        throw;
+    }
+    if (atEachStep_) atEachStep_();
+}
+
+void InstallTransaction::begin(const InstallRecord& current, State state, const QString& base) {
+    record_ = current;
+    record_.state = state;
+    record_.journal.clear();
+    // The record's own folders exist before the record can say anything.
+    QList<RecordItem> made;
+    QStringList missing;
+    for (QString p = parentOf(recordPath_); p.startsWith(base + u'/');) {
+        if (entryKind(p, fs_) != EntryKind::Missing) break;
+        missing.prepend(p);
+        p = parentOf(p);
+    }
+    try {
+        for (const QString& p : missing) {
+            installer::makeFolder(p, fs_);
+            RecordItem it;
+            it.kind = Kind::Folder;
+            it.path = p;
+            made.push_back(it);
+        }
+        record_.journal = made;
+        persist();
+    } catch (const RuntimeError&) {
+        // Nothing is recorded yet: what was made goes at once.
+        for (qsizetype i = made.size() - 1; i >= 0; --i) {
+            try {
+                removeEmptyFolder(made[i].path, fs_);
+            } catch (const RuntimeError&) {
+            }
+        }
+        record_.journal.clear();
+        throw;
+    }
+}
+
+void InstallTransaction::makeFolders(const QString& base, const QString& path) {
+    QStringList missing;
+    for (QString p = path; p.startsWith(base + u'/');) {
+        if (entryKind(p, fs_) != EntryKind::Missing) break;
+        missing.prepend(p);
+        p = parentOf(p);
+    }
+    for (const QString& p : missing) makeFolder(p);
+}
+
+void InstallTransaction::makeFolder(const QString& path) {
+    RecordItem it;
+    it.kind = Kind::Folder;
+    it.path = path;
+    journal(it);
+    installer::makeFolder(path, fs_);
+}
+
+void InstallTransaction::move(const QString& from, const QString& to, const FileFacts& facts) {
+    RecordItem it;
+    it.kind = Kind::Moved;
+    it.path = to;
+    it.from = from;
+    it.size = facts.size;
+    it.sha256 = facts.sha256;
+    journal(it);
+    moveNoReplace(from, to, fs_);
+}
+
+void InstallTransaction::write(const QString& path, const QByteArray& bytes, mode_t mode) {
+    RecordItem it;
+    it.kind = Kind::Written;
+    it.path = path;
+    it.size = bytes.size();
+    it.sha256 = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+    journal(it);
+    writeNewFile(path, bytes, mode, fs_);
+}
+
+void InstallTransaction::setAside(const QString& path) {
+    RecordItem it;
+    it.kind = Kind::Aside;
+    it.path = path;
+    it.from = asideName(path);
+    journal(it);
+    moveNoReplace(path, it.from, fs_);
+}
+
+void InstallTransaction::createKey(RegRoot root, const QString& key) {
+    // Each missing level is the run's own, so that a removal leaves the parents as they were.
+    const QStringList parts = key.split(u'\\');
+    for (qsizetype n = 1; n <= parts.size(); ++n) {
+        const QString level = parts.mid(0, n).join(u'\\');
+        if (registry_.keyExists(root, level)) continue;
+        RecordItem it;
+        it.kind = Kind::Key;
+        it.root = root;
+        it.key = level;
+        journal(it);
+        checkRegistry(registry_.createKey(root, level));
+    }
+}
+
+void InstallTransaction::setValue(RegRoot root, const QString& key, const QString& name,
+                                  const RegValue& value) {
+    RecordItem it;
+    it.kind = Kind::Value;
+    it.root = root;
+    it.key = key;
+    it.name = name;
+    if (registry_.queryValue(root, key, name, it.before) != RegResult::Success)
+        it.before = RegValue{};
+    journal(it);
+    checkRegistry(registry_.setValue(root, key, name, value));
+    // The store may refuse without saying so; only what reads back is written.
+    RegValue back;
+    checkRegistry(registry_.queryValue(root, key, name, back));
+    if (back.type != value.type || back.data != value.data) checkRegistry(RegResult::AccessDenied);
+}
+
+void InstallTransaction::deleteValue(RegRoot root, const QString& key, const QString& name) {
+    RecordItem it;
+    it.kind = Kind::Value;
+    it.root = root;
+    it.key = key;
+    it.name = name;
+    if (registry_.queryValue(root, key, name, it.before) != RegResult::Success) return;
+    journal(it);
+    checkRegistry(registry_.deleteValue(root, key, name));
+}
+
+void InstallTransaction::deleteKey(RegRoot root, const QString& key) {
+    if (!registry_.keyExists(root, key)) return;
+    RecordItem it;
+    it.kind = Kind::KeyGone;
+    it.root = root;
+    it.key = key;
+    journal(it);
+    checkRegistry(registry_.deleteKey(root, key));
+}
+
+void InstallTransaction::undoItem(const RecordItem& it) {
+    switch (it.kind) {
+        case Kind::Folder:
+            removeEmptyFolder(it.path, fs_);
+            break;
+        case Kind::Moved:
+            if (matches(it.path, {it.size, it.sha256}, fs_) &&
+                entryKind(it.from, fs_) == EntryKind::Missing)
+                moveNoReplace(it.path, it.from, fs_);
+            removeLeftoverCopyTemporaries(parentOf(it.path), fs_);
+            break;
+        case Kind::Written:
+            if (matches(it.path, {it.size, it.sha256}, fs_)) removeFile(it.path, fs_);
+            if (entryKind(writingTemporary(it.path), fs_) == EntryKind::PlainFile)
+                removeFile(writingTemporary(it.path), fs_);
+            break;
+        case Kind::Aside:
+            if (entryKind(it.from, fs_) == EntryKind::PlainFile &&
+                entryKind(it.path, fs_) == EntryKind::Missing)
+                moveNoReplace(it.from, it.path, fs_);
+            break;
+        case Kind::Key:
+            if (registry_.keyExists(it.root, it.key))
+                checkRegistry(registry_.deleteKey(it.root, it.key));
+            break;
+        case Kind::Value:
+            if (it.before.type == RegType::None) {
+                RegValue now;
+                if (registry_.queryValue(it.root, it.key, it.name, now) == RegResult::Success)
+                    checkRegistry(registry_.deleteValue(it.root, it.key, it.name));
+            } else {
+                checkRegistry(registry_.createKey(it.root, it.key));
+                checkRegistry(registry_.setValue(it.root, it.key, it.name, it.before));
+            }
+            break;
+        case Kind::KeyGone:
+            checkRegistry(registry_.createKey(it.root, it.key));
+            break;
+    }
+}
+
+bool InstallTransaction::undo() noexcept {
+    bool whole = true;
+    auto attempt = [&](const RecordItem& it) {
+        try {
+            undoItem(it);
+        } catch (const RuntimeError&) {
+            whole = false;
+        }
+    };
+    // Folders go last: the record lives in one of them.
+    for (qsizetype i = record_.journal.size() - 1; i >= 0; --i) {
+        if (record_.journal[i].kind != Kind::Folder) attempt(record_.journal[i]);
+    }
+    if (!whole) return false;
+    const QList<RecordItem> folders = record_.journal;
+    try {
+        record_.journal.clear();
+        record_.state = State::Installed;
+        if (record_.items.isEmpty()) {
+            if (entryKind(recordPath_, fs_) != EntryKind::Missing) removeFile(recordPath_, fs_);
+        } else
+            persist();
+    } catch (const RuntimeError&) {
+        return false;
+    }
+    for (qsizetype i = folders.size() - 1; i >= 0; --i) {
+        if (folders[i].kind == Kind::Folder) attempt(folders[i]);
+    }
+    return whole;
+}
+
+QList<RecordItem> InstallTransaction::placedItems() const {
+    QList<RecordItem> placed;
+    for (const RecordItem& it : record_.journal) {
+        bool inPlace = false;
+        switch (it.kind) {
+            case Kind::Folder:
+                inPlace = entryKind(it.path, fs_) == EntryKind::Folder;
+                break;
+            case Kind::Moved:
+            case Kind::Written:
+                inPlace = matches(it.path, {it.size, it.sha256}, fs_);
+                break;
+            case Kind::Key:
+                inPlace = registry_.keyExists(it.root, it.key);
+                break;
+            case Kind::Value:
+                inPlace = true;
+                break;
+            default:
+                break;
+        }
+        if (inPlace) placed.push_back(it);
+    }
+    return placed;
+}
+
+QList<RecordItem> InstallTransaction::deleteAsides() noexcept {
+    QList<RecordItem> left;
+    for (const RecordItem& it : record_.journal) {
+        if (it.kind != Kind::Aside) continue;
+        try {
+            if (entryKind(it.from, fs_) == EntryKind::PlainFile) removeFile(it.from, fs_);
+        } catch (const RuntimeError&) {
+            // Still a hidden file beside the entry it stood for: the next start tries again.
+            left.push_back(it);
+        }
+    }
+    return left;
+}
+
+InstallRecord InstallTransaction::asidesOnly(InstallRecord::State state) const {
+    InstallRecord next = record_;
+    next.state = state;
+    next.journal.clear();
+    for (const RecordItem& it : record_.journal)
+        if (it.kind == Kind::Aside) next.journal.push_back(it);
+    return next;
+}
+
+void InstallTransaction::commitInstall(const QList<RecordItem>& items) {
+    // Until the record says so, the run is not done: a failure here leaves it to be undone.
+    InstallRecord next = asidesOnly(State::Committing);
+    next.items = items;
+    replaceFileAtomically(recordPath_, next.serialize(), true, fs_);
+    record_ = next;
+    if (atEachStep_) atEachStep_();
+    finishCommit();
+}
+
+void InstallTransaction::finishCommit() noexcept {
+    record_.journal = deleteAsides();
+    record_.state = record_.journal.isEmpty() ? State::Installed : State::Committing;
+    try {
+        persist();
+    } catch (const RuntimeError&) {
+        // The record still says the set-aside entries are to go; the next start finds them gone.
+    }
+}
+
+QStringList InstallTransaction::commitRemove() {
+    const InstallRecord next = asidesOnly(State::Removed);
+    replaceFileAtomically(recordPath_, next.serialize(), true, fs_);
+    record_ = next;
+    if (atEachStep_) atEachStep_();
+    const QList<RecordItem> items = record_.items;
+    QStringList kept;
+    record_.journal = deleteAsides();
+    if (!record_.journal.isEmpty()) {
+        // The next start deletes what is left, then the record.
+        try {
+            persist();
+        } catch (const RuntimeError&) {
+        }
+        return kept;
+    }
+    // The folders go while the record can still say they are to go; those that hold the
+    // record go after it.
+    const QString recordFolder = parentOf(recordPath_);
+    auto removeFolders = [&](bool holdingRecord) {
+        for (qsizetype i = items.size() - 1; i >= 0; --i) {
+            if (items[i].kind != Kind::Folder) continue;
+            const QString& folder = items[i].path;
+            const bool holds = recordFolder == folder || recordFolder.startsWith(folder + u'/');
+            if (holds != holdingRecord) continue;
+            if (removeEmptyFolder(folder, fs_)) continue;
+            for (const QString& name : folderEntries(folder, fs_)) {
+                const QString path = folder + u'/' + name;
+                bool ours = path == recordPath_;
+                for (const RecordItem& f : items)
+                    ours = ours || (f.kind == Kind::Folder && f.path == path);
+                if (!ours) kept << path;
+            }
+        }
+    };
+    try {
+        removeFolders(false);
+        removeFile(recordPath_, fs_);
+    } catch (const RuntimeError&) {
+        // The next start finds the removal done and finishes it.
+        return kept;
+    }
+    // With the record gone nothing would come back for these: a failure is tried once more.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        try {
+            removeFolders(true);
+            return kept;
+        } catch (const RuntimeError&) {
+        }
+    }
+    kept << recordFolder;
+    return kept;
+}
+
+bool InstallTransaction::recover(const QString& recordPath, FileSystem& fs, Registry& registry) {
+    std::optional<InstallRecord> record;
+    try {
+        record = readRecord(recordPath, fs);
+    } catch (const RuntimeError&) {
+        return false;
+    }
+    if (!record || record->state == State::Installed) return true;
+    InstallTransaction t(recordPath, fs, registry);
+    t.record_ = *record;
+    try {
+        switch (record->state) {
+            case State::Committing:
+                t.finishCommit();
+                return true;
+            case State::Removed:
+                t.commitRemove();
+                return true;
+            default:
+                return t.undo();
+        }
+    } catch (const RuntimeError&) {
+        return false;
+    }
+}
+
+}  // namespace qzn::installer

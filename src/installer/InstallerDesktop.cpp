@@ -1,0 +1,84 @@
+#include "installer/InstallerDesktop.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileDialog>
+#include <QLocalSocket>
+#include <QTextStream>
+#include <QThread>
+#include <QTimer>
+
+#include "platform/LocalInstanceGuard.h"
+
+namespace qzn::installer {
+
+void TimerPacer::pause(int milliseconds) {
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
+QString DialogFolderPicker::pickFolder(const QString& title) {
+    return QFileDialog::getExistingDirectory(owner_, title, QString(), QFileDialog::ShowDirsOnly);
+}
+
+bool GuardedRunningCopy::listening() {
+    QLocalSocket socket;
+    socket.connectToServer(LocalInstanceGuard::serverName(QString::fromLatin1(kApplicationTitle)));
+    const bool connected = socket.waitForConnected(2000);
+    socket.abort();
+    return connected;
+}
+
+bool GuardedRunningCopy::requestClose() { return LocalInstanceGuard::requestClose(); }
+
+bool GuardedRunningCopy::held() {
+    // Opened, never made: where there is no lock file, no copy has ever held the guard.
+    const QByteArray path =
+        QFile::encodeName(LocalInstanceGuard::lockFilePath(QString::fromLatin1(kApplicationTitle)));
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return false;
+    const bool free = ::flock(fd, LOCK_SH | LOCK_NB) == 0;
+    ::close(fd);
+    return !free;
+}
+
+bool GuardedRunningCopy::waitUntilGone(int milliseconds) {
+    const QDeadlineTimer deadline(milliseconds);
+    while (held()) {
+        if (deadline.hasExpired()) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QThread::msleep(50);
+    }
+    return true;
+}
+
+int StderrMessageBox::present(const QString& text, int style, const QString& title) {
+    QString shown = text;
+    shown.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n');
+    QTextStream(stderr) << title << ": " << shown << Qt::endl;
+    const int defaultButton = (style & 0x300) >> 8;
+    switch (style & 0xF) {
+        case MsgStyleCode::AbortRetryIgnore:
+            return MsgAnswerCode::Abort;
+        case MsgStyleCode::OkCancel:
+            return defaultButton == 0 ? MsgAnswerCode::Ok : MsgAnswerCode::Cancel;
+        case MsgStyleCode::YesNo:
+        case MsgStyleCode::YesNoCancel: {
+            const int answers[] = {MsgAnswerCode::Yes, MsgAnswerCode::No, MsgAnswerCode::Cancel};
+            return answers[std::min(defaultButton, 2)];
+        }
+        case MsgStyleCode::RetryCancel:
+            return MsgAnswerCode::Cancel;
+        default:
+            return MsgAnswerCode::Ok;
+    }
+}
+
+}  // namespace qzn::installer

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QWidget>
+
+#include "installer/InstallerServices.h"
+#include "platform/MessageBox.h"
+
+namespace qzn::installer {
+
+// Waits with the window still painted; clicks and keys wait until the pause is over.
+class TimerPacer : public Pacer {
+public:
+    void pause(int milliseconds) override;
+};
+
+// No pauses: the unattended run.
+class NoPacer : public Pacer {
+public:
+    void pause(int) override {}
+};
+
+class DialogFolderPicker : public FolderPicker {
+public:
+    explicit DialogFolderPicker(QWidget* owner = nullptr) : owner_(owner) {}
+    void setOwner(QWidget* owner) { owner_ = owner; }
+    QString pickFolder(const QString& title) override;
+
+private:
+    QWidget* owner_;
+};
+
+// The main program's instance guard, as another program sees it: its lock and its socket.
+class GuardedRunningCopy : public RunningCopy {
+public:
+    bool listening() override;
+    bool requestClose() override;
+    bool waitUntilGone(int milliseconds) override;
+    // True when a copy holds the guard's lock now.
+    static bool held();
+};
+
+// The unattended run's boxes: each is written to stderr and answered as its default button
+// would be, except the error box, which is answered Abort so that the run is undone.
+class StderrMessageBox : public MessageBox {
+protected:
+    int present(const QString& text, int style, const QString& title) override;
+};
+
+}  // namespace qzn::installer

@@ -1,0 +1,136 @@
+#include "installer/InstallerFiles.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <cerrno>
+
+#include "platform/SafeFileOps.h"
+
+namespace qzn::installer {
+
+namespace {
+
+[[noreturn]] void fail(int e) { throw RuntimeError::fromErrno(e, true); }
+
+QByteArray native(const QString& path) { return QFile::encodeName(path); }
+
+Fd openFolder(const QString& path, FileSystem& fs) {
+    Fd fd(fs.openAt(AT_FDCWD, native(path).constData(),
+                    O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!fd.valid()) fail(errno);
+    return fd;
+}
+
+}  // namespace
+
+QString parentOf(const QString& path) {
+    const int slash = path.lastIndexOf(u'/');
+    return slash <= 0 ? QStringLiteral("/") : path.left(slash);
+}
+
+QString nameOf(const QString& path) { return path.mid(path.lastIndexOf(u'/') + 1); }
+
+EntryKind entryKind(const QString& path, FileSystem& fs) {
+    struct stat st {};
+    if (fs.statAt(AT_FDCWD, native(path).constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR) return EntryKind::Missing;
+        fail(errno);
+    }
+    if (S_ISREG(st.st_mode)) return EntryKind::PlainFile;
+    if (S_ISDIR(st.st_mode)) return EntryKind::Folder;
+    return EntryKind::Other;
+}
+
+FileFacts factsOf(const QString& path, FileSystem& fs) {
+    if (entryKind(path, fs) != EntryKind::PlainFile) fail(ENOENT);
+    const QByteArray bytes = readWholeFile(path, fs);
+    return {bytes.size(), QCryptographicHash::hash(bytes, QCryptographicHash::Sha256)};
+}
+
+bool matches(const QString& path, const FileFacts& facts, FileSystem& fs) noexcept {
+    try {
+        return factsOf(path, fs) == facts;
+    } catch (const RuntimeError&) {
+        return false;
+    }
+}
+
+void makeFolder(const QString& path, FileSystem& fs) {
+    if (fs.mkdirAt(AT_FDCWD, native(path).constData(), 0755) != 0) fail(errno);
+}
+
+bool removeEmptyFolder(const QString& path, FileSystem& fs) {
+    if (entryKind(path, fs) != EntryKind::Folder) return false;
+    if (fs.unlinkAt(AT_FDCWD, native(path).constData(), AT_REMOVEDIR) == 0) return true;
+    if (errno == ENOTEMPTY || errno == EEXIST || errno == ENOENT) return false;
+    fail(errno);
+}
+
+void removeFile(const QString& path, FileSystem& fs) {
+    if (fs.unlinkAt(AT_FDCWD, native(path).constData(), 0) != 0) fail(errno);
+}
+
+QStringList folderEntries(const QString& path, FileSystem& fs) {
+    if (entryKind(path, fs) != EntryKind::Folder) return {};
+    const Fd dir = openFolder(path, fs);
+    QList<QByteArray> names;
+    if (fs.listFolder(dir.get(), names) != 0) fail(errno);
+    QStringList out;
+    for (const QByteArray& n : names) out << QFile::decodeName(n);
+    out.sort();
+    return out;
+}
+
+void moveNoReplace(const QString& from, const QString& to, FileSystem& fs) {
+    detail::requireValidName(nameOf(to));
+    if (entryKind(from, fs) != EntryKind::PlainFile) fail(ENOENT);
+    const Fd fromDir = openFolder(parentOf(from), fs);
+    const Fd toDir = openFolder(parentOf(to), fs);
+    const int e =
+        detail::placeNoReplace(fromDir.get(), native(nameOf(from)), toDir.get(), native(nameOf(to)),
+                               detail::Placement::NoReplaceRename, fs);
+    if (e == 0) {
+        fs.fsync(toDir.get());
+        return;
+    }
+    if (e != EXDEV) fail(e);
+    // Another file system: the copy is whole and in place before the source goes.
+    copyFileNoOverwrite(from, parentOf(to), nameOf(to), fs);
+    if (fs.unlinkAt(fromDir.get(), native(nameOf(from)).constData(), 0) != 0) fail(errno);
+}
+
+QString writingTemporary(const QString& path) {
+    return parentOf(path) + QStringLiteral("/.") + nameOf(path) + QStringLiteral(".qzn-new");
+}
+
+void writeNewFile(const QString& path, const QByteArray& bytes, mode_t mode, FileSystem& fs) {
+    detail::requireValidName(nameOf(path));
+    const Fd dir = openFolder(parentOf(path), fs);
+    const QByteArray temporary = native(nameOf(writingTemporary(path)));
+    Fd out(fs.openAt(dir.get(), temporary.constData(),
+                     O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
+    if (!out.valid()) fail(errno);
+    try {
+        writeAll(out.get(), bytes.constData(), bytes.size(), fs);
+        if (fs.setMode(out.get(), mode) != 0) fail(errno);
+        if (fs.fsync(out.get()) != 0) fail(errno);
+        if (const int e = out.close(fs)) fail(e);
+        const int e = detail::placeNoReplace(dir.get(), temporary, dir.get(), native(nameOf(path)),
+                                             detail::Placement::NoReplaceRename, fs);
+        if (e != 0) fail(e);
+    } catch (...) {
+        out.reset();
+        fs.unlinkAt(dir.get(), temporary.constData(), 0);
+        throw;
+    }
+    fs.fsync(dir.get());
+}
+
+void setMode(const QString& path, mode_t mode, FileSystem& fs) {
+    Fd fd(fs.openAt(AT_FDCWD, native(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    if (!fd.valid()) fail(errno);
+    if (fs.setMode(fd.get(), mode) != 0) fail(errno);
+}
+
+}  // namespace qzn::installer

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace qzn::installer {
+
+// Where a package entry goes.
+enum class Destination { InstallFolder, LocalDataFolder };
+
+struct PackageEntry {
+    QString shipped;    // as the table holds it, with its leading "\"
+    QString installed;  // the name in its destination folder, without a separator
+    Destination destination = Destination::InstallFolder;
+    bool testedFirst = true;  // a missing entry is skipped without a word
+    bool counted = true;      // advances the progress bar
+    bool executable = false;  // installed with mode 0755
+};
+
+// The thirteen entries in the order they are moved.
+const std::vector<PackageEntry>& packageTable();
+
+// The installed name by the last three characters of the shipped name, compared exactly:
+// "oc_", "dl_", "ba_" become "ocx", "dll", "bat" after the name's first point; "ex_" and
+// "qzn" give the programs' names without an extension, as the main program starts them;
+// anything else is kept. Without its leading "\".
+QString installedName(const QString& shipped);
+
+// The shipped name without its leading "\".
+QString fileName(const QString& shipped);
+
+// The entries a package must hold for an installation to start.
+QStringList mandatoryEntries();
+
+}  // namespace qzn::installer

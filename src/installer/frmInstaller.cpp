@@ -1,0 +1,286 @@
+#include "installer/frmInstaller.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QStandardPaths>
+#include <QStyle>
+
+#include "installer/FolderRules.h"
+#include "installer/InstallTransaction.h"
+#include "installer/InstallerNames.h"
+#include "installer/VersionFile.h"
+#include "platform/Environment.h"
+#include "platform/MessageBox.h"
+#include "platform/Registry.h"
+#include "platform/SafeFileOps.h"
+#include "platform/StandardFolders.h"
+
+namespace qzn::installer {
+
+namespace {
+
+// Twips at 96 dots per inch.
+QRect twips(int left, int top, int width, int height) {
+    return QRect(left / 15, top / 15, width / 15, height / 15);
+}
+
+}  // namespace
+
+QString recordedInstallFolder(const InstallRecord& record) {
+    for (const RecordItem& it : record.items) {
+        if (it.kind == RecordItem::Kind::Moved && nameOf(it.path) == kProgramName)
+            return parentOf(it.path);
+    }
+    return QString();
+}
+
+frmInstaller::frmInstaller(InstallerServices services, QWidget* parent)
+    : QWidget(parent),
+      services_(std::move(services)),
+      stack_(*services_.messageBox, services_.atEachStep) {
+    buildControls();
+}
+
+frmInstaller::~frmInstaller() = default;
+
+void frmInstaller::buildControls() {
+    setWindowTitle(QStringLiteral("QZN: Installer"));
+    setFixedSize(6135 / 15, 2895 / 15);
+    Image1 = new QLabel(this);
+    Image1->setGeometry(twips(120, 120, 5895, 1156));
+    Image1->setPixmap(style()->standardIcon(QStyle::SP_ComputerIcon).pixmap(64, 64));
+    lblLabel[0] = new QLabel(QStringLiteral("This will install the \"Quorin File Manger\" program "
+                                            "to your computer."),
+                             this);
+    lblLabel[0]->setGeometry(twips(120, 1320, 5850, 240));
+    lblLabel[1] = new QLabel(QStringLiteral("Install Location:"), this);
+    lblLabel[1]->setGeometry(twips(120, 1680, 5925, 240));
+    btnBrowse = new QToolButton(this);
+    btnBrowse->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
+    btnBrowse->setToolTip(QStringLiteral("Browse for a folder"));
+    btnBrowse->setGeometry(twips(5640, 1680, 375, 255));
+    txtInstallFolder = new QLineEdit(this);
+    txtInstallFolder->setReadOnly(true);
+    txtInstallFolder->setGeometry(twips(120, 1920, 5895, 375));
+    pbrInstaller = new QProgressBar(this);
+    pbrInstaller->setRange(0, 21);
+    pbrInstaller->setValue(0);
+    pbrInstaller->setGeometry(twips(120, 2160, 5895, 375));
+    pbrInstaller->hide();
+    btnRemoveFiles = new QPushButton(QStringLiteral("Remove Installed Files"), this);
+    btnRemoveFiles->setGeometry(twips(2880, 2400, 1815, 375));
+    btnInstall = new QPushButton(QStringLiteral("&INSTALL"), this);
+    btnInstall->setGeometry(twips(4800, 2400, 1215, 375));
+    chkDesktop = new QCheckBox(QStringLiteral("Desktop Shortcut"), this);
+    chkDesktop->setGeometry(twips(120, 2520, 2055, 255));
+    connect(btnBrowse, &QToolButton::clicked, this, [this] { btnBrowse_Click(); });
+    connect(btnInstall, &QPushButton::clicked, this, [this] { btnInstall_Click(); });
+    connect(btnRemoveFiles, &QPushButton::clicked, this, [this] { btnRemoveFiles_Click(); });
+}
+
+void frmInstaller::closeEvent(QCloseEvent* event) {
+    // A half-run command cannot be cancelled; it ends the installer itself.
+    if (running_)
+        event->ignore();
+    else
+        event->accept();
+}
+
+int frmInstaller::WinVer() const {
+    // The Windows version test has no Linux meaning: the system is taken as supported.
+    return 10;
+}
+
+void frmInstaller::pump() { QCoreApplication::processEvents(); }
+
+void frmInstaller::pause(int milliseconds) { services_.pacer->pause(milliseconds); }
+
+void frmInstaller::count() { pbrInstaller->setValue(pbrInstaller->value() + 1); }
+
+void frmInstaller::setProgress(const QString& text) { lblLabel[1]->setText(text); }
+
+void frmInstaller::notice(const QString& title, const QString& text) {
+    services_.messageBox->show(text, MsgStyleCode::Information, title);
+}
+
+void frmInstaller::endInstaller(int code) {
+    running_ = false;
+    ended_ = true;
+    exitCode_ = code;
+    emit finished(code);
+}
+
+bool frmInstaller::FileExists(const QString& path) {
+    Routine r(stack_, QStringLiteral("FileExists"));
+    pump();
+    bool exists = false;
+    r.step(QStringLiteral("Check existing file: ") + path, [&] {
+        exists = entryKind(path, *services_.fs) == EntryKind::PlainFile &&
+                 !nameOf(path).startsWith(u'.');
+    });
+    pump();
+    return exists;
+}
+
+bool frmInstaller::FolderExists(const QString& path) {
+    Routine r(stack_, QStringLiteral("FolderExists"));
+    bool exists = false;
+    r.step(QString(), [&] { exists = entryKind(path, *services_.fs) != EntryKind::Missing; });
+    return exists;
+}
+
+QString frmInstaller::regQuery_A_Key(RegRoot root, const QString& key, const QString& name) {
+    Routine r(stack_, QStringLiteral("regQuery_A_Key"));
+    RegValue value;
+    if (services_.registry->queryValue(root, key, name, value) != RegResult::Success)
+        return QString();
+    if (value.type == RegType::Sz) return value.textValue();
+    if (value.type == RegType::Dword)
+        return QString::number(static_cast<qint32>(value.dwordValue()));
+    return QString();
+}
+
+void frmInstaller::computeFolders() {
+    Environment& env = *services_.environment;
+    DesktopFolder = standardFolder(QStandardPaths::DesktopLocation, QStringLiteral("Desktop"));
+    const QString localAppData = env.variable(QStringLiteral("LOCALAPPDATA"));
+    UsersStartMenu = localAppData + QStringLiteral("/applications/Quorin_File_Manager");
+    LocalDataFolder = localAppData + QStringLiteral("/Kestovan Services/Quorin File Manager");
+    recordPath_ = LocalDataFolder + u'/' + kRecordName;
+    // Where the main program keeps the user's files; looked at, never made.
+    documentsFolder_ =
+        standardFolder(QStandardPaths::DocumentsLocation, QStringLiteral("Documents")) +
+        QStringLiteral("/Quorin File Manager");
+}
+
+void frmInstaller::closeRunningCopy() {
+    if (!services_.runningCopy->listening()) return;
+    const int answer = services_.messageBox->show(
+        QStringLiteral("Quorin File Manager is running. Close it now?"),
+        MsgStyleCode::YesNo | MsgStyleCode::Question, QStringLiteral("QZN: Installer"));
+    if (answer == MsgAnswerCode::Yes) services_.runningCopy->requestClose();
+}
+
+void frmInstaller::Form_Load() {
+    Routine r(stack_, QStringLiteral("Form_Load"));
+    if (WinVer() != 10) {
+        services_.messageBox->show(QStringLiteral("This software can only run on Windows 10"),
+                                   MsgStyleCode::Critical, QStringLiteral("NOT WINDOWS 10"));
+    }
+    computeFolders();
+    if (!services_.environment->isAdministrator()) {
+        services_.messageBox->show(
+            QStringLiteral("This program needs Administrator privilages.\r\rRight-click on the "
+                           "file or shortcut and select \r\n\"Run as administrator\""),
+            MsgStyleCode::Critical, QStringLiteral("Quorin File Manager"));
+        endInstaller(1);
+        return;
+    }
+    closeRunningCopy();
+    try {
+        // A run that ended half way is finished or undone before anything else.
+        r.step(QString(), [&] {
+            if (!InstallTransaction::recover(recordPath_, *services_.fs, *services_.registry))
+                throw RuntimeError(Err::PathFileAccessError);
+        });
+        r.step(QString(), [&] { record_ = readRecord(recordPath_, *services_.fs); });
+        InstallFolder = services_.environment->variable(QStringLiteral("ProgramFiles(x86)")) +
+                        QStringLiteral("/Quorin File Manager");
+        if (record_ && !recordedInstallFolder(*record_).isEmpty())
+            InstallFolder = recordedInstallFolder(*record_);
+        SourceFolder = parentOf(services_.installerFile);
+        refreshFolderState();
+        if (developerMode()) useDeveloperFolder(r);
+        readVersionFile(r);
+        showInstalledNotice(r);
+    } catch (const Aborted&) {
+        // Start-up stops where it is; the window stays open.
+    } catch (const ProcessEndsHere&) {
+        endInstaller(2);
+    }
+}
+
+bool frmInstaller::developerMode() const {
+    const QString developer = services_.environment->developerUser();
+    return !developer.isEmpty() && !services_.developerDownloadFolder.isEmpty() &&
+           services_.environment->variable(QStringLiteral("USERNAME")) == developer;
+}
+
+void frmInstaller::useDeveloperFolder(Routine& r) {
+    SourceFolder = services_.developerDownloadFolder;
+    if (FolderExists(SourceFolder)) return;
+    const int answer = services_.messageBox->show(
+        QStringLiteral("The DOWNLOADS folder does not contain the ") + kCrLf + QUOTE +
+            kProductName + QUOTE + QStringLiteral(" folder.") + kCrLf + kCrLf +
+            QStringLiteral("Shall I copy it now?"),
+        MsgStyleCode::YesNo | MsgStyleCode::Critical, QStringLiteral("FOLDER NOT FOUND"));
+    if (answer != MsgAnswerCode::Yes) return;
+    // The build folder's own files, not its folders; nothing there is replaced.
+    FileSystem& fs = *services_.fs;
+    r.step(QStringLiteral("Copy ") + services_.developerBuildFolder, [&] {
+        QStringList missing;
+        for (QString p = SourceFolder; entryKind(p, fs) == EntryKind::Missing; p = parentOf(p))
+            missing.prepend(p);
+        for (const QString& p : missing) makeFolder(p, fs);
+    });
+    for (const QString& name : folderEntries(services_.developerBuildFolder, fs)) {
+        const QString from = services_.developerBuildFolder + u'/' + name;
+        r.step(QStringLiteral("Copy ") + from, [&] {
+            if (entryKind(from, fs) == EntryKind::PlainFile &&
+                entryKind(SourceFolder + u'/' + name, fs) == EntryKind::Missing)
+                copyFileNoOverwrite(from, SourceFolder, name, fs);
+        });
+    }
+}
+
+void frmInstaller::refreshFolderState() {
+    txtInstallFolder->setText(InstallFolder);
+    const bool recorded = record_ && recordedInstallFolder(*record_) == InstallFolder;
+    btnRemoveFiles->setEnabled(recorded);
+    // Started as the uninstaller, from the local data folder, the installer only removes.
+    btnInstall->setEnabled(SourceFolder != LocalDataFolder);
+}
+
+void frmInstaller::readVersionFile(Routine& r) {
+    const QString path = SourceFolder + u'/' + kVersionFileName;
+    if (!FileExists(path)) return;
+    r.step(QString(), [&] { NewVersion = versionFromFile(readWholeFile(path, *services_.fs)); });
+}
+
+void frmInstaller::showInstalledNotice(Routine& r) {
+    QString name;
+    r.step(QString(), [&] {
+        name =
+            regQuery_A_Key(RegRoot::LocalMachine, kUninstallKey32, QStringLiteral("DisplayName"));
+    });
+    if (name != kProductName) return;
+    const QString version =
+        regQuery_A_Key(RegRoot::LocalMachine, kUninstallKey32, QStringLiteral("DisplayVersion"));
+    const QString text = QStringLiteral("Quorin File Manager is already Installed.") + kCrLf +
+                         kCrLf + QStringLiteral("This installer is NOT for updating.") + kCrLf +
+                         kCrLf + QStringLiteral("Please use \"QZN_Downloader.exe\" or") + kCrLf +
+                         kCrLf + QStringLiteral("OR") + kCrLf + kCrLf +
+                         QStringLiteral("Uninstall this version before installing ") + NewVersion +
+                         kCrLf + QStringLiteral("by running the QZN_Uninstall.exe") + kCrLf +
+                         QStringLiteral("from the Start Menu.");
+    notice(QStringLiteral("QZN: ") + version + QStringLiteral(" INSTALLED"), text);
+}
+
+void frmInstaller::btnBrowse_Click() {
+    Routine r(stack_, QStringLiteral("btnBrowse_Click"));
+    const QString chosen = services_.picker->pickFolder(QStringLiteral("Select a Folder"));
+    if (!chosen.isEmpty()) {
+        const QString folder = QDir::cleanPath(chosen + QStringLiteral("/Quorin File Manager"));
+        const QString recorded = record_ ? recordedInstallFolder(*record_) : QString();
+        const QString problem = installFolderProblem(
+            folder, {SourceFolder, LocalDataFolder, documentsFolder_}, recorded, *services_.fs);
+        if (problem.isEmpty())
+            InstallFolder = folder;
+        else
+            notice(QStringLiteral("QZN: Installer"), problem);
+    }
+    refreshFolderState();
+}
+
+}  // namespace qzn::installer

@@ -1,0 +1,285 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QUrl>
+
+#include "installer/InstallerFixture.h"
+#include "installer/InstallerNames.h"
+#include "support/TestPlatform.h"
+
+// Every way a run can fail part way: each call of each kind on the file-system seam, each
+// registry change refused, each answer of the error box, and the process ended before each
+// step. Afterwards the old installation or the new one is whole, never a mix, and the user's
+// own files are as they were.
+namespace qzn::installer::test {
+namespace {
+
+using Op = FaultyFileSystem::Op;
+using Snapshot = QMap<QString, QByteArray>;
+
+enum class Scenario { FreshInstall, ReplacingInstall, Remove };
+
+const char* scenarioName(Scenario s) {
+    switch (s) {
+        case Scenario::FreshInstall:
+            return "FreshInstall";
+        case Scenario::ReplacingInstall:
+            return "ReplacingInstall";
+        default:
+            return "Remove";
+    }
+}
+
+// Home and registry with the sandbox's own path taken out, so two sandboxes compare.
+Snapshot snapshot(const InstallerFixture& f) {
+    Snapshot s;
+    const auto state = f.state();
+    for (auto it = state.cbegin(); it != state.cend(); ++it) {
+        if (it.key().startsWith(QLatin1String(".config/Kestovan Services/registry/"))) continue;
+        // The record names the sandbox's paths; what it holds shows in what it left in place.
+        QByteArray bytes = it.value();
+        bytes.replace(QFile::encodeName(f.home()), "~");
+        s.insert(it.key(), it.key().endsWith(kRecordName) ? QByteArray("record") : bytes);
+    }
+    QString dump = f.registryDump();
+    dump.replace(f.home(), QStringLiteral("~"));
+    s.insert(QStringLiteral("#registry"), dump.toUtf8());
+    return s;
+}
+
+QString difference(const Snapshot& a, const Snapshot& b) {
+    QStringList lines;
+    for (auto it = a.cbegin(); it != a.cend(); ++it) {
+        if (!b.contains(it.key()))
+            lines << QStringLiteral("only before: ") + it.key();
+        else if (b.value(it.key()) != it.value())
+            lines << QStringLiteral("changed: ") + it.key();
+    }
+    for (auto it = b.cbegin(); it != b.cend(); ++it)
+        if (!a.contains(it.key())) lines << QStringLiteral("only after: ") + it.key();
+    return lines.join(u'\n');
+}
+
+void installFirst(InstallerFixture& f, Scenario s) {
+    f.install(true);
+    if (s == Scenario::ReplacingInstall)
+        f.layPackage("program v2", QStringLiteral("2021.0922.1102"));
+}
+
+// Lays the state the scenario starts from: for the runs over an installation, the home of
+// one run that made it, with that home's paths turned into this one's.
+void prepare(InstallerFixture& f, Scenario s) {
+    if (s == Scenario::FreshInstall) return;
+    static std::map<Scenario, std::pair<QString, qzn::test::TestTree::State>> made;
+    if (!made.count(s)) {
+        InstallerFixture first;
+        installFirst(first, s);
+        made[s] = {first.home(), first.state()};
+    }
+    const auto& [oldHome, state] = made[s];
+    QDir(f.home()).removeRecursively();
+    QDir().mkpath(f.home());
+    const QByteArray from = QFile::encodeName(oldHome);
+    const QByteArray to = QFile::encodeName(f.home());
+    for (auto it = state.cbegin(); it != state.cend(); ++it) {
+        const QString path = f.home() + u'/' + it.key();
+        if (it.key().endsWith(u'/')) {
+            QDir().mkpath(path);
+            continue;
+        }
+        QByteArray bytes = it.value();
+        bytes.replace(from, to).replace(QUrl::toPercentEncoding(oldHome),
+                                        QUrl::toPercentEncoding(f.home()));
+        qzn::test::writeFile(path, bytes);
+    }
+    if (s == Scenario::ReplacingInstall)
+        f.layPackage("program v2", QStringLiteral("2021.0922.1102"));
+}
+
+std::unique_ptr<frmInstaller> act(InstallerFixture& f, Scenario s) {
+    return s == Scenario::Remove ? f.remove() : f.install(true);
+}
+
+// What a run without faults leaves, and how many calls and steps it takes.
+struct Reference {
+    Snapshot before;
+    Snapshot after;
+    std::vector<int> calls;
+    int registryChanges = 0;
+    int steps = 0;
+};
+
+const Reference& reference(Scenario s) {
+    static std::map<Scenario, Reference> cache;
+    auto found = cache.find(s);
+    if (found != cache.end()) return found->second;
+    InstallerFixture f;
+    prepare(f, s);
+    Reference r;
+    r.before = snapshot(f);
+    FaultyFileSystem counting;
+    f.fsInUse = &counting;
+    f.registry.changes = 0;
+    int steps = 0;
+    f.atEachStep = [&] { ++steps; };
+    auto w = act(f, s);
+    EXPECT_EQ(w->exitCode(), 0) << scenarioName(s);
+    r.after = snapshot(f);
+    for (Op op : FaultyFileSystem::allOps()) r.calls.push_back(counting.calls(op));
+    r.registryChanges = f.registry.changes;
+    r.steps = steps;
+    return cache.emplace(s, std::move(r)).first->second;
+}
+
+void answer(InstallerFixture& f, int code) { f.boxes.errorAnswer = code; }
+
+// The installation the run leaves is the old one or the new one, whole; the user's files
+// are untouched. An ignored item may be missing from the new one.
+void expectWhole(InstallerFixture& f, const Reference& ref, const Snapshot& userBefore,
+                 bool ignored, const std::string& what) {
+    // The next start finishes or undoes what the run left.
+    f.fsInUse = &f.fs;
+    f.atEachStep = nullptr;
+    f.registry.failAt = 0;
+    f.start();
+    const Snapshot now = snapshot(f);
+    EXPECT_EQ(f.userState(), userBefore) << what;
+    if (now == ref.before || now == ref.after) return;
+    if (!ignored) {
+        ADD_FAILURE() << what << "\nagainst before:\n"
+                      << difference(ref.before, now).toStdString() << "\nagainst after:\n"
+                      << difference(ref.after, now).toStdString();
+        return;
+    }
+    // With an item left out, the new installation still has all it cannot run without; an
+    // entry the run left alone is as it was before.
+    for (auto it = now.cbegin(); it != now.cend(); ++it) {
+        if (it.key() == QLatin1String("#registry")) continue;
+        const bool asAfter =
+            ref.after.contains(it.key()) && ref.after.value(it.key()) == it.value();
+        const bool asBefore =
+            ref.before.contains(it.key()) && ref.before.value(it.key()) == it.value();
+        if (!asAfter && !asBefore) {
+            ADD_FAILURE() << what << ": " << it.key().toStdString() << " is neither "
+                          << "the new installation's nor the old one's\n"
+                          << difference(ref.after, now).toStdString();
+            return;
+        }
+    }
+    RegValue v;
+    const bool installed = f.store.queryValue(RegRoot::LocalMachine, kUninstallKey32,
+                                              QStringLiteral("DisplayVersion"), v) == 0;
+    if (installed) {
+        EXPECT_TRUE(QFileInfo::exists(f.installFolder() + u'/' + kProgramName)) << what;
+        EXPECT_TRUE(QFileInfo::exists(f.localData() + u'/' + kUninstallerName)) << what;
+    }
+}
+
+struct FaultCase {
+    Scenario scenario;
+    Op op;
+    int answer;
+    int share;  // the calls n with n % kShares == share
+};
+
+// The calls of one kind are failed in a few shares, each a test of its own.
+constexpr int kShares = 4;
+
+const char* answerName(int code) {
+    return code == MsgAnswerCode::Retry    ? "Retry"
+           : code == MsgAnswerCode::Ignore ? "Ignore"
+                                           : "Abort";
+}
+
+class SeamFaultTest : public ::testing::TestWithParam<FaultCase> {};
+
+TEST_P(SeamFaultTest, EachFailedCallLeavesOneWholeInstallation) {
+    const auto [scenario, op, code, share] = GetParam();
+    const Reference& ref = reference(scenario);
+    const int calls = ref.calls[static_cast<size_t>(op)];
+    for (int n = 1; n <= calls; ++n) {
+        if (n % kShares != share) continue;
+        {
+            InstallerFixture f;
+            prepare(f, scenario);
+            const Snapshot user = f.userState();
+            FaultyFileSystem faulty;
+            faulty.failNth(op, n, EIO);
+            f.fsInUse = &faulty;
+            answer(f, code);
+            act(f, scenario);
+            expectWhole(f, ref, user, code == MsgAnswerCode::Ignore,
+                        std::string(scenarioName(scenario)) + " " +
+                            FaultyFileSystem::name(op).toStdString() + " #" + std::to_string(n) +
+                            " answered " + std::to_string(code));
+        }
+    }
+}
+
+std::vector<FaultCase> allFaultCases() {
+    std::vector<FaultCase> cases;
+    for (Scenario s : {Scenario::FreshInstall, Scenario::ReplacingInstall, Scenario::Remove})
+        for (Op op : FaultyFileSystem::allOps())
+            for (int code : {MsgAnswerCode::Retry, MsgAnswerCode::Ignore, MsgAnswerCode::Abort})
+                for (int share = 0; share < kShares; ++share) cases.push_back({s, op, code, share});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryCall, SeamFaultTest, ::testing::ValuesIn(allFaultCases()),
+                         [](const ::testing::TestParamInfo<FaultCase>& info) {
+                             return std::string(scenarioName(info.param.scenario)) + "_" +
+                                    FaultyFileSystem::name(info.param.op).toStdString() + "_" +
+                                    answerName(info.param.answer) + "_" +
+                                    std::to_string(info.param.share);
+                         });
+
+class RunFaultTest : public ::testing::TestWithParam<Scenario> {};
+
+TEST_P(RunFaultTest, EachRefusedRegistryChangeLeavesOneWholeInstallation) {
+    const Scenario scenario = GetParam();
+    const Reference& ref = reference(scenario);
+    for (int n = 1; n <= ref.registryChanges; ++n) {
+        for (int code : {MsgAnswerCode::Retry, MsgAnswerCode::Ignore, MsgAnswerCode::Abort}) {
+            InstallerFixture f;
+            prepare(f, scenario);
+            const Snapshot user = f.userState();
+            f.registry.changes = 0;
+            f.registry.failAt = n;
+            answer(f, code);
+            act(f, scenario);
+            expectWhole(f, ref, user, code == MsgAnswerCode::Ignore,
+                        std::string(scenarioName(scenario)) + " registry change #" +
+                            std::to_string(n) + " answered " + std::to_string(code));
+        }
+    }
+}
+
+TEST_P(RunFaultTest, TheProcessEndedBeforeEachStepIsUndoneOrFinishedAtTheNextStart) {
+    const Scenario scenario = GetParam();
+    const Reference& ref = reference(scenario);
+    for (int k = 1; k <= ref.steps; ++k) {
+        InstallerFixture f;
+        prepare(f, scenario);
+        const Snapshot user = f.userState();
+        int steps = 0;
+        f.atEachStep = [&] {
+            if (++steps == k) throw ProcessEndsHere{};
+        };
+        act(f, scenario);
+        expectWhole(
+            f, ref, user, false,
+            std::string(scenarioName(scenario)) + " ended before step " + std::to_string(k));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryScenario, RunFaultTest,
+                         ::testing::Values(Scenario::FreshInstall, Scenario::ReplacingInstall,
+                                           Scenario::Remove),
+                         [](const ::testing::TestParamInfo<Scenario>& info) {
+                             return std::string(scenarioName(info.param));
+                         });
+
+}  // namespace
+}  // namespace qzn::installer::test

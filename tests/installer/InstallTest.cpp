@@ -1,0 +1,269 @@
+#include <gtest/gtest.h>
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "installer/InstallerFixture.h"
+#include "installer/InstallerNames.h"
+#include "support/TestPlatform.h"
+
+namespace qzn::installer::test {
+namespace {
+
+using qzn::test::readFile;
+
+QStringList listing(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                                  QDir::Name);
+}
+
+TEST(InstallTest, InstallsWithTheTextsBarAndPausesOfEachStep) {
+    for (bool desktop : {false, true}) {
+        InstallerFixture f;
+        auto w = f.install(desktop);
+        ASSERT_TRUE(w->ended()) << desktop;
+        EXPECT_EQ(w->exitCode(), 0);
+        EXPECT_EQ(f.boxes.errorBoxes(), 0);
+        EXPECT_EQ(f.boxes.titles(), QStringList{QStringLiteral("INSTALL COMPLETE")});
+        EXPECT_EQ(f.pacer.total(), desktop ? 26000 : 25000);
+        EXPECT_EQ(w->pbrInstaller->maximum(), desktop ? 22 : 21);
+        EXPECT_EQ(w->pbrInstaller->value(), w->pbrInstaller->maximum());
+        EXPECT_EQ(f.pacer.pauses.front().progress, QStringLiteral("Installing..."));
+        QStringList texts;
+        for (const auto& p : f.pacer.pauses)
+            if (texts.isEmpty() || texts.back() != p.progress) texts << p.progress;
+        QStringList expected = {
+            QStringLiteral("Installing..."),
+            QStringLiteral("Installing... Creating \"") + f.installFolder() + u'"',
+            QStringLiteral("Installing... Creating \"Local Data Files\""),
+        };
+        for (const char* name :
+             {"\\ComDlg32.oc_", "\\MCI32.oc_", "\\MSComCtl.oc_", "\\MSVBVM60.dl_", "\\SysInfo.oc_",
+              "\\User's Manual.pdf", "\\README.txt", "\\quorin_base_logo.ico",
+              "\\Register Files.ba_", "\\QZN_Downloader.ex_", "\\QZN_Uninstaller.ex_", "\\QZN.qzn",
+              "\\QZN.ver"})
+            expected << QStringLiteral("Installing... Copying file \"") + QString::fromUtf8(name) +
+                            u'"';
+        expected << QStringLiteral("Installing... Creating Start Menu Shortcuts");
+        if (desktop) expected << QStringLiteral("Installing... Creating Desktop Shortcut");
+        expected << QStringLiteral("Installing... Creating Registry Entries")
+                 << QStringLiteral("Installing... Registering files")
+                 << QStringLiteral("Installing... COMPLETE");
+        EXPECT_EQ(texts, expected);
+
+        EXPECT_EQ(
+            listing(f.installFolder()),
+            (QStringList{QStringLiteral("QZN_Downloader"), QStringLiteral("Quorin_File_Manager"),
+                         QStringLiteral("README.txt"), QStringLiteral("User's Manual.pdf"),
+                         QStringLiteral("quorin_base_logo.ico")}));
+        EXPECT_EQ(listing(f.localData()),
+                  (QStringList{QStringLiteral("QZN.ver"), QStringLiteral("QZN_Installed.txt"),
+                               QStringLiteral("QZN_Uninstaller")}));
+        EXPECT_EQ(listing(f.menuFolder()),
+                  (QStringList{QStringLiteral("QZN_Downloader.desktop"),
+                               QStringLiteral("QZN_Uninstaller.desktop"),
+                               QStringLiteral("Quorin_File_Manager.desktop"),
+                               QStringLiteral("Users_Manual.desktop")}));
+        const QString desktopEntry =
+            f.home() + QStringLiteral("/Desktop/Quorin_File_Manager.desktop");
+        EXPECT_EQ(QFileInfo::exists(desktopEntry), desktop);
+        if (desktop) {
+            EXPECT_EQ(QFileInfo(desktopEntry).permissions() & 0x7777, 0x7755);
+        }
+        for (const char* program : {"Quorin_File_Manager", "QZN_Downloader"})
+            EXPECT_TRUE(
+                QFileInfo(f.installFolder() + u'/' + QString::fromUtf8(program)).isExecutable());
+        // The package folder keeps the user's notes, so it stays with them and the installer.
+        EXPECT_EQ(listing(f.packageFolder()),
+                  (QStringList{QStringLiteral("Notes.txt"), QStringLiteral("QZN_Installer")}));
+    }
+}
+
+TEST(InstallTest, MenuEntriesReadBackToOneTargetWhateverTheFolderName) {
+    InstallerFixture f;
+    const QString parent = f.home() + QStringLiteral("/Pro's \"odd\" $HOME 100% back\\slash");
+    ASSERT_TRUE(QDir().mkpath(parent));
+    auto w = f.start();
+    f.picker.next = parent;
+    w->btnBrowse->click();
+    const QString folder = parent + QStringLiteral("/Quorin File Manager");
+    ASSERT_EQ(w->txtInstallFolder->text(), folder);
+    w->chkDesktop->setChecked(true);
+    w->btnInstall->click();
+    ASSERT_EQ(w->exitCode(), 0);
+    const QList<std::tuple<QString, QString, QStringList>> entries = {
+        {f.menuFolder() + QStringLiteral("/Quorin_File_Manager.desktop"),
+         QStringLiteral("Quorin File Manager"),
+         {folder + QStringLiteral("/Quorin_File_Manager")}},
+        {f.menuFolder() + QStringLiteral("/QZN_Downloader.desktop"),
+         QStringLiteral("QZN: Downloader"),
+         {folder + QStringLiteral("/QZN_Downloader")}},
+        {f.menuFolder() + QStringLiteral("/QZN_Uninstaller.desktop"),
+         QStringLiteral("QZN: Uninstaller"),
+         {f.localData() + QStringLiteral("/QZN_Uninstaller")}},
+        {f.menuFolder() + QStringLiteral("/Users_Manual.desktop"),
+         QStringLiteral("QZN: User's Manual"),
+         {QStringLiteral("xdg-open"), folder + QStringLiteral("/User's Manual.pdf")}},
+        {f.home() + QStringLiteral("/Desktop/Quorin_File_Manager.desktop"),
+         QStringLiteral("Quorin File Manager"),
+         {folder + QStringLiteral("/Quorin_File_Manager")}},
+    };
+    for (const auto& [file, name, exec] : entries) {
+        const QString text = QString::fromUtf8(readFile(file));
+        EXPECT_EQ(desktopValue(text, QStringLiteral("Name")), name) << file.toStdString();
+        EXPECT_EQ(execArguments(desktopValue(text, QStringLiteral("Exec"))), exec)
+            << text.toStdString();
+        EXPECT_EQ(desktopValue(text, QStringLiteral("Icon")),
+                  folder + QStringLiteral("/quorin_base_logo.ico"));
+    }
+}
+
+TEST(InstallTest, WritesTheRegistryEntriesWithTheirTypes) {
+    InstallerFixture f;
+    f.install();
+    const QString folder = f.installFolder();
+    QString dump = f.registryDump();
+    dump.replace(f.home(), QStringLiteral("~"));
+    const QString expected = QStringLiteral(
+        "QZN Registry 1\n\n[HKEY_CURRENT_USER\\SOFTWARE]\n\n"
+        "[HKEY_CURRENT_USER\\SOFTWARE\\Kestovan Services]\n\n"
+        "[HKEY_CURRENT_USER\\SOFTWARE\\Kestovan Services\\Applications]\n\n"
+        "[HKEY_CURRENT_USER\\SOFTWARE\\Kestovan Services\\Applications\\Quorin File Manager]\n"
+        "@=\"Quorin File Manager\"\n\"Author\"=\"Kestovan Services\"\n"
+        "\"Company\"=\"Kestovan Services\"\n\n"
+        "[HKEY_CURRENT_USER\\SOFTWARE\\Other Vendor]\n\"Setting\"=\"kept\"\n"
+        "QZN Registry 1\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE]\n\n"
+        "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft]\n\n"
+        "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows]\n\n"
+        "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion]\n\n"
+        "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall]\n\n"
+        "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Quorin "
+        "File Manager]\n"
+        "\"Comments\"=\"Quorin File Manager is freeware. Donations are welcome through the "
+        "product page.\"\n"
+        "\"Contact\"=\"Kestovan Services Software Support\"\n"
+        "\"DisplayIcon\"=\"~/.local/opt/Quorin File Manager/quorin_base_logo.ico\"\n"
+        "\"DisplayName\"=\"Quorin File Manager\"\n"
+        "\"DisplayVersion\"=\"2021.0922.1101\"\n"
+        "\"EstimatedSize\"=dword:0000148b\n"
+        "\"HelpLink\"=\"mailto:support@kestovan-services.example?subject=QZN: Support "
+        "Request\"\n"
+        "\"HelpTelephone\"=\"+1 555 0100\"\n"
+        "\"InstallDate\"=\"14-Dec-26\"\n"
+        "\"InstallLocation\"=\"~/.local/opt/Quorin File Manager\"\n"
+        "\"NoModify\"=dword:00000001\n"
+        "\"NoRepair\"=dword:00000001\n"
+        "\"Publisher\"=\"Kestovan Services\"\n"
+        "\"Readme\"=\"~/.local/opt/Quorin File Manager/README.txt\"\n"
+        "\"URLInfoAbout\"=\"https://www.kestovan-services.example/QZN\"\n"
+        "\"URLUpdateInfo\"=\"https://updates.kestovan-services.example/QZN/QZN.ver\"\n\n"
+        "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Other Vendor]\n");
+    EXPECT_EQ(dump, expected);
+    RegValue v;
+    const QString key = kUninstallKey32;
+    auto query = [&](const char* name) {
+        v = RegValue{};
+        f.store.queryValue(RegRoot::LocalMachine, key, QString::fromLatin1(name), v);
+        return v;
+    };
+    const QList<std::tuple<const char*, RegType, QString>> sz = {
+        {"DisplayName", RegType::Sz, QStringLiteral("Quorin File Manager")},
+        {"DisplayVersion", RegType::Sz, QStringLiteral("2021.0922.1101")},
+        {"InstallLocation", RegType::Sz, folder},
+        {"InstallDate", RegType::Sz, QStringLiteral("14-Dec-26")},
+        {"DisplayIcon", RegType::Sz, folder + QStringLiteral("/quorin_base_logo.ico")},
+        {"Readme", RegType::Sz, folder + QStringLiteral("/README.txt")},
+        {"HelpLink", RegType::Sz,
+         QStringLiteral("mailto:support@kestovan-services.example?subject=QZN: Support Request")},
+    };
+    for (const auto& [name, type, text] : sz) {
+        EXPECT_EQ(query(name).type, type) << name;
+        EXPECT_EQ(v.textValue(), text) << name;
+    }
+    for (const auto& [name, number] : QList<std::pair<const char*, quint32>>{
+             {"EstimatedSize", 5259}, {"NoModify", 1}, {"NoRepair", 1}}) {
+        EXPECT_EQ(query(name).type, RegType::Dword) << name;
+        EXPECT_EQ(v.dwordValue(), number) << name;
+    }
+    EXPECT_TRUE(query("URLUpdateInfo").textValue().endsWith(QLatin1String("/QZN/QZN.ver")));
+    EXPECT_EQ(query("UninstallString").type, RegType::None);
+}
+
+TEST(InstallTest, RefusesAnIncompleteOrForeignPackage) {
+    struct Case {
+        const char* name;
+        std::function<void(InstallerFixture&)> spoil;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"no main program",
+         [](InstallerFixture& f) { QFile::remove(f.packageFolder() + QStringLiteral("/QZN.qzn")); },
+         "QZN.qzn: missing"},
+        {"no uninstaller",
+         [](InstallerFixture& f) {
+             QFile::remove(f.packageFolder() + QStringLiteral("/QZN_Uninstaller.ex_"));
+         },
+         "QZN_Uninstaller.ex_: missing"},
+        {"a swapped program",
+         [](InstallerFixture& f) {
+             qzn::test::writeFile(f.packageFolder() + QStringLiteral("/QZN.qzn"), "evil");
+         },
+         "QZN.qzn: not the file this installer ships"},
+        {"an uninstaller that is not the installer",
+         [](InstallerFixture& f) {
+             qzn::test::writeFile(f.packageFolder() + QStringLiteral("/QZN_Uninstaller.ex_"), "x");
+         },
+         "QZN_Uninstaller.ex_: not the file this installer ships"},
+        {"no version line",
+         [](InstallerFixture& f) {
+             qzn::test::writeFile(f.packageFolder() + QStringLiteral("/QZN.ver"), "none");
+             f.manifest.insert(QStringLiteral("QZN.ver"),
+                               QCryptographicHash::hash("none", QCryptographicHash::Sha256));
+         },
+         "QZN.ver: no version line dddd.dddd.dddd"},
+    };
+    for (const Case& c : cases) {
+        InstallerFixture f;
+        c.spoil(f);
+        const auto before = f.state();
+        auto w = f.install();
+        EXPECT_FALSE(w->ended()) << c.name;
+        ASSERT_EQ(f.boxes.shown.size(), 1u) << c.name;
+        EXPECT_TRUE(f.boxes.shown[0].text.contains(QString::fromUtf8(c.reason)))
+            << c.name << ": " << f.boxes.shown[0].text.toStdString();
+        EXPECT_EQ(f.state(), before) << c.name;
+    }
+}
+
+TEST(InstallTest, RefusesAnInstallFolderThatIsNotNewOrEmpty) {
+    struct Case {
+        const char* name;
+        QString parent;  // below home
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"a folder with the user's files", QStringLiteral("full"), "not empty"},
+        {"the documents folder's parent", QStringLiteral("Documents"), "in or around"},
+        {"the package folder", QStringLiteral("Downloads"), "in or around"},
+        {"through a link", QStringLiteral("link"), "through a link"},
+    };
+    for (const Case& c : cases) {
+        InstallerFixture f;
+        qzn::test::writeFile(f.home() + QStringLiteral("/full/Quorin File Manager/mine.txt"),
+                             "mine");
+        QFile::link(f.home() + QStringLiteral("/.local"), f.home() + QStringLiteral("/link"));
+        auto w = f.start();
+        const QString shown = w->txtInstallFolder->text();
+        f.picker.next = f.home() + u'/' + c.parent;
+        w->btnBrowse->click();
+        ASSERT_EQ(f.boxes.shown.size(), 1u) << c.name;
+        EXPECT_TRUE(f.boxes.shown[0].text.contains(QString::fromUtf8(c.reason)))
+            << c.name << ": " << f.boxes.shown[0].text.toStdString();
+        EXPECT_EQ(w->txtInstallFolder->text(), shown) << c.name;
+    }
+}
+
+}  // namespace
+}  // namespace qzn::installer::test

@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include "installer/DesktopEntry.h"
+#include "installer/InstallRecord.h"
+#include "installer/InstallerFixture.h"
+#include "installer/PackageTable.h"
+#include "installer/VersionFile.h"
+
+namespace qzn::installer::test {
+namespace {
+
+TEST(VersionFileTest, TheLastLineOfFourteenCharactersIsTheVersion) {
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        QString version;
+    };
+    const Case cases[] = {
+        {"title, older, empty, newer",
+         "<title>x</title>\r\n2020.0101.0001\r\n\r\n2021.0922.1101\r\n", "2021.0922.1101"},
+        {"fifteen characters are ignored", "2021.0922.1101\r\n2021.0922.11011\r\n",
+         "2021.0922.1101"},
+        {"fourteen and a blank are ignored", "2021.0922.1101 \r\n", ""},
+        {"lines ended by LF alone are one line", "2021.0922.1101\n2021.0922.1102\n", ""},
+        {"LF alone with nothing else", "2021.0922.1101", "2021.0922.1101"},
+        {"CR without LF", "2021.0922.1101\r2021.0922.1102\r", "2021.0922.1102"},
+        {"empty file", "", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(versionFromFile(c.bytes), c.version) << c.name;
+    EXPECT_TRUE(isVersionText(QStringLiteral("2021.0922.1101")));
+    for (const char* bad : {"2021.922.11011", "2021-0922-1101", "abcd.efgh.ijkl", ""})
+        EXPECT_FALSE(isVersionText(QString::fromLatin1(bad))) << bad;
+}
+
+TEST(PackageTableTest, InstalledNamesFollowTheLastThreeCharacters) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"\\ComDlg32.oc_", "ComDlg32.ocx"},
+        {"\\MSVBVM60.dl_", "MSVBVM60.dll"},
+        {"\\Register Files.ba_", "Register Files.bat"},
+        {"\\QZN_Downloader.ex_", "QZN_Downloader"},
+        {"\\QZN.qzn", "Quorin_File_Manager"},
+        {"\\User's Manual.pdf", "User's Manual.pdf"},
+        {"\\QZN.ver", "QZN.ver"},
+        {"\\a.b.oc_", "a.ocx"},
+    };
+    for (const auto& [shipped, installed] : cases)
+        EXPECT_EQ(installedName(QString::fromUtf8(shipped)), QString::fromUtf8(installed))
+            << shipped;
+    ASSERT_EQ(packageTable().size(), 13u);
+    int counted = 0;
+    for (const PackageEntry& e : packageTable()) counted += e.counted;
+    EXPECT_EQ(counted, 12);
+}
+
+TEST(DesktopEntryTest, ExecReadsBackAsTheOneTarget) {
+    const char* const targets[] = {
+        "/home/u/.local/opt/Quorin File Manager/Quorin_File_Manager",
+        "/home/u/it's/prog",
+        "/home/u/say \"hi\"/prog",
+        "/home/u/$HOME/prog",
+        "/home/u/100%/prog",
+        "/home/u/back\\slash/prog",
+        "/home/u/`tick`/prog",
+        "/plain/prog",
+    };
+    for (const char* t : targets) {
+        ShortcutRow row{QStringLiteral("Quorin File Manager"),
+                        QStringLiteral("Name 'x'"),
+                        QString::fromUtf8(t),
+                        QStringLiteral("/w"),
+                        QStringLiteral("/i"),
+                        false};
+        const QString text = desktopEntryText(row);
+        EXPECT_EQ(execArguments(desktopValue(text, QStringLiteral("Exec"))),
+                  QStringList{QString::fromUtf8(t)})
+            << t << "\n"
+            << text.toStdString();
+        row.document = true;
+        EXPECT_EQ(execArguments(desktopValue(desktopEntryText(row), QStringLiteral("Exec"))),
+                  (QStringList{QStringLiteral("xdg-open"), QString::fromUtf8(t)}))
+            << t;
+    }
+    EXPECT_EQ(desktopFileName(QStringLiteral("Quorin File Manager")),
+              QStringLiteral("Quorin_File_Manager.desktop"));
+}
+
+TEST(InstallRecordTest, EveryKindOfItemRoundTrips) {
+    InstallRecord record;
+    record.state = InstallRecord::State::Removing;
+    RecordItem file;
+    file.kind = RecordItem::Kind::Moved;
+    file.path = QStringLiteral("/a b/c\td%\n");
+    file.from = QStringLiteral("/x");
+    file.size = 12;
+    file.sha256 = QByteArray(32, '\x7f');
+    RecordItem value;
+    value.kind = RecordItem::Kind::Value;
+    value.root = RegRoot::CurrentUser;
+    value.key = QStringLiteral("SOFTWARE\\K");
+    value.name = QStringLiteral("N");
+    value.before = RegValue::dword(5259);
+    record.items = {file, value};
+    record.journal = {value};
+    const std::optional<InstallRecord> back = InstallRecord::parse(record.serialize());
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->serialize(), record.serialize());
+    EXPECT_EQ(back->items[0].path, file.path);
+    EXPECT_EQ(back->items[1].before.dwordValue(), 5259u);
+    EXPECT_FALSE(InstallRecord::parse("not a record\n"));
+}
+
+}  // namespace
+}  // namespace qzn::installer::test

@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "installer/InstallerFixture.h"
+#include "installer/InstallerNames.h"
+#include "support/TestPlatform.h"
+
+namespace qzn::installer::test {
+namespace {
+
+TEST(RemoveTest, InstallThenRemoveLeavesHomeAndRegistryAsBefore) {
+    for (bool desktop : {false, true}) {
+        InstallerFixture f;
+        const auto before = f.state();
+        const QString registryBefore = f.registryDump();
+        ASSERT_EQ(f.install(desktop)->exitCode(), 0);
+        auto w = f.start();
+        EXPECT_TRUE(w->btnRemoveFiles->isEnabled());
+        w->btnRemoveFiles->click();
+        EXPECT_TRUE(w->ended());
+        EXPECT_EQ(w->exitCode(), 0);
+        auto after = f.state();
+        // Install moved the package out of the download folder; the rest is as it was.
+        for (const QString& moved : after.keys())
+            if (!before.contains(moved)) ADD_FAILURE() << "left: " << moved.toStdString();
+        for (const QString& gone : before.keys()) {
+            if (after.contains(gone)) {
+                EXPECT_EQ(after.value(gone), before.value(gone)) << gone.toStdString();
+            } else if (!gone.startsWith(QLatin1String("Downloads/Quorin File Manager/"))) {
+                ADD_FAILURE() << "lost: " << gone.toStdString();
+            }
+        }
+        EXPECT_EQ(f.registryDump(), registryBefore);
+        EXPECT_EQ(f.boxes.titles().count(QStringLiteral("QZN: FILES KEPT")), 0);
+    }
+}
+
+TEST(RemoveTest, KeepsAndListsWhatTheInstallationDidNotMake) {
+    InstallerFixture f;
+    f.install();
+    const QString log = f.installFolder() + QStringLiteral("/QZN_ErrorLog.txt");
+    const QString readme = f.installFolder() + QStringLiteral("/README.txt");
+    qzn::test::writeFile(log, "trace");
+    qzn::test::writeFile(readme, "the user's own edit");
+    f.boxes.shown.clear();
+    auto w = f.remove();
+    EXPECT_EQ(w->exitCode(), 0);
+    ASSERT_EQ(f.boxes.titles(), (QStringList{QStringLiteral("QZN: 2021.0922.1101 INSTALLED"),
+                                             QStringLiteral("QZN: FILES KEPT")}));
+    const QString kept = f.boxes.shown.back().text;
+    EXPECT_TRUE(kept.contains(log)) << kept.toStdString();
+    EXPECT_TRUE(kept.contains(readme)) << kept.toStdString();
+    EXPECT_EQ(qzn::test::readFile(readme), "the user's own edit");
+    EXPECT_EQ(qzn::test::readFile(log), "trace");
+    EXPECT_EQ(QDir(f.installFolder()).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{QStringLiteral("QZN_ErrorLog.txt"), QStringLiteral("README.txt")}));
+    EXPECT_FALSE(QFileInfo::exists(f.recordPath()));
+    EXPECT_FALSE(QFileInfo::exists(f.localData()));
+    EXPECT_FALSE(QFileInfo::exists(f.menuFolder()));
+    RegValue v;
+    EXPECT_FALSE(f.store.keyExists(RegRoot::LocalMachine, kUninstallKey));
+}
+
+TEST(RemoveTest, IsOfferedOnlyForTheRecordedFolder) {
+    InstallerFixture f;
+    {
+        auto fresh = f.start();
+        EXPECT_FALSE(fresh->btnRemoveFiles->isEnabled());
+        EXPECT_EQ(fresh->txtInstallFolder->text(), f.installFolder());
+    }
+    const QString elsewhere = f.home() + QStringLiteral("/Programs");
+    QDir().mkpath(elsewhere);
+    {
+        auto w = f.start();
+        f.picker.next = elsewhere;
+        w->btnBrowse->click();
+        w->btnInstall->click();
+        ASSERT_EQ(w->exitCode(), 0);
+    }
+    auto w = f.start();
+    // The recorded folder is shown from the start.
+    EXPECT_EQ(w->txtInstallFolder->text(), elsewhere + QStringLiteral("/Quorin File Manager"));
+    EXPECT_TRUE(w->btnRemoveFiles->isEnabled());
+    f.picker.next = f.home();
+    w->btnBrowse->click();
+    EXPECT_FALSE(w->btnRemoveFiles->isEnabled());
+    f.picker.next = elsewhere;
+    w->btnBrowse->click();
+    EXPECT_TRUE(w->btnRemoveFiles->isEnabled());
+}
+
+TEST(RemoveTest, TheUninstallerInTheLocalDataFolderOffersRemoveOnly) {
+    InstallerFixture f;
+    f.install();
+    InstallerServices s = f.services();
+    s.installerFile = f.localData() + u'/' + kUninstallerName;
+    frmInstaller w(s);
+    w.Form_Load();
+    EXPECT_FALSE(w.btnInstall->isEnabled());
+    EXPECT_TRUE(w.btnRemoveFiles->isEnabled());
+    w.btnRemoveFiles->click();
+    EXPECT_EQ(w.exitCode(), 0);
+    EXPECT_FALSE(QFileInfo::exists(f.localData()));
+}
+
+}  // namespace
+}  // namespace qzn::installer::test
