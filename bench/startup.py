@@ -78,7 +78,7 @@ def build(build_dir):
                         "-DCMAKE_BUILD_TYPE=RelWithDebInfo"], check=True,
                        stdout=subprocess.DEVNULL)
     subprocess.run(["cmake", "--build", build_dir, "--target", "Quorin_File_Manager", "qzn-reg",
-                    "qzn_mp3_player", "startup_empty_window"], check=True,
+                    "qzn_mp3_player", "qzn_version_page", "startup_empty_window"], check=True,
                    stdout=subprocess.DEVNULL)
 
 

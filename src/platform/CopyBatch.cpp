@@ -84,8 +84,31 @@ void CopyBatch::writeOut() {
     }
     namesRead_.clear();
     takenNames_.clear();
+    watchFromNow();
     readNewNames();
     writtenOut_ = true;
+}
+
+void CopyBatch::watchFromNow() {
+    if (!watchTried_) {
+        watchTried_ = true;
+        watch_ = Fd(fs_.watchAddedNames(folder_.get()));
+        return;
+    }
+    if (!watch_.valid()) return;
+    // What the watch holds is older than the reading that follows.
+    QList<QByteArray> before;
+    if (fs_.readAddedNames(watch_.get(), before) != 0 && errno != EOVERFLOW) watch_.reset();
+}
+
+void CopyBatch::readAddedNames() {
+    if (!watch_.valid()) return readNewNames();
+    QList<QByteArray> added;
+    const int e = fs_.readAddedNames(watch_.get(), added) == 0 ? 0 : errno;
+    for (const QByteArray& name : added) takenNames_.insert(folded(QFile::decodeName(name)));
+    if (e == 0) return;
+    if (e != EOVERFLOW) watch_.reset();
+    readNewNames();
 }
 
 void CopyBatch::readNewNames() {
@@ -103,9 +126,9 @@ void CopyBatch::placeFirst(const QString& name) {
     if (!writtenOut_) writeOut();
     try {
         detail::requireValidName(name);
-        // Read once more: on a case-sensitive disk the kernel's no-replace rename lets a name
-        // another program took in another letter case since the write-out stand beside ours.
-        readNewNames();
+        // On a case-sensitive disk the kernel's no-replace rename lets a name another program
+        // took in another letter case since the write-out stand beside ours.
+        readAddedNames();
         if (takenNames_.contains(folded(name))) throw RuntimeError(Err::FileAlreadyExists);
         const Staged& first = staged_.front();
         if (const int e = detail::placeNoReplace(folder_.get(), first.temporary, folder_.get(),

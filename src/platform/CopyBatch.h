@@ -78,6 +78,12 @@ private:
     void copyDiscardedAgain();
     // Adds the names the folder holds now; a name gone meanwhile stays taken.
     void readNewNames();
+    // Watches the folder from before its names are read, so that each name added after
+    // that reading is learnt without reading the whole folder again.
+    void watchFromNow();
+    // Adds the names added to the folder since it was last read: those its watch reported,
+    // or all it holds where it has no watch or the watch lost count.
+    void readAddedNames();
     FileSystem& fs_;
     Fd folder_;
     std::deque<Staged> staged_;
@@ -87,6 +93,8 @@ private:
     bool discarded_ = false;
     QSet<QByteArray> namesRead_;
     QSet<QString> takenNames_;  // case-folded
+    Fd watch_;                  // invalid where the folder's names must be listed each time
+    bool watchTried_ = false;
 };
 
 }  // namespace qzn

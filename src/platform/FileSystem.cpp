@@ -1,10 +1,14 @@
 #include "platform/FileSystem.h"
 
 #include <dirent.h>
+#include <linux/magic.h>
 #include <stdio.h>
+#include <sys/inotify.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstddef>
 
 namespace qzn {
 
@@ -53,6 +57,8 @@ public:
     int setTimes(int fd, const struct timespec times[2]) override { return ::futimens(fd, times); }
     int setMode(int fd, mode_t mode) override { return ::fchmod(fd, mode); }
     int syncFileSystem(int fd) override { return ::syncfs(fd); }
+    int watchAddedNames(int folder) override;
+    int readAddedNames(int watch, QList<QByteArray>& names) override;
 };
 
 int LinuxFileSystem::listFolder(int folder, QList<QByteArray>& names) {
@@ -79,7 +85,81 @@ int LinuxFileSystem::listFolder(int folder, QList<QByteArray>& names) {
     return readError == 0 ? 0 : -1;
 }
 
+// File systems whose every change passes through this kernel, so that a watch on a folder
+// sees each name any program adds. On a network, cluster or FUSE file system another
+// machine or process can add names the kernel only learns of when it lists the folder.
+bool kernelSeesEveryChange(const struct statfs& fs) {
+    constexpr unsigned long kNtfs3Magic = 0x7366746e;
+    switch (static_cast<unsigned long>(fs.f_type)) {
+        case EXT4_SUPER_MAGIC:  // ext2 and ext3 as well
+        case XFS_SUPER_MAGIC:
+        case BTRFS_SUPER_MAGIC:
+        case F2FS_SUPER_MAGIC:
+        case TMPFS_MAGIC:
+        case RAMFS_MAGIC:
+        case OVERLAYFS_SUPER_MAGIC:
+        case MSDOS_SUPER_MAGIC:
+        case EXFAT_SUPER_MAGIC:
+        case kNtfs3Magic:
+            return true;
+        default:
+            return false;
+    }
+}
+
+int LinuxFileSystem::watchAddedNames(int folder) {
+    struct statfs fs {};
+    if (::fstatfs(folder, &fs) != 0) return -1;
+    if (!kernelSeesEveryChange(fs)) {
+        errno = EOPNOTSUPP;
+        return -1;
+    }
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (watch < 0) return -1;
+    // The watch takes a path; the descriptor's own entry in /proc names exactly the open
+    // folder, even where its path now leads elsewhere.
+    char path[48];
+    std::snprintf(path, sizeof path, "/proc/self/fd/%d", folder);
+    if (::inotify_add_watch(watch, path, IN_CREATE | IN_MOVED_TO | IN_ONLYDIR) < 0) {
+        const int e = errno;
+        ::close(watch);
+        errno = e;
+        return -1;
+    }
+    return watch;
+}
+
+int LinuxFileSystem::readAddedNames(int watch, QList<QByteArray>& names) {
+    alignas(inotify_event) char buffer[16 * 1024];
+    bool overflowed = false;
+    bool ended = false;
+    for (;;) {
+        const ssize_t got = ::read(watch, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0 && errno == EAGAIN) break;
+        if (got <= 0) return -1;
+        for (ssize_t at = 0; at < got;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+            if (event->mask & IN_Q_OVERFLOW) overflowed = true;
+            if (event->mask & (IN_IGNORED | IN_UNMOUNT)) ended = true;
+            if (event->len > 0) names << QByteArray(event->name);  // padded with NULs
+            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+        }
+    }
+    if (ended || overflowed) {
+        errno = ended ? ENOENT : EOVERFLOW;
+        return -1;
+    }
+    return 0;
+}
+
 }  // namespace
+
+int FileSystem::watchAddedNames(int folder) { return realFileSystem().watchAddedNames(folder); }
+
+int FileSystem::readAddedNames(int watch, QList<QByteArray>& names) {
+    return realFileSystem().readAddedNames(watch, names);
+}
 
 FileSystem& realFileSystem() {
     static LinuxFileSystem system;

@@ -49,6 +49,17 @@ public:
     virtual int setTimes(int fd, const struct timespec times[2]) = 0;
     virtual int setMode(int fd, mode_t mode) = 0;
     virtual int syncFileSystem(int fd) = 0;
+
+    // inotify_init1, non-blocking, with a watch on the open folder for every name added to
+    // it from now on (created, linked or moved in, by any program): a descriptor for
+    // `readAddedNames`. EOPNOTSUPP where the folder can change without this kernel seeing it
+    // (network, cluster and FUSE file systems, and any it does not know). The system's own
+    // unless overridden.
+    virtual int watchAddedNames(int folder);
+    // Appends the names the watch reported since it was last read. EOVERFLOW when the kernel
+    // dropped some (only a listing of the folder tells them now; the watch goes on), ENOENT
+    // when the watch has ended (the folder removed, or its file system unmounted).
+    virtual int readAddedNames(int watch, QList<QByteArray>& names);
 };
 
 // The system's own file system; the one every operation uses unless given another.

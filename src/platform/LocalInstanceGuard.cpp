@@ -2,14 +2,19 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <QFile>
-#include <QLocalServer>
-#include <QLocalSocket>
+#include <QPointer>
+#include <QSocketNotifier>
 #include <QStandardPaths>
 #include <cerrno>
+#include <cstring>
+#include <functional>
 
 namespace qzn {
 
@@ -30,16 +35,73 @@ QString baseName(const QString& appTitle) {
            QString::number(geteuid());
 }
 
+// The socket's address; false when the path is too long for one.
+bool socketAddress(const QString& name, sockaddr_un& address) {
+    const QByteArray path = QFile::encodeName(name);
+    address = {};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= qsizetype(sizeof address.sun_path)) return false;
+    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+    return true;
+}
+
+// One other program's connection: its lines are read as they come, and it is closed once
+// the program hangs up or sends more than a request.
+class RequestConnection : public QObject {
+public:
+    RequestConnection(int fd, QObject* parent, std::function<void()> closeAsked)
+        : QObject(parent),
+          fd_(fd),
+          notifier_(fd, QSocketNotifier::Read, this),
+          closeAsked_(std::move(closeAsked)) {
+        connect(&notifier_, &QSocketNotifier::activated, this, &RequestConnection::readSome);
+    }
+    ~RequestConnection() override { ::close(fd_); }
+
+    void readSome() {
+        bool hungUp = false;
+        char buffer[256];
+        for (;;) {
+            const ssize_t got = ::read(fd_, buffer, sizeof buffer);
+            if (got < 0 && errno == EINTR) continue;
+            if (got > 0) {
+                pending_.append(buffer, got);
+                if (pending_.size() <= kMaxRequestLength + 1) continue;
+            }
+            hungUp = got == 0 || (got < 0 && errno != EAGAIN) || got > 0;
+            break;
+        }
+        bool closeAsked = false;
+        for (qsizetype end; (end = pending_.indexOf('\n')) >= 0; pending_.remove(0, end + 1)) {
+            if (end <= kMaxRequestLength && pending_.left(end).trimmed() == kCloseRequest)
+                closeAsked = true;
+        }
+        if (pending_.size() > kMaxRequestLength) hungUp = true;
+        const std::function<void()> asked = closeAsked_;
+        if (hungUp) {
+            notifier_.setEnabled(false);
+            deleteLater();
+        }
+        // Last, since the receiver may well tear the guard, and this with it, down.
+        if (closeAsked) asked();
+    }
+
+private:
+    int fd_;
+    QSocketNotifier notifier_;
+    std::function<void()> closeAsked_;
+    QByteArray pending_;
+};
+
 }  // namespace
 
 LocalInstanceGuard::LocalInstanceGuard(QString appTitle, QObject* parent)
     : InstanceGuard(parent), title_(std::move(appTitle)) {}
 
 LocalInstanceGuard::~LocalInstanceGuard() {
-    // The server goes before the lock: closing it removes the socket file, which must not
-    // hit the socket of a copy that takes the lock over.
-    delete server_;
-    server_ = nullptr;
+    // The socket goes before the lock: its file is removed, which must not hit the socket of
+    // a copy that takes the lock over.
+    stopListening();
     // The lock file stays: a copy starting now may already hold it open, and removing it
     // would let a third copy lock a new file beside that one.
     if (lockFd_ >= 0) ::close(lockFd_);
@@ -79,46 +141,66 @@ bool LocalInstanceGuard::anotherInstanceRunning() {
 }
 
 void LocalInstanceGuard::listen() {
-    const QString name = serverName(title_);
-    // Holding the lock, any socket found under the name is a dead copy's.
-    QLocalServer::removeServer(name);
-    server_ = new QLocalServer(this);
-    server_->setSocketOptions(QLocalServer::UserAccessOption);
-    connect(server_, &QLocalServer::newConnection, this, &LocalInstanceGuard::acceptConnections);
-    if (!server_->listen(name)) {
-        qWarning("Close requests cannot reach this copy: %s", qPrintable(server_->errorString()));
+    sockaddr_un address;
+    const bool addressFits = socketAddress(serverName(title_), address);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    // Holding the lock, any socket found under the name is a dead copy's. The socket file
+    // takes the socket's own mode: the user's alone.
+    if (addressFits) ::unlink(address.sun_path);
+    if (!addressFits || fd < 0 || ::fchmod(fd, 0600) != 0 ||
+        ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(fd, SOMAXCONN) != 0) {
+        const int error = addressFits ? errno : ENAMETOOLONG;
+        if (fd >= 0) ::close(fd);
+        qWarning("Close requests cannot reach this copy: %s", std::strerror(error));
+        return;
     }
+    serverFd_ = fd;
+    server_ = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+    connect(server_, &QSocketNotifier::activated, this, &LocalInstanceGuard::acceptConnections);
+}
+
+void LocalInstanceGuard::stopListening() {
+    if (serverFd_ < 0) return;
+    delete server_;
+    server_ = nullptr;
+    sockaddr_un address;
+    if (socketAddress(serverName(title_), address)) ::unlink(address.sun_path);
+    ::close(serverFd_);
+    serverFd_ = -1;
 }
 
 void LocalInstanceGuard::acceptConnections() {
-    while (QLocalSocket* socket = server_->nextPendingConnection()) {
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readRequests(socket); });
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        readRequests(socket);
+    for (;;) {
+        const int fd = ::accept4(serverFd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (fd < 0 && errno == EINTR) continue;
+        if (fd < 0) return;
+        auto* connection = new RequestConnection(fd, this, [this] { emit closeRequested(); });
+        const QPointer<LocalInstanceGuard> alive(this);
+        connection->readSome();
+        if (!alive) return;
     }
-}
-
-void LocalInstanceGuard::readRequests(QLocalSocket* socket) {
-    bool closeAsked = false;
-    while (socket->canReadLine()) {
-        if (socket->readLine(kMaxRequestLength + 1).trimmed() == kCloseRequest) closeAsked = true;
-    }
-    if (socket->bytesAvailable() > kMaxRequestLength) socket->abort();
-    // Last, since the receiver may well tear this guard down.
-    if (closeAsked) emit closeRequested();
 }
 
 bool LocalInstanceGuard::requestClose(const QString& appTitle) {
-    QLocalSocket socket;
-    socket.connectToServer(serverName(appTitle));
-    if (!socket.waitForConnected(kRequestTimeoutMs)) return false;
+    sockaddr_un address;
+    if (!socketAddress(serverName(appTitle), address)) return false;
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return false;
+    // A copy too busy to take the connection or the request is not waited for long.
+    const timeval timeout{kRequestTimeoutMs / 1000, (kRequestTimeoutMs % 1000) * 1000};
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
+    bool sent = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
     const QByteArray request = QByteArray(kCloseRequest) + '\n';
-    if (socket.write(request) != request.size()) return false;
-    while (socket.bytesToWrite() > 0) {
-        if (!socket.waitForBytesWritten(kRequestTimeoutMs)) return false;
+    for (qsizetype done = 0; sent && done < request.size();) {
+        const ssize_t n =
+            ::send(fd, request.constData() + done, size_t(request.size() - done), MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR) continue;
+        sent = n > 0;
+        done += n > 0 ? n : 0;
     }
-    socket.disconnectFromServer();
-    return true;
+    ::close(fd);
+    return sent;
 }
 
 }  // namespace qzn

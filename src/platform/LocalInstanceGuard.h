@@ -6,14 +6,14 @@
 #include "platform/RuntimeError.h"
 #include "platform/SystemServices.h"
 
-class QLocalServer;
-class QLocalSocket;
+class QSocketNotifier;
 
 namespace qzn {
 
 // One guard per user and program title: a lock on a lock file decides which copy came first
 // (the lock ends with the process that holds it), and the first copy listens on a local
-// socket of the same name for other programs' requests.
+// socket of the same name for other programs' requests. The socket is the system's own, not
+// Qt Network's: that library and the nine it stands on would be loaded at every start for it.
 class LocalInstanceGuard : public InstanceGuard {
     Q_OBJECT
 public:
@@ -34,12 +34,13 @@ public:
 private:
     void listen();
     void acceptConnections();
-    void readRequests(QLocalSocket* socket);
+    void stopListening();
 
     QString title_;
     std::optional<bool> otherRunning_;
     int lockFd_ = -1;
-    QLocalServer* server_ = nullptr;
+    int serverFd_ = -1;
+    QSocketNotifier* server_ = nullptr;
 };
 
 }  // namespace qzn

@@ -5,19 +5,16 @@
 #include <QFileInfo>
 #include <QLibrary>
 
+#include "platform/ProgramModule.h"
+
 namespace qzn {
 
 QStringList mp3ModuleCandidates(const QString& programFolder) {
-    const QDir folder(programFolder);
-    return {QDir::cleanPath(folder.filePath(QLatin1String(kMp3ModuleFileName))),
-            QDir::cleanPath(folder.filePath(QLatin1String("../lib/quorin-file-manager/") +
-                                            QLatin1String(kMp3ModuleFileName)))};
+    return programModuleCandidates(programFolder, QLatin1String(kMp3ModuleFileName));
 }
 
 QString findMp3Module(const QString& programFolder) {
-    for (const QString& candidate : mp3ModuleCandidates(programFolder))
-        if (QFileInfo(candidate).isFile()) return candidate;
-    return QString();
+    return findProgramModule(programFolder, QLatin1String(kMp3ModuleFileName));
 }
 
 namespace {

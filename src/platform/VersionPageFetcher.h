@@ -4,9 +4,9 @@
 #include <QPointer>
 #include <QString>
 #include <QUrl>
+#include <memory>
 
-class QNetworkAccessManager;
-class QNetworkReply;
+#include "platform/VersionPageFetcherModule.h"
 
 namespace qzn {
 
@@ -31,11 +31,13 @@ signals:
 // then that, an empty value turning the check off.
 QString configuredUpdateAddress();
 
+// Fetches through the version page module, loaded at the first fetch (see
+// VersionPageFetcherModule.h); without the module every fetch ends with no page.
 class NetworkVersionPageFetcher : public VersionPageFetcher {
     Q_OBJECT
 public:
     // A page is read up to this many bytes; its title must lie within them.
-    static constexpr qint64 kMaxPageBytes = 64 * 1024;
+    static constexpr qint64 kMaxPageBytes = PageDownload::kMaxPageBytes;
 
     explicit NetworkVersionPageFetcher(QString updateAddress, QObject* parent = nullptr);
     ~NetworkVersionPageFetcher() override;
@@ -44,14 +46,10 @@ public:
     void navigate(const QUrl& url) override;
 
 private:
-    void readSome();
-    void finish();
+    void finish(bool ok, const QUrl& location, const QByteArray& page);
 
     QString address_;
-    QNetworkAccessManager* network_ = nullptr;
-    QPointer<QNetworkReply> reply_;
-    QByteArray page_;
-    bool pageComplete_ = false;
+    std::unique_ptr<PageDownload> download_;
 };
 
 }  // namespace qzn

@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <array>
 #include <cerrno>
+#include <cstring>
+#include <functional>
 #include <utility>
 
 #include "platform/CopyBatch.h"
@@ -94,6 +96,9 @@ TEST_F(CopyBatchTest, CopiesGetFinalNamesOnlyAfterOneWriteOut) {
     EXPECT_EQ(fs.calls(Op::SyncFileSystem), 1);
     EXPECT_EQ(fs.fileFlushes, 0);
     EXPECT_EQ(fs.folderFlushes, 1);
+    // Nor is the folder read again for each copy: with a thousand names that costs more
+    // than the copies themselves.
+    EXPECT_EQ(fs.calls(Op::List), 1);
     tree.expectUnchangedExcept({"dst/A.SPG", "dst/B.SPG", "dst/C.SPG"});
 }
 
@@ -115,6 +120,128 @@ TEST_F(CopyBatchTest, ATakenNameInAnyCaseKeepsTheCopyStagedForAnother) {
     EXPECT_EQ(readFile(dst + "/Taken.SPG"), "already there");
     EXPECT_EQ(readFile(dst + "/Late.SPG"), "another program's");
     EXPECT_FALSE(QFile::exists(dst + "/LATER.SPG"));
+}
+
+// Folder times that tell nothing of what was added: on a disk whose clock ticks coarsely
+// another program's name falls into the tick of the last reading, and tar and rsync set a
+// folder's times back after they fill it.
+class StillFolderTimes : public FaultyFileSystem {
+public:
+    int statAt(int folder, const char* path, struct stat* st, int flags) override {
+        return still(FaultyFileSystem::statAt(folder, path, st, flags), st);
+    }
+    int fstat(int fd, struct stat* st) override {
+        return still(FaultyFileSystem::fstat(fd, st), st);
+    }
+
+private:
+    static int still(int rc, struct stat* st) {
+        if (rc == 0 && S_ISDIR(st->st_mode))
+            st->st_atim = st->st_mtim = st->st_ctim = timespec{1600000000, 0};
+        return rc;
+    }
+};
+
+TEST_F(CopyBatchTest, ANameAddedInAnotherCaseIsRefusedWhateverTheFolderTimesSay) {
+    const QByteArray folder = QFile::encodeName(dst);
+    const auto native = [](const QString& path) { return QFile::encodeName(path); };
+    writeFile(tree.path("src/moved.SPG"), "moved in");
+    struct Way {
+        const char* name;
+        std::function<int(const QString& path)> add;
+    };
+    const Way ways[] = {
+        {"a new file", [](const QString& p) { return writeFile(p, "new").isEmpty() ? -1 : 0; }},
+        {"a second name of a file",
+         [&](const QString& p) { return ::link(native(tree.path("src/c.SPG")), native(p)); }},
+        {"a file moved in",
+         [&](const QString& p) { return ::rename(native(tree.path("src/moved.SPG")), native(p)); }},
+        {"a folder", [&](const QString& p) { return ::mkdir(native(p), 0755); }},
+        {"a link", [&](const QString& p) { return ::symlink("Taken.SPG", native(p)); }},
+    };
+    StillFolderTimes still;
+    int n = 0;
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        // Neither all in small nor all in capitals: no cheap probe of a few spellings finds it.
+        const QString added = QStringLiteral("lAtE%1.sPg").arg(++n);
+        CopyBatch batch(dst, still);
+        batch.stage(tree.path("src/a.SPG"));
+        batch.writeOut();
+        struct stat atReading {};
+        ASSERT_EQ(::stat(folder, &atReading), 0);
+        ASSERT_EQ(way.add(dst + "/" + added), 0) << strerror(errno);
+        const std::array<timespec, 2> times{atReading.st_atim, atReading.st_mtim};
+        ASSERT_EQ(::utimensat(AT_FDCWD, folder, times.data(), 0), 0);
+
+        EXPECT_EQ(errorNumberOf([&] { batch.placeFirst(added.toUpper()); }),
+                  Err::FileAlreadyExists);
+        EXPECT_FALSE(QFileInfo::exists(dst + "/" + added.toUpper()));
+        batch.placeFirst(QStringLiteral("FREE%1.SPG").arg(n));
+        EXPECT_EQ(readFile(dst + QStringLiteral("/FREE%1.SPG").arg(n)), "first");
+    }
+}
+
+// The folder's watch refused (a network or FUSE disk, too many watches), or lost count of the
+// names added, or ended: the folder's names are read instead.
+class FailingWatch : public FaultyFileSystem {
+public:
+    int refuseWatch = 0;
+    int failRead = 0;
+    int failReadNth = 0;
+    int watchAddedNames(int folder) override {
+        if (refuseWatch == 0) return FaultyFileSystem::watchAddedNames(folder);
+        errno = refuseWatch;
+        return -1;
+    }
+    int readAddedNames(int watch, QList<QByteArray>& names) override {
+        const qsizetype known = names.size();
+        const int rc = FaultyFileSystem::readAddedNames(watch, names);
+        if (++reads_ != failReadNth) return rc;
+        names.resize(known);  // what the kernel dropped it cannot tell
+        errno = failRead;
+        return -1;
+    }
+
+private:
+    int reads_ = 0;
+};
+
+TEST_F(CopyBatchTest, WithoutATrustyWatchTheFolderIsReadForTheNamesAdded) {
+    struct Case {
+        const char* name;
+        int refuseWatch;
+        int failRead;
+        int failReadNth;
+        int readings;  // of the folder, for the write-out and four placings
+    };
+    const Case cases[] = {
+        {"watched", 0, 0, 0, 1},
+        {"not watched on this file system", EOPNOTSUPP, 0, 0, 5},
+        {"no watch left for the user", EMFILE, 0, 0, 5},
+        {"the watch lost count once", 0, EOVERFLOW, 1, 2},
+        {"the watch ended", 0, ENOENT, 1, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestTree t{{{"src/a.SPG", "first"}, {"src/b.SPG", "second"}, {"dst/", ""}}};
+        FailingWatch watch;
+        watch.refuseWatch = c.refuseWatch;
+        watch.failRead = c.failRead;
+        watch.failReadNth = c.failReadNth;
+        CopyBatch batch(t.path("dst"), watch);
+        batch.stage(t.path("src/a.SPG"));
+        batch.stage(t.path("src/b.SPG"));
+        batch.writeOut();
+        writeFile(t.path("dst/lAtE.sPg"), "another program's");
+        EXPECT_EQ(errorNumberOf([&] { batch.placeFirst("LATE.SPG"); }), Err::FileAlreadyExists);
+        batch.placeFirst("A.SPG");
+        writeFile(t.path("dst/bee.SPG"), "another program's");
+        EXPECT_EQ(errorNumberOf([&] { batch.placeFirst("BEE.SPG"); }), Err::FileAlreadyExists);
+        batch.placeFirst("B.SPG");
+        EXPECT_EQ(watch.calls(Op::List), c.readings);
+        EXPECT_EQ(entriesOf(t.path("dst")), QStringList({"A.SPG", "B.SPG", "bee.SPG", "lAtE.sPg"}));
+    }
 }
 
 // The kernel reports a failed write-out once and forgets the data it could not write: a
