@@ -9,7 +9,6 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
-#include <QLocalSocket>
 #include <QTextStream>
 #include <QThread>
 #include <QTimer>
@@ -29,11 +28,7 @@ QString DialogFolderPicker::pickFolder(const QString& title) {
 }
 
 bool GuardedRunningCopy::listening() {
-    QLocalSocket socket;
-    socket.connectToServer(LocalInstanceGuard::serverName(QString::fromLatin1(kApplicationTitle)));
-    const bool connected = socket.waitForConnected(2000);
-    socket.abort();
-    return connected;
+    return LocalInstanceGuard::listening();
 }
 
 bool GuardedRunningCopy::requestClose() { return LocalInstanceGuard::requestClose(); }

@@ -182,6 +182,17 @@ void LocalInstanceGuard::acceptConnections() {
     }
 }
 
+bool LocalInstanceGuard::listening(const QString& appTitle) {
+    sockaddr_un address;
+    if (!socketAddress(serverName(appTitle), address)) return false;
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return false;
+    const bool connected =
+        ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    ::close(fd);
+    return connected;
+}
+
 bool LocalInstanceGuard::requestClose(const QString& appTitle) {
     sockaddr_un address;
     if (!socketAddress(serverName(appTitle), address)) return false;

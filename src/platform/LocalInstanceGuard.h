@@ -23,6 +23,8 @@ public:
 
     bool anotherInstanceRunning() override;
 
+    // True when a copy of the program listens for requests.
+    static bool listening(const QString& appTitle = QString::fromLatin1(kApplicationTitle));
     // Asks the running copy to close. False when no copy listens or the request was not sent.
     static bool requestClose(const QString& appTitle = QString::fromLatin1(kApplicationTitle));
 
