@@ -11,7 +11,7 @@ packages=(
   libudev-dev libblkid-dev ccache clang-format
   libfluidsynth-dev timgm6mb-soundfont gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   gstreamer1.0-pulseaudio gstreamer1.0-alsa
-  xvfb xauth x11-utils dbus-daemon lame dosfstools fonts-dejavu-extra
+  xvfb xauth x11-utils dbus-daemon lame dosfstools fusefat fonts-dejavu-extra
 )
 
 missing=()

@@ -27,9 +27,7 @@ QString DialogFolderPicker::pickFolder(const QString& title) {
     return QFileDialog::getExistingDirectory(owner_, title, QString(), QFileDialog::ShowDirsOnly);
 }
 
-bool GuardedRunningCopy::listening() {
-    return LocalInstanceGuard::listening();
-}
+bool GuardedRunningCopy::listening() { return LocalInstanceGuard::listening(); }
 
 bool GuardedRunningCopy::requestClose() { return LocalInstanceGuard::requestClose(); }
 
