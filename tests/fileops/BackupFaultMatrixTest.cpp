@@ -274,7 +274,6 @@ class BackupStickPulled : public BackupRowWindow,
 
 TEST_P(BackupStickPulled, OneNoticeAndNothingLost) {
     const auto [command, file] = GetParam();
-    if (!filesOf(command).contains(file)) GTEST_SKIP() << "the command does not copy that file";
     ArmedFileSystem fs;
     w->CopyFileSystem = &fs;
     const QMap<QString, QByteArray> stick = {{"APSET001.LPG", organBytes("A", "Bass")},
@@ -305,11 +304,16 @@ TEST_P(BackupStickPulled, OneNoticeAndNothingLost) {
     EXPECT_FALSE(cm->busy());
 }
 
-INSTANTIATE_TEST_SUITE_P(EachCommandEachFile, BackupStickPulled,
-                         ::testing::Combine(::testing::Values(Command::Update, Command::AddAll,
-                                                              Command::Presets,
-                                                              Command::Recordings),
-                                            ::testing::Values(0, 1, 2)),
+// Each file each command copies, pulled as that file is opened.
+std::vector<std::tuple<Command, int>> pulledCases() {
+    std::vector<std::tuple<Command, int>> cases;
+    for (Command command :
+         {Command::Update, Command::AddAll, Command::Presets, Command::Recordings})
+        for (int file : filesOf(command)) cases.emplace_back(command, file);
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(EachCommandEachFile, BackupStickPulled, ::testing::ValuesIn(pulledCases()),
                          [](const auto& info) {
                              return std::string(nameOf(std::get<0>(info.param))) + "_File" +
                                     std::to_string(std::get<1>(info.param) + 1);
