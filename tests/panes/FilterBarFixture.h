@@ -9,8 +9,7 @@
 
 #include "platform/Registry.h"
 #include "shell/frmMain.h"
-#include "support/FirstActivation.h"
-#include "support/TestPlatform.h"
+#include "support/StartedWindow.h"
 
 namespace qzn::test {
 
@@ -24,28 +23,12 @@ inline const QStringList kFixtureNames = {
     "SUPSET001.LPG", "SUSONG001.LMR", "tune.MP3",  "X.LPGX"};
 
 // The main window after a real start-up on the test doubles, to be driven by clicks.
-class FilterBarWindow : public ::testing::Test {
+class FilterBarWindow : public StartedWindow {
 protected:
-    TestPlatform tp;
-    std::unique_ptr<CodeModule> cm;
-    std::unique_ptr<frmMain> w;
-
-    void SetUp() override { tp.registerInstall(programFolder()); }
-
     // Starts the program, with a settings file holding `settings` when one is given.
     void start(const QByteArray& settings = {}) {
         if (!settings.isEmpty()) writeFile(documents() + "/QZN.ini", settings);
-        tp.environment.arguments = "+DEBUG";
-        cm = tp.makeCodeModule();
-        w = std::make_unique<frmMain>(*cm);
-        w->Form_Load();
-        ASSERT_TRUE(showAfterStartUp(*w));
-    }
-
-    QString programFolder() const { return tp.home() + "/program"; }
-    QString documents() const { return tp.environment.documents + "/Quorin File Manager"; }
-    QString traceLog() const {
-        return QString::fromLocal8Bit(readFile(programFolder() + "/QZN_ErrorLog.txt"));
+        startShown();
     }
 
     // The fixture names as files, beside a hidden file and a folder that no filter lists.

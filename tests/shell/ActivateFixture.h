@@ -9,7 +9,7 @@
 
 #include "platform/MessageBox.h"
 #include "shell/frmMain.h"
-#include "support/TestPlatform.h"
+#include "support/StartedWindow.h"
 
 namespace qzn::test {
 
@@ -21,27 +21,12 @@ inline const QString kFormatChangeText = QStringLiteral(
 
 // The main window after a real start-up in debug mode, so that the trace log tells which
 // routines ran and how often; activated as a desktop activates it.
-class LivingWindow : public ::testing::Test {
+class LivingWindow : public StartedWindow {
 protected:
-    TestPlatform tp;
-    std::unique_ptr<CodeModule> cm;
-    std::unique_ptr<frmMain> w;
-
-    void SetUp() override {
-        tp.registerInstall(programFolder());
-        tp.environment.arguments = "+DEBUG";
-    }
     void TearDown() override {
         EXPECT_TRUE(tp.messageBox.scriptUsedUp()) << "a scripted box was never shown";
     }
 
-    // A fresh start-up; a window of an earlier one goes first.
-    void load() {
-        w.reset();
-        cm = tp.makeCodeModule();
-        w = std::make_unique<frmMain>(*cm);
-        w->Form_Load();
-    }
     // Shows the window and waits until its activation has been handled.
     void showActive() {
         const int before = ran("frmMain.Form_Activate");
@@ -59,12 +44,8 @@ protected:
         showActive();
     }
 
-    QString programFolder() const { return tp.home() + "/program"; }
     QString settingsPath() const { return cm->DocumentsFolder + "/QZN.ini"; }
     QString settings() const { return QString::fromLocal8Bit(readFile(settingsPath())); }
-    QString traceLog() const {
-        return QString::fromLocal8Bit(readFile(programFolder() + "/QZN_ErrorLog.txt"));
-    }
     // How often a routine has been entered.
     int ran(const QString& routine) const {
         return int(traceLog().count(routine + QStringLiteral(" - ENTER")));

@@ -9,36 +9,22 @@
 #include "platform/FakeDriveSystem.h"
 #include "platform/Registry.h"
 #include "shell/frmMain.h"
-#include "support/FirstActivation.h"
-#include "support/TestPlatform.h"
+#include "support/StartedWindow.h"
 
 namespace qzn::test {
 namespace {
 
 // The main window after its start-up, reached only as a user reaches it: clicks on its
 // buttons and menu bar, and drives that come and go.
-class MainWindowWiring : public ::testing::Test {
+// The trace log is where a handler that changes nothing visible yet shows it ran.
+class MainWindowWiring : public StartedWindow {
 protected:
-    TestPlatform tp;
     FakeDriveSystem drives;
-    std::unique_ptr<CodeModule> cm;
-    std::unique_ptr<frmMain> w;
 
     void SetUp() override {
-        tp.registerInstall(programFolder());
+        StartedWindow::SetUp();
         tp.platform.drives = &drives;
-        // The trace log is where a handler that changes nothing visible yet shows it ran.
-        tp.environment.arguments = "+DEBUG";
-        cm = tp.makeCodeModule();
-        w = std::make_unique<frmMain>(*cm);
-        w->Form_Load();
-        ASSERT_TRUE(showAfterStartUp(*w));
-    }
-
-    QString programFolder() const { return tp.home() + "/program"; }
-    QString documents() const { return tp.environment.documents + "/Quorin File Manager"; }
-    QString traceLog() const {
-        return QString::fromLocal8Bit(readFile(programFolder() + "/QZN_ErrorLog.txt"));
+        startShown();
     }
 
     void clickMenuBar(QAction* item) {

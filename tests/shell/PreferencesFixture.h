@@ -16,8 +16,7 @@
 #include "shell/frmAbout.h"
 #include "shell/frmMain.h"
 #include "shell/frmPreferences.h"
-#include "support/FirstActivation.h"
-#include "support/TestPlatform.h"
+#include "support/StartedWindow.h"
 
 namespace qzn::test {
 
@@ -67,29 +66,14 @@ inline QByteArray settingsFile(const StoredSettings& s) {
 
 // The main window after a real start-up on the test doubles, with its Edit and Help menus
 // chosen as a user chooses them.
-class ShellDialogWindow : public ::testing::Test {
+class ShellDialogWindow : public StartedWindow {
 protected:
-    TestPlatform tp;
-    std::unique_ptr<CodeModule> cm;
-    std::unique_ptr<frmMain> w;
-
-    void SetUp() override { tp.registerInstall(programFolder()); }
-
     void start(const StoredSettings& settings = {}) {
         writeFile(iniPath(), settingsFile(settings));
-        tp.environment.arguments = "+DEBUG";
-        cm = tp.makeCodeModule();
-        w = std::make_unique<frmMain>(*cm);
-        w->Form_Load();
-        ASSERT_TRUE(showAfterStartUp(*w));
+        startShown();
     }
 
-    QString programFolder() const { return tp.home() + "/program"; }
-    QString documents() const { return tp.environment.documents + "/Quorin File Manager"; }
     QString iniPath() const { return documents() + "/QZN.ini"; }
-    QString traceLog() const {
-        return QString::fromLocal8Bit(readFile(programFolder() + "/QZN_ErrorLog.txt"));
-    }
     // The settings file without its time stamp, which every writing renews.
     QByteArray storedFile() const {
         QByteArray f = readFile(iniPath());

@@ -14,35 +14,26 @@
 #include "platform/FakeDriveSystem.h"
 #include "platform/Registry.h"
 #include "shell/frmMain.h"
-#include "support/FirstActivation.h"
-#include "support/TestPlatform.h"
+#include "support/StartedWindow.h"
 #include "thumbdrive/frmFormat.h"
 
 namespace qzn::test {
 
 // The main window after its start-up with an organ stick in E: that the last scan accepted,
 // reached as a user reaches it: the Rename USB Drive button and File > Format.
-class VolumeCommand : public ::testing::Test {
+class VolumeCommand : public StartedWindow {
 public:
-    TestPlatform tp;
-    std::unique_ptr<CodeModule> cm;
-    std::unique_ptr<frmMain> w;
+    // The drives' doubles and the window are reached from outside the fixture too.
+    using StartedWindow::cm;
+    using StartedWindow::tp;
+    using StartedWindow::w;
 
     void SetUp() override {
-        tp.registerInstall(programFolder());
-        // The trace log shows which routines ran.
-        tp.environment.arguments = "+DEBUG";
-        cm = tp.makeCodeModule();
-        w = std::make_unique<frmMain>(*cm);
-        w->Form_Load();
-        ASSERT_TRUE(showAfterStartUp(*w));
+        StartedWindow::SetUp();
+        startShown();
     }
 
-    QString programFolder() const { return tp.home() + "/program"; }
     QString stick() const { return tp.home() + "/stick"; }
-    QString traceLog() const {
-        return QString::fromLocal8Bit(readFile(programFolder() + "/QZN_ErrorLog.txt"));
-    }
     int scans() const { return int(traceLog().count("frmMain.ScanForUSBs - ENTER")); }
 
     // Puts `drive` in E: and records it as the scan records the drive it accepted.

@@ -11,8 +11,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Registry.h"
 #include "shell/frmMain.h"
-#include "support/FirstActivation.h"
-#include "support/TestPlatform.h"
+#include "support/StartedWindow.h"
 
 namespace qzn::test {
 
@@ -29,12 +28,9 @@ inline const QString kAppTitle = QStringLiteral("Quorin_File_Manager");
 
 // The main window after a real start-up on the test doubles, with thumbdrives that are
 // folders of the sandbox, plugged in and pulled out through the fake drive table.
-class ThumbdriveWindow : public ::testing::Test {
+class ThumbdriveWindow : public StartedWindow {
 protected:
-    TestPlatform tp;
     ChangeableDrives drives;
-    std::unique_ptr<CodeModule> cm;
-    std::unique_ptr<frmMain> w;
     // What the commands the scan starts were asked to do.
     int formatRuns = 0;
     std::function<void()> onFormat;
@@ -44,13 +40,9 @@ protected:
     QStringList entriesAtBackup;
 
     void SetUp() override {
-        tp.registerInstall(programFolder());
+        StartedWindow::SetUp();
         tp.platform.drives = &drives;
-        tp.environment.arguments = "+DEBUG";
-        cm = tp.makeCodeModule();
-        w = std::make_unique<frmMain>(*cm);
-        w->Form_Load();
-        ASSERT_TRUE(showAfterStartUp(*w));
+        startShown();
         w->formatCommand = [this] {
             ++formatRuns;
             if (onFormat) onFormat();
@@ -68,7 +60,6 @@ protected:
         EXPECT_TRUE(tp.messageBox.scriptUsedUp()) << "a scripted box was never shown";
     }
 
-    QString programFolder() const { return tp.home() + "/program"; }
     QString documents() const { return cm->DocumentsFolder; }
 
     // A stick folder in the sandbox holding `files` (paths below its root; a name ending in
