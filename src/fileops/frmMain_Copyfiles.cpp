@@ -67,6 +67,285 @@ QString closingNotice(const RunTally& t) {
     return lines.join(QStringLiteral("\r\r"));
 }
 
+// One run of the copy engine over the recorded names: the copies are staged, written out and
+// placed in batches, each failure with its own box; then the closing notices and the refresh.
+class CopyRun {
+public:
+    CopyRun(frmMain& w, Routine& r, FileSystem& fs, const QString& Direction,
+            const QString& sourceFolder, const QString& targetFolder)
+        : w_(w),
+          cm_(w.cm()),
+          r_(r),
+          fs_(fs),
+          Direction_(Direction),
+          naming_(namingOf(Direction)),
+          sourceFolder_(sourceFolder),
+          targetFolder_(targetFolder) {}
+
+    void run(const QStringList& names) {
+        // What an interrupted earlier run left in the target folder goes before this run
+        // writes there.
+        removeLeftoverCopyTemporaries(targetFolder_, fs_);
+        showProgress(names.size());
+        // The target folder is read once; each chosen name is added to it, and a name
+        // someone else took meanwhile is found by the placing, which never replaces.
+        entries_ = entriesOf(targetFolder_);
+        // A folder that can no longer be reached (a stick pulled out) ends the run with one
+        // notice instead of one error box for each file left.
+        r_.onError = [this](const RuntimeError& e) { return onError(e); };
+        openStaging(names.size());
+        copyAll(names);
+        // A stick pulled after the last copy was placed ends the run as one pulled during it.
+        if (!foldersReachable()) tally_.folderGone = true;
+        if (staged_) {
+            tally_.placed = staged_->placed();
+            tally_.beyondRange = staged_->beyondRange();
+        }
+        r_.onError = nullptr;
+        if (tally_.folderGone) noticeFolderGone();
+        updateStickButtons();
+        closingBoxes();
+        tidyUp();
+    }
+
+private:
+    enum class Phase { Staging, WritingOut, Placing };
+
+    bool foldersReachable() const {
+        return QFileInfo(sourceFolder_).isDir() && QFileInfo(targetFolder_).isDir();
+    }
+
+    void showProgress(qsizetype count) {
+        r_.step(QString(), [&] {
+            w_.pbarMain->setMaximum(static_cast<int>(count));
+            w_.pbarMain->setValue(0);
+            w_.pbarMain->setVisible(true);
+        });
+    }
+
+    ErrorAction onError(const RuntimeError&) {
+        if (foldersReachable()) {
+            if (phase_ == Phase::Staging) settleStaged();
+            if (!tally_.folderGone) return ErrorAction::Report;
+        }
+        tally_.folderGone = true;
+        return ErrorAction::Ignore;
+    }
+
+    // Without a naming for the direction nothing is staged and every file is passed over.
+    void openStaging(qsizetype count) {
+        if (!naming_) return;
+        const bool opened = r_.step(QString(), [&] {
+            staged_.emplace(targetFolder_, fs_, *naming_, cm_.NumberSeq, entries_, state_,
+                            [this](const QString& name) {
+                                const QString source = pathInFolder(sourceFolder_, name);
+                                return [this, source] {
+                                    return w_.CheckName(w_.GetPresetName(source));
+                                };
+                            });
+        });
+        if (!opened && !tally_.folderGone) tally_.failed = static_cast<int>(count);
+    }
+
+    void copyAll(const QStringList& names) {
+        try {
+            for (qsizetype i = 0; i < names.size() && !tally_.folderGone; ++i)
+                if (!copyOne(i, names[i])) break;
+            if (tally_.folderGone)
+                placeStagedQuietly();
+            else
+                settleStaged();
+        } catch (...) {
+            // Abort, or a failure with the error box turned off: the copies staged before the
+            // failing file are kept; after a failure to write out or place, those not yet
+            // placed are not.
+            if (phase_ == Phase::Staging)
+                placeStagedQuietly();
+            else
+                staged_->dropAll();
+            throw;
+        }
+    }
+
+    // Stages the copy of one file; false when the run ends here.
+    bool copyOne(qsizetype i, const QString& name) {
+        r_.step(QString(), [&] {
+            w_.sbarPanels[1]->setText(QStringLiteral("Copying file \"") + name + u'"');
+            w_.pbarMain->setValue(static_cast<int>(i + 1));
+            QCoreApplication::processEvents();
+        });
+        // The pump may have delivered the removal of the stick.
+        if (!foldersReachable()) {
+            tally_.folderGone = true;
+            return false;
+        }
+        if (!staged_) {
+            if (!naming_) ++tally_.passedOver;
+            return true;
+        }
+        if (*naming_ == CopyDirection::SameFolder && Direction_ == cm_.ActiveListName &&
+            !confirmDuplicate())
+            return false;
+        const CopyRunState before = state_;
+        const bool done = r_.step(QString(), [&] {
+            state_ = before;
+            showHourglass();
+            if (!staged_->stage(name, pathInFolder(sourceFolder_, name)).targetName)
+                ++tally_.passedOver;
+        });
+        if (!done && !tally_.folderGone) ++tally_.failed;
+        if (staged_->full()) placeStaged();
+        return true;
+    }
+
+    // The question before each duplicate in the folder itself; the copies before it are on
+    // the disk while it is open.
+    bool confirmDuplicate() {
+        settleStaged();
+        if (tally_.folderGone) return false;
+        const int answer = cm_.MsgBox(
+            QStringLiteral("Do you want to make a duplicate file in the \"") + targetFolder_ +
+                QStringLiteral("\" folder?"),
+            MsgStyleCode::YesNo | MsgStyleCode::Question, QStringLiteral("DUPLICATE FILE"));
+        return answer == MsgAnswerCode::Yes;
+    }
+
+    // Writes the staged copies out, places them and writes their names out, each failure
+    // with its own box. Data that may not be on the disk never gets a final name.
+    void placeStaged() {
+        if (!staged_ || staged_->empty()) return;
+        phase_ = Phase::WritingOut;
+        if (!r_.step(QString(), [&] { staged_->writeOut(); })) {
+            if (!tally_.folderGone) tally_.failed += static_cast<int>(staged_->size());
+            staged_->dropAll();
+        }
+        phase_ = Phase::Placing;
+        while (!staged_->empty() && !tally_.folderGone) {
+            if (!r_.step(QString(), [&] { staged_->placeOldest(); })) {
+                if (!tally_.folderGone) ++tally_.failed;
+                staged_->dropOldest();
+            }
+        }
+        staged_->dropAll();
+        phase_ = Phase::Staging;
+    }
+
+    // Before any box and at the end, the names placed are written out as well: a stick
+    // pulled while a box is open, or the end of the program on Abort, keeps every copy the
+    // user saw done.
+    void settleStaged() {
+        placeStaged();
+        if (!staged_ || tally_.folderGone || staged_->placed() == placedWrittenOut_) return;
+        phase_ = Phase::WritingOut;
+        if (r_.step(QString(), [&] { staged_->flush(); })) placedWrittenOut_ = staged_->placed();
+        phase_ = Phase::Staging;
+    }
+
+    // Once the run is stopped, the copies staged before the stop are still placed where they
+    // can be, without a box each, and written out.
+    void placeStagedQuietly() {
+        if (!staged_) return;
+        try {
+            if (!staged_->empty()) staged_->writeOut();
+            while (!staged_->empty()) {
+                try {
+                    staged_->placeOldest();
+                } catch (const RuntimeError&) {
+                    staged_->dropOldest();
+                }
+            }
+            if (staged_->placed() > 0) staged_->flush();
+        } catch (const RuntimeError&) {
+            staged_->dropAll();  // nothing more can be done for a folder that is gone
+        }
+    }
+
+    void noticeFolderGone() {
+        r_.step(QString(), [&] {
+            cm_.MsgBox(QStringLiteral("The copy stopped: the folder \"") +
+                           (QFileInfo(sourceFolder_).isDir() ? targetFolder_ : sourceFolder_) +
+                           QStringLiteral("\" can no longer be reached. The files already "
+                                          "copied stay."),
+                       MsgStyleCode::Exclamation, QStringLiteral("COPY STOPPED"));
+        });
+    }
+
+    // The stick may be gone by now: the removal's own handling clears what it showed, so the
+    // closing steps pass over it instead of reporting it.
+    QString stickRoot() const {
+        if (w_.UsbDriveLetter.isEmpty()) return QString();
+        const QString root =
+            cm_.platform().drives->rootOf(parseDriveText(w_.UsbDriveLetter.left(1)).letter);
+        return QFileInfo(root).isDir() ? root : QString();
+    }
+
+    void updateStickButtons() {
+        if (!tally_.folderGone && !stickRoot().isEmpty())
+            r_.step(QString(), [&] { w_.AnalyzeContent(w_.UsbDriveLetter); });
+        bool organFiles = false;
+        r_.step(QString(), [&] {
+            const QString root = stickRoot();
+            if (root.isEmpty()) return;
+            const QString folder = findOrganFolder(root);
+            organFiles =
+                !folder.isEmpty() &&
+                !listMatchingAny(folder, {QStringLiteral("*.?pg"), QStringLiteral("*.?mr")},
+                                 ListKind::PlainFiles)
+                     .isEmpty();
+        });
+        r_.step(QString(), [&] {
+            if (!organFiles)
+                w_.btnUSB_Docs[kAddPresetsButton]->setEnabled(false);
+            else
+                w_.btnSort->setEnabled(true);
+        });
+    }
+
+    void closingBoxes() {
+        if (state_.DuplicateCount > 0)
+            r_.step(QString(), [&] {
+                cm_.Ask(QStringLiteral("DUPLICATE FILES"), MsgStyleCode::Information,
+                        QStringLiteral("There are ") + QString::number(state_.DuplicateCount) +
+                            QStringLiteral(" duplicate files marked with (#)"));
+            });
+        const QString notice = closingNotice(tally_);
+        if (!notice.isEmpty())
+            r_.step(QString(), [&] {
+                cm_.MsgBox(notice, MsgStyleCode::Exclamation, QStringLiteral("COPY FILES"));
+            });
+    }
+
+    void tidyUp() {
+        r_.step(QString(), [&] { w_.ClipboardSource = 0; });
+        r_.step(QString(), [&] {
+            w_.pbarMain->setVisible(false);
+            w_.sbarPanels[1]->clear();
+            w_.sbarPanels[2]->clear();
+        });
+        // After the one notice of a folder that is gone, its list waits for the removal's own
+        // handling instead of raising an error box of its own.
+        w_.refreshViews(r_, tally_.folderGone);
+        r_.step(QString(), [&] { restoreDefaultPointer(); });
+    }
+
+    frmMain& w_;
+    CodeModule& cm_;
+    Routine& r_;
+    FileSystem& fs_;
+    const QString Direction_;
+    const std::optional<CopyDirection> naming_;
+    // Commands that the event pump lets run between two files may record a new copy; this
+    // run keeps the folders it started with.
+    const QString sourceFolder_;
+    const QString targetFolder_;
+    EntryNames entries_;
+    CopyRunState state_;
+    std::optional<StagedCopies> staged_;
+    Phase phase_ = Phase::Staging;
+    int placedWrittenOut_ = 0;
+    RunTally tally_;
+};
+
 }  // namespace
 
 void frmMain::Copyfiles(const QString& Direction) {
@@ -82,217 +361,12 @@ void frmMain::copyFileNames(const QString& Direction, const QStringList& names) 
     // Nothing recorded: nothing to copy and nothing to report.
     if (names.isEmpty()) return;
     FileSystem& fs = CopyFileSystem ? *CopyFileSystem : realFileSystem();
-    const std::optional<CopyDirection> naming = namingOf(Direction);
     BusyGuard busyGuard(cm_);
     DefaultPointerOnExit pointerGuard;
-    // Commands that the event pump lets run between two files may record a new copy; this
-    // run keeps the folders it started with.
     const QString sourceFolder = CopySourceFolder;
     const QString targetFolder = CopyTargetFolder;
-    RunTally tally;
-    CopyRunState state;
     runRoutine(cm_, QStringLiteral("frmMain.Copyfiles"), [&](Routine& r) {
-        // What an interrupted earlier run left in the target folder goes before this run
-        // writes there.
-        removeLeftoverCopyTemporaries(targetFolder, fs);
-        r.step(QString(), [&] {
-            pbarMain->setMaximum(static_cast<int>(names.size()));
-            pbarMain->setValue(0);
-            pbarMain->setVisible(true);
-        });
-        const auto foldersReachable = [&] {
-            return QFileInfo(sourceFolder).isDir() && QFileInfo(targetFolder).isDir();
-        };
-        // The target folder is read once; each chosen name is added to it, and a name
-        // someone else took meanwhile is found by the placing, which never replaces.
-        EntryNames entries = entriesOf(targetFolder);
-        std::optional<StagedCopies> staged;
-        enum class Phase { Staging, WritingOut, Placing } phase = Phase::Staging;
-        // Writes the staged copies out, places them and writes their names out, each failure
-        // with its own box. Data that may not be on the disk never gets a final name.
-        const auto placeStaged = [&] {
-            if (!staged || staged->empty()) return;
-            phase = Phase::WritingOut;
-            if (!r.step(QString(), [&] { staged->writeOut(); })) {
-                if (!tally.folderGone) tally.failed += static_cast<int>(staged->size());
-                staged->dropAll();
-            }
-            phase = Phase::Placing;
-            while (!staged->empty() && !tally.folderGone) {
-                if (!r.step(QString(), [&] { staged->placeOldest(); })) {
-                    if (!tally.folderGone) ++tally.failed;
-                    staged->dropOldest();
-                }
-            }
-            staged->dropAll();
-            phase = Phase::Staging;
-        };
-        int placedWrittenOut = 0;
-        // Before any box and at the end, the names placed are written out as well: a stick
-        // pulled while a box is open, or the end of the program on Abort, keeps every copy
-        // the user saw done.
-        const auto settleStaged = [&] {
-            placeStaged();
-            if (!staged || tally.folderGone || staged->placed() == placedWrittenOut) return;
-            phase = Phase::WritingOut;
-            if (r.step(QString(), [&] { staged->flush(); })) placedWrittenOut = staged->placed();
-            phase = Phase::Staging;
-        };
-        // Once the run is stopped, the copies staged before the stop are still placed where
-        // they can be, without a box each, and written out.
-        const auto placeStagedQuietly = [&] {
-            if (!staged) return;
-            try {
-                if (!staged->empty()) staged->writeOut();
-                while (!staged->empty()) {
-                    try {
-                        staged->placeOldest();
-                    } catch (const RuntimeError&) {
-                        staged->dropOldest();
-                    }
-                }
-                if (staged->placed() > 0) staged->flush();
-            } catch (const RuntimeError&) {
-                staged->dropAll();  // nothing more can be done for a folder that is gone
-            }
-        };
-        // A folder that can no longer be reached (a stick pulled out) ends the run with one
-        // notice instead of one error box for each file left.
-        r.onError = [&](const RuntimeError&) {
-            if (foldersReachable()) {
-                if (phase == Phase::Staging) settleStaged();
-                if (!tally.folderGone) return ErrorAction::Report;
-            }
-            tally.folderGone = true;
-            return ErrorAction::Ignore;
-        };
-        if (naming &&
-            !r.step(QString(),
-                    [&] {
-                        staged.emplace(targetFolder, fs, *naming, cm_.NumberSeq, entries, state,
-                                       [this, &sourceFolder](const QString& name) {
-                                           const QString source = pathInFolder(sourceFolder, name);
-                                           return [this, source] {
-                                               return CheckName(GetPresetName(source));
-                                           };
-                                       });
-                    }) &&
-            !tally.folderGone)
-            tally.failed = static_cast<int>(names.size());
-        try {
-            for (qsizetype i = 0; i < names.size() && !tally.folderGone; ++i) {
-                const QString& name = names[i];
-                r.step(QString(), [&] {
-                    sbarPanels[1]->setText(QStringLiteral("Copying file \"") + name + u'"');
-                    pbarMain->setValue(static_cast<int>(i + 1));
-                    QCoreApplication::processEvents();
-                });
-                // The pump may have delivered the removal of the stick.
-                if (!foldersReachable()) {
-                    tally.folderGone = true;
-                    break;
-                }
-                if (!staged) {
-                    if (!naming) ++tally.passedOver;
-                    continue;
-                }
-                if (*naming == CopyDirection::SameFolder && Direction == cm_.ActiveListName) {
-                    settleStaged();
-                    if (tally.folderGone) break;
-                    const int answer = cm_.MsgBox(
-                        QStringLiteral("Do you want to make a duplicate file in the \"") +
-                            targetFolder + QStringLiteral("\" folder?"),
-                        MsgStyleCode::YesNo | MsgStyleCode::Question,
-                        QStringLiteral("DUPLICATE FILE"));
-                    if (answer != MsgAnswerCode::Yes) break;
-                }
-                const CopyRunState before = state;
-                const bool done = r.step(QString(), [&] {
-                    state = before;
-                    showHourglass();
-                    if (!staged->stage(name, pathInFolder(sourceFolder, name)).targetName)
-                        ++tally.passedOver;
-                });
-                if (!done && !tally.folderGone) ++tally.failed;
-                if (staged->full()) placeStaged();
-            }
-            if (tally.folderGone)
-                placeStagedQuietly();
-            else
-                settleStaged();
-        } catch (...) {
-            // Abort, or a failure with the error box turned off: the copies staged before the
-            // failing file are kept; after a failure to write out or place, those not yet
-            // placed are not.
-            if (phase == Phase::Staging)
-                placeStagedQuietly();
-            else
-                staged->dropAll();
-            throw;
-        }
-        // A stick pulled after the last copy was placed ends the run as one pulled during it.
-        if (!foldersReachable()) tally.folderGone = true;
-        if (staged) {
-            tally.placed = staged->placed();
-            tally.beyondRange = staged->beyondRange();
-        }
-        r.onError = nullptr;
-        if (tally.folderGone)
-            r.step(QString(), [&] {
-                cm_.MsgBox(QStringLiteral("The copy stopped: the folder \"") +
-                               (QFileInfo(sourceFolder).isDir() ? targetFolder : sourceFolder) +
-                               QStringLiteral("\" can no longer be reached. The files already "
-                                              "copied stay."),
-                           MsgStyleCode::Exclamation, QStringLiteral("COPY STOPPED"));
-            });
-        // The stick may be gone by now: the removal's own handling clears what it showed, so
-        // the closing steps pass over it instead of reporting it.
-        const auto stickRoot = [&] {
-            if (UsbDriveLetter.isEmpty()) return QString();
-            const QString root =
-                cm_.platform().drives->rootOf(parseDriveText(UsbDriveLetter.left(1)).letter);
-            return QFileInfo(root).isDir() ? root : QString();
-        };
-        if (!tally.folderGone && !stickRoot().isEmpty())
-            r.step(QString(), [&] { AnalyzeContent(UsbDriveLetter); });
-        bool organFiles = false;
-        r.step(QString(), [&] {
-            const QString root = stickRoot();
-            if (root.isEmpty()) return;
-            const QString folder = findOrganFolder(root);
-            organFiles =
-                !folder.isEmpty() &&
-                !listMatchingAny(folder, {QStringLiteral("*.?pg"), QStringLiteral("*.?mr")},
-                                 ListKind::PlainFiles)
-                     .isEmpty();
-        });
-        r.step(QString(), [&] {
-            if (!organFiles)
-                btnUSB_Docs[kAddPresetsButton]->setEnabled(false);
-            else
-                btnSort->setEnabled(true);
-        });
-        if (state.DuplicateCount > 0)
-            r.step(QString(), [&] {
-                cm_.Ask(QStringLiteral("DUPLICATE FILES"), MsgStyleCode::Information,
-                        QStringLiteral("There are ") + QString::number(state.DuplicateCount) +
-                            QStringLiteral(" duplicate files marked with (#)"));
-            });
-        const QString notice = closingNotice(tally);
-        if (!notice.isEmpty())
-            r.step(QString(), [&] {
-                cm_.MsgBox(notice, MsgStyleCode::Exclamation, QStringLiteral("COPY FILES"));
-            });
-        r.step(QString(), [&] { ClipboardSource = 0; });
-        r.step(QString(), [&] {
-            pbarMain->setVisible(false);
-            sbarPanels[1]->clear();
-            sbarPanels[2]->clear();
-        });
-        // After the one notice of a folder that is gone, its list waits for the removal's own
-        // handling instead of raising an error box of its own.
-        refreshViews(r, tally.folderGone);
-        r.step(QString(), [&] { restoreDefaultPointer(); });
+        CopyRun(*this, r, fs, Direction, sourceFolder, targetFolder).run(names);
     });
 }
 
