@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "fileops/SortCopyRemoval.h"
 #include "platform/RuntimeError.h"
 #include "platform/SafeFileOps.h"
 
@@ -241,15 +242,16 @@ bool SortRun::syncStick(const QString& point) {
 
 bool SortRun::removeWorkFolder() {
     removeLeftoverCopyTemporaries(workFolder_, fs_);
+    // The journal goes only after every copy: a run ended in between is offered again, and
+    // finding every file under its new name, only clears the rest.
+    SortCopyRemoval copies(fs_);
     for (const SortRow& row : journal_.rows) {
-        if (!hooks_.step(QStringLiteral("Remove the safety copy ") + workPath(row.workName), [&] {
-                if (fs_.unlinkAt(AT_FDCWD, QFile::encodeName(workPath(row.workName)).constData(),
-                                 0) != 0 &&
-                    errno != ENOENT)
-                    throw RuntimeError::fromErrno(errno, true);
-            }))
+        if (!hooks_.step(QStringLiteral("Remove the safety copy ") + workPath(row.workName),
+                         [&] { copies.remove(workPath(row.workName)); }))
             return false;
+        reached(QStringLiteral("copy removed ") + row.oldName);
     }
+    copies.release();
     if (QFile::exists(journalPath()) && !hooks_.step(QStringLiteral("Remove the sort journal"),
                                                      [&] { removeEntry(fs_, journalPath(), 0); }))
         return false;
