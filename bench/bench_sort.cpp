@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "BenchHarness.h"
+#include "fileops/SortCopyRemoval.h"
 #include "fileops/SortJournal.h"
 #include "fileops/SortPlan.h"
 #include "fileops/SortRun.h"
@@ -55,6 +56,12 @@ void addToPhase(const QString& phase, Clock::duration took) {
             return;
         }
     phases.emplace_back(phase, seconds);
+}
+
+double freedSeconds() {
+    for (const auto& [name, total] : phases)
+        if (name.startsWith(u'(')) return total;
+    return 0;
 }
 
 // A point the run passes names its phase, followed by a file's name where it is one file's.
@@ -136,6 +143,9 @@ void sortStick() {
     if (!sortRun.begin() || sortRun.complete() != SortRun::Outcome::Completed)
         std::fprintf(stderr, "the sort did not complete\n");
     endPhase(QStringLiteral("work folder removed"));
+    // Not the run's own time: the copies' data is let go while the program goes on.
+    SortCopyRemoval::waitForFreedCopies();
+    endPhase(QStringLiteral("(after the run) copies' data freed"));
 }
 
 void CpAndSync(benchmark::State& state) {
@@ -145,7 +155,19 @@ void CpAndSync(benchmark::State& state) {
 
 void Sort(benchmark::State& state) {
     phases.clear();
-    sortSeconds = bench::timeRuns(state, freshFolders, sortStick);
+    double total = 0;
+    for (auto _ : state) {
+        freshFolders();
+        const Clock::time_point start = Clock::now();
+        const double before = freedSeconds();
+        sortStick();
+        // The run ends with the work folder gone; the freeing of its data goes on without it.
+        const double took =
+            std::chrono::duration<double>(Clock::now() - start).count() - (freedSeconds() - before);
+        state.SetIterationTime(took);
+        total += took;
+    }
+    sortSeconds = total / double(state.iterations());
 }
 
 }  // namespace

@@ -8,30 +8,36 @@
 
 namespace qzn {
 
-// Removes the safety copies of a sort so that their data goes back to the disk many at a
-// time. A disk that discards freed blocks as they are freed makes each removal wait for the
-// device, one file after another; here each copy is held open while its name is removed,
-// and the held copies are then let go from several threads at once, so the waits overlap.
-// Every file-system call goes through `fs` on the calling thread; the other threads only
-// close descriptors.
+// Removes a sort's safety copies. A disk that discards freed blocks as they are freed makes
+// each removal wait for the device, one file after another, for longer than the copies took
+// to make. So each copy is held open while its name is removed; when the removal ends (the
+// work folder gone) the held copies go to threads of the program's own, which let go of
+// them side by side while the program goes on. Only the freeing of space no name reaches any
+// more is left to those threads; every file-system call goes through `fs` on the caller's
+// thread. A program ended before leaves the freeing to the system.
 class SortCopyRemoval {
 public:
-    explicit SortCopyRemoval(FileSystem& fs) : fs_(fs) {}
-    // Lets go of every copy still held.
-    ~SortCopyRemoval() { release(); }
+    explicit SortCopyRemoval(FileSystem& fs);
+    // Hands every copy still held to the threads that let go of them.
+    ~SortCopyRemoval();
     SortCopyRemoval(const SortCopyRemoval&) = delete;
     SortCopyRemoval& operator=(const SortCopyRemoval&) = delete;
 
-    // Removes the entry `path`; an entry already gone counts as removed. A removal that
-    // fails throws RuntimeError. A copy that cannot be held open is removed all the same,
-    // its data then freed at once.
+    // Removes the entry `path`; an entry already gone counts as removed. A removal that fails
+    // throws RuntimeError. A copy that cannot be held open is removed all the same, its data
+    // then freed before this returns.
     void remove(const QString& path);
-    // Lets go of every copy held so far and waits until their data is freed.
-    void release();
+
+    // Waits until the data of every copy handed over so far has been freed.
+    static void waitForFreedCopies();
 
 private:
+    void handOver();
+
     FileSystem& fs_;
     std::vector<Fd> held_;
+    // Copies held at once at most: half the descriptors the program may open.
+    size_t mostHeld_;
 };
 
 }  // namespace qzn

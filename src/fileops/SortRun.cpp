@@ -243,7 +243,8 @@ bool SortRun::syncStick(const QString& point) {
 bool SortRun::removeWorkFolder() {
     removeLeftoverCopyTemporaries(workFolder_, fs_);
     // The journal goes only after every copy: a run ended in between is offered again, and
-    // finding every file under its new name, only clears the rest.
+    // finding every file under its new name, only clears the rest. The copies' data is let go
+    // once the folder is gone, so that the run's own removals do not wait behind it.
     SortCopyRemoval copies(fs_);
     for (const SortRow& row : journal_.rows) {
         if (!hooks_.step(QStringLiteral("Remove the safety copy ") + workPath(row.workName),
@@ -251,7 +252,6 @@ bool SortRun::removeWorkFolder() {
             return false;
         reached(QStringLiteral("copy removed ") + row.oldName);
     }
-    copies.release();
     if (QFile::exists(journalPath()) && !hooks_.step(QStringLiteral("Remove the sort journal"),
                                                      [&] { removeEntry(fs_, journalPath(), 0); }))
         return false;
