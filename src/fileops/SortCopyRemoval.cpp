@@ -101,10 +101,10 @@ SortCopyRemoval::SortCopyRemoval(FileSystem& fs) : fs_(fs), mostHeld_(halfTheDes
 
 SortCopyRemoval::~SortCopyRemoval() { handOver(); }
 
-void SortCopyRemoval::remove(const QString& path) {
+void SortCopyRemoval::remove(const QString& path, int flags) {
     const QByteArray native = QFile::encodeName(path);
     Fd held(fs_.openAt(AT_FDCWD, native.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
-    if (fs_.unlinkAt(AT_FDCWD, native.constData(), 0) != 0 && errno != ENOENT)
+    if (fs_.unlinkAt(AT_FDCWD, native.constData(), flags) != 0 && errno != ENOENT)
         throw RuntimeError::fromErrno(errno, true);
     if (!held.valid()) return;
     held_.push_back(std::move(held));
