@@ -7,21 +7,13 @@
 #include <utility>
 #include <vector>
 
+#include "fileops/SortCopyRemoval.h"
 #include "platform/RuntimeError.h"
 #include "platform/SafeFileOps.h"
 
 namespace qzn {
 
-namespace {
-
 using sortplan::SortRow;
-
-void removeEntry(FileSystem& fs, const QString& path, int flags) {
-    if (fs.unlinkAt(AT_FDCWD, QFile::encodeName(path).constData(), flags) != 0)
-        throw RuntimeError::fromErrno(errno, true);
-}
-
-}  // namespace
 
 SortRun::SortRun(SortJournal& journal, QString workFolder, FileSystem& fs, Hooks hooks)
     : journal_(journal), workFolder_(std::move(workFolder)), fs_(fs), hooks_(std::move(hooks)) {}
@@ -241,20 +233,22 @@ bool SortRun::syncStick(const QString& point) {
 
 bool SortRun::removeWorkFolder() {
     removeLeftoverCopyTemporaries(workFolder_, fs_);
+    // The journal goes only after every copy: a run ended in between is offered again, and
+    // finding every file under its new name, only clears the rest. The copies' data is let go
+    // once the folder is gone, and so is the space of the journal and the folder: the run
+    // waits for none of it.
+    SortCopyRemoval copies(fs_);
     for (const SortRow& row : journal_.rows) {
-        if (!hooks_.step(QStringLiteral("Remove the safety copy ") + workPath(row.workName), [&] {
-                if (fs_.unlinkAt(AT_FDCWD, QFile::encodeName(workPath(row.workName)).constData(),
-                                 0) != 0 &&
-                    errno != ENOENT)
-                    throw RuntimeError::fromErrno(errno, true);
-            }))
+        if (!hooks_.step(QStringLiteral("Remove the safety copy ") + workPath(row.workName),
+                         [&] { copies.remove(workPath(row.workName)); }))
             return false;
+        reached(QStringLiteral("copy removed ") + row.oldName);
     }
     if (QFile::exists(journalPath()) && !hooks_.step(QStringLiteral("Remove the sort journal"),
-                                                     [&] { removeEntry(fs_, journalPath(), 0); }))
+                                                     [&] { copies.remove(journalPath()); }))
         return false;
     return hooks_.step(QStringLiteral("Remove the work folder ") + workFolder_,
-                       [&] { removeEntry(fs_, workFolder_, AT_REMOVEDIR); });
+                       [&] { copies.remove(workFolder_, AT_REMOVEDIR); });
 }
 
 }  // namespace qzn

@@ -201,7 +201,10 @@ TEST_F(SortFaultMatrix, AStickPulledAtAnyPointStopsWithOneNoticeAndIsSettledLate
     answerByKind();
     w->btnSort->click();
     atPoint = nullptr;
-    points.removeAll("synced");
+    // Once the stick is written out the run no longer needs it: only the work folder is
+    // cleared.
+    points = points.mid(0, points.indexOf("synced"));
+    ASSERT_FALSE(points.isEmpty());
     const QString pulled = tp.home() + "/pulled";
     for (const QString& pullAt : points) {
         for (int earlierAnswer : {MsgAnswerCode::Yes, MsgAnswerCode::No}) {
