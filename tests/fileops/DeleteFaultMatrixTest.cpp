@@ -13,16 +13,19 @@ namespace {
 
 using Op = FaultyFileSystem::Op;
 
-// The calls of a move into the own bin that can fail under it. The bin's file system is
-// written out once for the copies' data and once for their names, and the stick's once at
-// the end, each for the whole run.
+// The calls of a move into the own bin that can fail under it. The bin's file system and
+// folder are written out once for the copies' data, when the bin's names are read as well, and
+// once for their names, and the stick's once at the end, each for the whole run.
 enum class Call {
     SourceOpen,
     TemporaryCreate,
     Write,
     DataWriteOut,
+    DataFolderFlush,
+    BinNamesRead,
     Placement,
     NameWriteOut,
+    NameFolderFlush,
     SourceRemoval,
     StickWriteOut
 };
@@ -37,10 +40,16 @@ const char* nameOf(Call c) {
             return "Write";
         case Call::DataWriteOut:
             return "DataWriteOut";
+        case Call::DataFolderFlush:
+            return "DataFolderFlush";
+        case Call::BinNamesRead:
+            return "BinNamesRead";
         case Call::Placement:
             return "Placement";
         case Call::NameWriteOut:
             return "NameWriteOut";
+        case Call::NameFolderFlush:
+            return "NameFolderFlush";
         case Call::SourceRemoval:
             return "SourceRemoval";
         case Call::StickWriteOut:
@@ -50,11 +59,24 @@ const char* nameOf(Call c) {
 }
 
 bool forTheWholeRun(Call c) {
-    return c == Call::DataWriteOut || c == Call::NameWriteOut || c == Call::StickWriteOut;
+    return c == Call::DataWriteOut || c == Call::DataFolderFlush || c == Call::BinNamesRead ||
+           c == Call::NameWriteOut || c == Call::NameFolderFlush || c == Call::StickWriteOut;
+}
+
+// Passed over, a failure of these keeps every file on the stick.
+bool keepsEveryFile(Call c) {
+    return c == Call::DataWriteOut || c == Call::DataFolderFlush || c == Call::BinNamesRead ||
+           c == Call::NameWriteOut || c == Call::NameFolderFlush;
+}
+
+// The copies were placed in the bin before these failed, and stay there.
+bool leavesCopiesInTheBin(Call c) {
+    return c == Call::NameWriteOut || c == Call::NameFolderFlush || c == Call::SourceRemoval;
 }
 
 // Fails the chosen call once: a file's own calls once that file's source is opened, the
-// placement and removal by the file's name, the write-outs by their order.
+// placement and removal by the file's name, the write-outs by their order, the folder's
+// flush and names by the write-out they follow.
 class ArmedFileSystem : public FaultyFileSystem {
 public:
     QByteArray fileName;
@@ -91,6 +113,18 @@ public:
     int syncFileSystem(int fd) override {
         if (onWriteOut) onWriteOut(calls(Op::SyncFileSystem) + 1);
         return FaultyFileSystem::syncFileSystem(fd);
+    }
+    int fsync(int fd) override {
+        const int writeOuts = calls(Op::SyncFileSystem);
+        if (done_ == 0 && ((call == Call::DataFolderFlush && writeOuts == 1) ||
+                           (call == Call::NameFolderFlush && writeOuts == 2)))
+            return fail();
+        return FaultyFileSystem::fsync(fd);
+    }
+    int listFolder(int folder, QList<QByteArray>& names) override {
+        if (call == Call::BinNamesRead && done_ == 0 && calls(Op::SyncFileSystem) >= 1)
+            return fail();
+        return FaultyFileSystem::listFolder(folder, names);
     }
 
 private:
@@ -132,8 +166,9 @@ void PrintTo(const MatrixCase& c, std::ostream* os) { *os << caseName(c); }
 std::vector<MatrixCase> allCases() {
     std::vector<MatrixCase> cases;
     for (Call call :
-         {Call::SourceOpen, Call::TemporaryCreate, Call::Write, Call::DataWriteOut, Call::Placement,
-          Call::NameWriteOut, Call::SourceRemoval, Call::StickWriteOut})
+         {Call::SourceOpen, Call::TemporaryCreate, Call::Write, Call::DataWriteOut,
+          Call::DataFolderFlush, Call::BinNamesRead, Call::Placement, Call::NameWriteOut,
+          Call::NameFolderFlush, Call::SourceRemoval, Call::StickWriteOut})
         for (int file = 0; file < (forTheWholeRun(call) ? 1 : 3); ++file)
             for (int answer : {MsgAnswerCode::Retry, MsgAnswerCode::Ignore, MsgAnswerCode::Abort})
                 for (Mode mode : {Mode::Debug, Mode::Shipped})
@@ -202,7 +237,7 @@ TEST_P(DeleteFaultMatrix, EveryFileStaysOnTheStickOrInTheBinAndOnlyMovedOnesLeav
     });
     QStringList kept;
     if (c.answer == MsgAnswerCode::Ignore) {
-        if (c.call == Call::DataWriteOut || c.call == Call::NameWriteOut)
+        if (keepsEveryFile(c.call))
             kept = kNames;
         else if (c.call != Call::StickWriteOut)
             kept = {kNames[c.file]};
@@ -224,7 +259,7 @@ TEST_P(DeleteFaultMatrix, EveryFileStaysOnTheStickOrInTheBinAndOnlyMovedOnesLeav
     EXPECT_EQ(leftOnStick(usbFolder), kept);
     // A copy placed before its removal failed stays in the bin beside its original.
     QStringList expectedBin = kNames;
-    if (c.call != Call::NameWriteOut && c.call != Call::SourceRemoval)
+    if (!leavesCopiesInTheBin(c.call))
         for (const QString& n : kept) expectedBin.removeAll(n);
     EXPECT_EQ(inTheBin(), expectedBin);
     for (const QString& n : expectedBin)
