@@ -61,7 +61,6 @@ public:
     // Every planned failure that has happened: the ones of failNth and of failOwn.
     int failuresDone() const { return nthFailuresDone() + ownFailures_; }
     int ownFailures() const { return ownFailures_; }
-    bool armed() const { return armed_; }
     // The next call of kind `op` fails with `errnoValue`.
     void failNext(Op op, int errnoValue = EIO) { failNth(op, calls(op) + 1, errnoValue); }
 
