@@ -7,9 +7,9 @@
 #include <QFile>
 #include <QSet>
 #include <cerrno>
-#include <deque>
 #include <optional>
 
+#include "platform/CopyBatch.h"
 #include "platform/RuntimeError.h"
 #include "platform/SafeFileOps.h"
 
@@ -43,99 +43,6 @@ void removeCopiedSource(const QString& source, const QString& copy, FileSystem& 
     if (fs.unlinkAt(AT_FDCWD, QFile::encodeName(source).constData(), 0) != 0)
         throw RuntimeError::fromErrno(errno);
 }
-
-// Copies into the bin whose data reaches the disk together: each copy's data goes to a
-// temporary without a flush of its own, the bin's file system is written out once for all of
-// them, and only then is each given its name. The bin's names are read once by the caller,
-// so a thousand copies do not read the growing folder a thousand times.
-class BinBatch {
-public:
-    static constexpr qint64 kMostBytesStaged = 64LL * 1024 * 1024;
-
-    BinBatch(const QString& folder, FileSystem& fs)
-        : fs_(fs),
-          folder_(fs.openAt(AT_FDCWD, QFile::encodeName(folder).constData(),
-                            O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
-        if (!folder_.valid()) throw RuntimeError::fromErrno(errno, true);
-    }
-    ~BinBatch() { dropAll(); }
-    BinBatch(const BinBatch&) = delete;
-    BinBatch& operator=(const BinBatch&) = delete;
-
-    void stage(const QString& source) {
-        Staged s{source, QByteArray(), 0};
-        copy(s);
-        stagedBytes_ += s.bytes;
-        staged_.push_back(std::move(s));
-        writtenOut_ = false;
-    }
-    bool full() const { return stagedBytes_ >= kMostBytesStaged; }
-
-    // The kernel reports a failed write-out once and forgets what it could not write, so a
-    // failure removes the staged data; the next write-out copies it again.
-    void writeOut() {
-        for (Staged& s : staged_)
-            if (s.temporary.isEmpty()) copy(s);
-        if (fs_.syncFileSystem(folder_.get()) != 0 || fs_.fsync(folder_.get()) != 0) {
-            const int e = errno;
-            discardData();
-            throw RuntimeError::fromErrno(e);
-        }
-        writtenOut_ = true;
-    }
-    // Writes the names placed out, through the bin's own descriptor.
-    void flush() {
-        if (fs_.syncFileSystem(folder_.get()) != 0) throw RuntimeError::fromErrno(errno);
-    }
-    // Names the oldest copy `name`, never replacing an entry: a taken name fails with "File
-    // already exists" and leaves the copy staged.
-    void placeFirst(const QString& name) {
-        if (!writtenOut_) writeOut();
-        detail::requireValidName(name);
-        if (const int e = detail::placeNoReplace(folder_.get(), staged_.front().temporary,
-                                                 folder_.get(), QFile::encodeName(name),
-                                                 detail::Placement::NoReplaceRename, fs_))
-            throw RuntimeError::fromErrno(e);
-        stagedBytes_ -= staged_.front().bytes;
-        staged_.pop_front();
-    }
-    void dropFirst() {
-        remove(staged_.front());
-        stagedBytes_ -= staged_.front().bytes;
-        staged_.pop_front();
-    }
-    void dropAll() {
-        while (!staged_.empty()) dropFirst();
-    }
-
-private:
-    struct Staged {
-        QString source;
-        QByteArray temporary;  // empty while discarded
-        qint64 bytes;
-    };
-    void copy(Staged& s) {
-        const UserFile file = openUserFileForRead(s.source, NonPlainFile::Refuse, fs_);
-        s.temporary =
-            detail::writeCopyTemporary(file.fd.get(), folder_.get(), detail::DataFlush::Later, fs_);
-        s.bytes = file.size;
-    }
-    void remove(Staged& s) {
-        // A temporary that cannot be removed now goes at the next move into the bin.
-        if (!s.temporary.isEmpty()) fs_.unlinkAt(folder_.get(), s.temporary.constData(), 0);
-        s.temporary.clear();
-    }
-    void discardData() {
-        for (Staged& s : staged_) remove(s);
-        writtenOut_ = false;
-    }
-
-    FileSystem& fs_;
-    Fd folder_;
-    std::deque<Staged> staged_;
-    qint64 stagedBytes_ = 0;
-    bool writtenOut_ = false;
-};
 
 // One move's run: the batch of copies waiting for their write-out, then for their names,
 // then for the removal of their sources.
@@ -265,7 +172,7 @@ private:
     QString bin_;
     const BinMoveHooks& hooks_;
     FileSystem& fs_;
-    std::optional<BinBatch> batch_;
+    std::optional<CopyBatch> batch_;
     QStringList staged_;
     QSet<QString> taken_;  // case-folded
     QStringList removedFrom_;

@@ -1,17 +1,16 @@
-#include <fcntl.h>
-
 #include <cerrno>
 #include <ostream>
 
 #include "fileops/BackupRowFixture.h"
 #include "platform/MessageBox.h"
-#include "platform/SafeFileOps.h"
-#include "support/FaultyFileSystem.h"
+#include "support/FaultMatrix.h"
 
 namespace qzn::test {
 namespace {
 
 using Op = FaultyFileSystem::Op;
+using matrix::Answering;
+using matrix::CopyCall;
 
 // The calls of one file's copy that can fail, and the folder steps of the commands.
 enum class Call { SourceOpen, TemporaryCreate, Write, WriteOut, Placement, MakeFolder, Swap };
@@ -38,65 +37,47 @@ const char* nameOf(Call c) {
 
 // Fails one call of the chosen kind: a file's own calls once its source is opened, the
 // placing of its final name, the making of a folder, or the swap of the new backup.
-class ArmedFileSystem : public FaultyFileSystem {
+class ArmedFileSystem : public matrix::ArmedFileSystem {
 public:
-    QByteArray sourceSuffix;
-    QByteArray finalName;
-    Call call = Call::Write;
-    // Runs when the chosen source is opened, instead of failing a call.
-    std::function<void()> atSourceOpen;
-    int failuresDone() const { return nthFailuresDone() + own_; }
+    Call folderCall = Call::Write;  // MakeFolder or Swap: a step of the whole command
 
     int renameNoReplace(int fromFolder, const char* from, int toFolder, const char* to) override {
-        const QByteArray target(to);
-        if (!own_ && ((call == Call::Placement && target == finalName) ||
-                      (call == Call::Swap && target.endsWith("ORGAN1 - 1A2B3C4D")))) {
-            ++own_;
-            errno = EIO;
-            return -1;
-        }
-        return FaultyFileSystem::renameNoReplace(fromFolder, from, toFolder, to);
+        if (folderCall == Call::Swap && !ownFailures() &&
+            QByteArray(to).endsWith("ORGAN1 - 1A2B3C4D"))
+            return failOwn();
+        return matrix::ArmedFileSystem::renameNoReplace(fromFolder, from, toFolder, to);
     }
     int mkdirAt(int folder, const char* path, mode_t mode) override {
-        if (call == Call::MakeFolder && !own_) {
-            ++own_;
-            errno = EACCES;
-            return -1;
-        }
-        return FaultyFileSystem::mkdirAt(folder, path, mode);
+        if (folderCall == Call::MakeFolder && !ownFailures()) return failOwn(EACCES);
+        return matrix::ArmedFileSystem::mkdirAt(folder, path, mode);
     }
-    int openAt(int folder, const char* path, int flags, mode_t mode) override {
-        if (!armed_ && !(flags & O_CREAT) && !sourceSuffix.isEmpty() &&
-            QByteArray(path).endsWith(sourceSuffix)) {
-            armed_ = true;
-            if (atSourceOpen) {
-                atSourceOpen();
-                errno = ENODEV;
-                return -1;
-            }
-            arm();
-        }
-        if (armed_ && call == Call::TemporaryCreate && (flags & O_CREAT) && !own_) {
-            ++own_;
-            errno = EIO;
-            return -1;
-        }
-        return FaultyFileSystem::openAt(folder, path, flags, mode);
-    }
-
-private:
-    void next(Op op) { failNth(op, calls(op) + 1, EIO); }
-    void arm() {
-        if (call == Call::SourceOpen) next(Op::Open);
-        if (call == Call::Write) next(Op::Write);
-        if (call == Call::WriteOut) next(Op::SyncFileSystem);
-    }
-    bool armed_ = false;
-    int own_ = 0;
 };
 
+void armFor(ArmedFileSystem& fs, Call call) {
+    switch (call) {
+        case Call::SourceOpen:
+            fs.call = CopyCall::SourceOpen;
+            break;
+        case Call::TemporaryCreate:
+            fs.call = CopyCall::TemporaryCreate;
+            break;
+        case Call::Write:
+            fs.call = CopyCall::Write;
+            break;
+        case Call::WriteOut:
+            fs.call = CopyCall::WriteOut;
+            break;
+        case Call::Placement:
+            fs.call = CopyCall::Placement;
+            break;
+        case Call::MakeFolder:
+        case Call::Swap:
+            fs.folderCall = call;
+            break;
+    }
+}
+
 enum class Command { Update = 0, AddAll = 2, Presets = 3, Recordings = 4 };
-enum class Mode { Debug, Shipped };
 
 const char* nameOf(Command c) {
     switch (c) {
@@ -131,17 +112,12 @@ struct MatrixCase {
     Command command;
     Call call;
     int file;
-    int answer;
-    Mode mode;
+    Answering answering;
 };
 
 std::string caseName(const MatrixCase& c) {
-    const char* answer = c.answer == MsgAnswerCode::Retry    ? "Retry"
-                         : c.answer == MsgAnswerCode::Ignore ? "Ignore"
-                                                             : "Abort";
     return std::string(nameOf(c.command)) + "_" + nameOf(c.call) + "_File" +
-           std::to_string(c.file + 1) + "_" + answer +
-           (c.mode == Mode::Debug ? "_Debug" : "_Shipped");
+           std::to_string(c.file + 1) + "_" + c.answering.name();
 }
 void PrintTo(const MatrixCase& c, std::ostream* os) { *os << caseName(c); }
 
@@ -160,10 +136,8 @@ std::vector<MatrixCase> allCases() {
             // The write-out and the folder steps are one call for the whole run.
             if (call == Call::WriteOut || folderCall) files = {files.front()};
             for (int file : files)
-                for (int answer :
-                     {MsgAnswerCode::Retry, MsgAnswerCode::Ignore, MsgAnswerCode::Abort})
-                    for (Mode mode : {Mode::Debug, Mode::Shipped})
-                        cases.push_back({command, call, file, answer, mode});
+                for (const Answering& answering : matrix::everyAnswering())
+                    cases.push_back({command, call, file, answering});
         }
     return cases;
 }
@@ -178,7 +152,7 @@ protected:
         fs.failAlways(Op::CopyRange, EXDEV);
         fs.failedWriteOutLosesData = true;
         w->CopyFileSystem = &fs;
-        cm->DebugMode = GetParam().mode == Mode::Debug;
+        cm->DebugMode = GetParam().answering.debug();
         stick = {{"APSET001.LPG", organBytes("A", "Bass")},
                  {"SUPSET02.LPG", organBytes("S", "Pad", QByteArray(300000, 'p'))},
                  {"SUSONG01.LMR", organBytes("S", "Song")}};
@@ -197,9 +171,10 @@ protected:
 
 TEST_P(BackupFaultMatrix, EveryFileStaysWholeOnTheStickOrInTheBackup) {
     const MatrixCase& c = GetParam();
+    const int answer = c.answering.answer;
     fs.sourceSuffix = "/" + kStickNames[c.file].toLatin1();
     fs.finalName = finalNameOf(c.command, c.file).toLatin1();
-    fs.call = c.call;
+    armFor(fs, c.call);
     const QString target = targetOf(c.command);
     const auto targetBefore = stateOf(target);
     const auto stickBefore = stateOf(organFolder);
@@ -211,13 +186,13 @@ TEST_P(BackupFaultMatrix, EveryFileStaysWholeOnTheStickOrInTheBackup) {
     QMap<QString, QByteArray> atTheBox;
     tp.messageBox.answer([&] {
         atTheBox = stateOf(target);
-        return c.answer;
+        return answer;
     });
-    if (c.answer == MsgAnswerCode::Ignore) tp.messageBox.answer(Ok);
+    if (answer == MsgAnswerCode::Ignore) tp.messageBox.answer(Ok);
     clickRow(static_cast<int>(c.command));
 
     EXPECT_EQ(fs.failuresDone(), 1);
-    EXPECT_EQ(tp.process.ended, c.mode == Mode::Shipped && c.answer == MsgAnswerCode::Abort);
+    EXPECT_EQ(tp.process.ended, c.answering.endsProgram());
     EXPECT_TRUE(tp.messageBox.scriptUsedUp());
     EXPECT_FALSE(cm->busy());
     // Nothing is ever written to the stick.
@@ -225,17 +200,16 @@ TEST_P(BackupFaultMatrix, EveryFileStaysWholeOnTheStickOrInTheBackup) {
     // No staging or retired folder and no copy temporary is left behind.
     const bool backupMade = c.command == Command::Update ||
                             (c.command == Command::AddAll &&
-                             (c.call != Call::MakeFolder || c.answer == MsgAnswerCode::Retry));
+                             (c.call != Call::MakeFolder || answer == MsgAnswerCode::Retry));
     EXPECT_EQ(namesIn(documents()).filter("ORGAN1"),
               backupMade ? QStringList{"ORGAN1 - 1A2B3C4D"} : QStringList{});
-    for (const QString& name : namesIn(target))
-        EXPECT_FALSE(isCopyTemporaryName(name)) << name.toStdString();
+    EXPECT_EQ(matrix::copyTemporariesIn(target), QStringList{});
 
     if (c.command == Command::Update) {
         // The old backup stands until every copy is made; then the new one replaces it and
         // the old files are in the trash.
         EXPECT_EQ(atTheBox, targetBefore);
-        if (c.answer == MsgAnswerCode::Retry) {
+        if (answer == MsgAnswerCode::Retry) {
             QMap<QString, QByteArray> fresh;
             for (int i : filesOf(c.command))
                 fresh.insert(finalNameOf(c.command, i), stick[kStickNames[i]]);
@@ -250,14 +224,13 @@ TEST_P(BackupFaultMatrix, EveryFileStaysWholeOnTheStickOrInTheBackup) {
     }
     // The other commands keep every whole copy made, under its final name.
     QMap<QString, QByteArray> expected = targetBefore;
-    const bool folderFailed = c.call == Call::MakeFolder && c.answer != MsgAnswerCode::Retry;
+    const bool folderFailed = c.call == Call::MakeFolder && answer != MsgAnswerCode::Retry;
     for (int i : filesOf(c.command)) {
         bool kept = !folderFailed;
-        if (c.answer == MsgAnswerCode::Ignore)
-            kept = kept && i != c.file && c.call != Call::WriteOut;
+        if (answer == MsgAnswerCode::Ignore) kept = kept && i != c.file && c.call != Call::WriteOut;
         // Abort leaves the run where it stood: only the copies placed before the failing
         // placement have their names.
-        if (c.answer == MsgAnswerCode::Abort) kept = c.call == Call::Placement && i < c.file;
+        if (answer == MsgAnswerCode::Abort) kept = c.call == Call::Placement && i < c.file;
         if (kept) expected.insert(finalNameOf(c.command, i), stick[kStickNames[i]]);
     }
     EXPECT_EQ(stateOf(target), expected);
@@ -282,7 +255,10 @@ TEST_P(BackupStickPulled, OneNoticeAndNothingLost) {
     if (command == Command::Update) writeFile(backupFolder() + "/old.txt", "last week's");
     const QChar l = plugStick(stick);
     fs.sourceSuffix = "/" + kStickNames[file].toLatin1();
-    fs.atSourceOpen = [&] { drives.unplug(l); };
+    fs.atSourceOpen = [&] {
+        drives.unplug(l);
+        return ENODEV;
+    };
     const QString target = command == Command::Presets      ? presetPool()
                            : command == Command::Recordings ? musicRecordings()
                                                             : backupFolder();

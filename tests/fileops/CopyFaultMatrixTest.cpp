@@ -1,17 +1,16 @@
-#include <fcntl.h>
-
 #include <cerrno>
 #include <ostream>
 #include <vector>
 
 #include "fileops/CopyFixture.h"
-#include "platform/SafeFileOps.h"
-#include "support/FaultyFileSystem.h"
+#include "support/FaultMatrix.h"
 
 namespace qzn::test {
 namespace {
 
 using Op = FaultyFileSystem::Op;
+using matrix::Answering;
+using matrix::CopyCall;
 
 // The kinds of call a copy makes that can fail under it. The file system is written out
 // once for the staged copies of a run, so its failure falls on them all.
@@ -35,89 +34,50 @@ const char* nameOf(Call c) {
     return "";
 }
 
-// Fails the chosen kind of call once, within the copy of one chosen file: the faults are
-// armed when that file's source is opened, so each lands on that file's own calls; its
-// placement is told by its final name.
-class ArmedFileSystem : public FaultyFileSystem {
-public:
-    QByteArray sourceSuffix;
-    QByteArray finalName;
-    Call call = Call::Write;
-    int failuresDone() const {
-        return nthFailuresDone() + (createFailed_ ? 1 : 0) + (placementFailed_ ? 1 : 0);
+// Arms the file system for `call` within the copy of the file `source`: the faults land on
+// that file's own calls, its placement told by its final name.
+void armFor(matrix::ArmedFileSystem& fs, Call call, const QString& source) {
+    fs.sourceSuffix = "/" + source.toLatin1();
+    fs.finalName = source.left(2).toLatin1() + "TXT";
+    switch (call) {
+        case Call::SourceOpen:
+            fs.call = CopyCall::SourceOpen;
+            break;
+        case Call::TemporaryCreate:
+            fs.call = CopyCall::TemporaryCreate;
+            break;
+        case Call::Write:
+            fs.call = CopyCall::Write;
+            break;
+        case Call::WriteOut:
+            fs.call = CopyCall::WriteOut;
+            break;
+        case Call::Placement:
+            fs.call = CopyCall::Placement;
+            break;
+        case Call::Unlink:
+            // The temporary is removed only after a failure: the write fails, then the
+            // removal of its temporary fails as well.
+            fs.call = CopyCall::Write;
+            fs.atSourceOpen = [&fs] {
+                fs.failNext(Op::Unlink);
+                return 0;
+            };
+            break;
     }
-
-    int renameNoReplace(int fromFolder, const char* from, int toFolder, const char* to) override {
-        if (call == Call::Placement && !placementFailed_ && finalName == to) {
-            placementFailed_ = true;
-            errno = EIO;
-            return -1;
-        }
-        return FaultyFileSystem::renameNoReplace(fromFolder, from, toFolder, to);
-    }
-
-    int openAt(int folder, const char* path, int flags, mode_t mode) override {
-        if (!armed_ && !(flags & O_CREAT) && QByteArray(path).endsWith(sourceSuffix)) {
-            armed_ = true;
-            arm();
-        }
-        if (armed_ && call == Call::TemporaryCreate && (flags & O_CREAT) && !createFailed_) {
-            createFailed_ = true;
-            errno = EIO;
-            return -1;
-        }
-        return FaultyFileSystem::openAt(folder, path, flags, mode);
-    }
-
-private:
-    void next(Op op) { failNth(op, calls(op) + 1, EIO); }
-    void arm() {
-        switch (call) {
-            case Call::SourceOpen:
-                next(Op::Open);
-                break;
-            case Call::TemporaryCreate:
-                break;
-            case Call::Write:
-                next(Op::Write);
-                break;
-            case Call::WriteOut:
-                next(Op::SyncFileSystem);
-                break;
-            case Call::Placement:
-                break;
-            case Call::Unlink:
-                // The temporary is removed only after a failure: the write fails, then the
-                // removal of its temporary fails as well.
-                next(Op::Write);
-                next(Op::Unlink);
-                break;
-        }
-    }
-    bool armed_ = false;
-    bool createFailed_ = false;
-    bool placementFailed_ = false;
-};
+}
 
 const QStringList kSources = {"a.txt", "b.txt", "c.txt"};
-
-// Abort only leaves the routine in debug mode; the shipped program ends at once, and what
-// is on the disk while the error box is open is all that is left.
-enum class Mode { Debug, Shipped };
 
 struct MatrixCase {
     Call call;
     int file;  // 0-based, in the order of the run
-    int answer;
-    Mode mode;
+    Answering answering;
 };
 
 std::string caseName(const MatrixCase& c) {
-    const char* answer = c.answer == MsgAnswerCode::Retry    ? "Retry"
-                         : c.answer == MsgAnswerCode::Ignore ? "Ignore"
-                                                             : "Abort";
-    return std::string(nameOf(c.call)) + "_File" + std::to_string(c.file + 1) + "_" + answer +
-           (c.mode == Mode::Debug ? "_Debug" : "_Shipped");
+    return std::string(nameOf(c.call)) + "_File" + std::to_string(c.file + 1) + "_" +
+           c.answering.name();
 }
 
 void PrintTo(const MatrixCase& c, std::ostream* os) { *os << caseName(c); }
@@ -127,15 +87,14 @@ std::vector<MatrixCase> allCases() {
     for (Call call : {Call::SourceOpen, Call::TemporaryCreate, Call::Write, Call::WriteOut,
                       Call::Placement, Call::Unlink})
         for (int file = 0; file < (call == Call::WriteOut ? 1 : 3); ++file)
-            for (int answer : {MsgAnswerCode::Retry, MsgAnswerCode::Ignore, MsgAnswerCode::Abort})
-                for (Mode mode : {Mode::Debug, Mode::Shipped})
-                    cases.push_back({call, file, answer, mode});
+            for (const Answering& answering : matrix::everyAnswering())
+                cases.push_back({call, file, answering});
     return cases;
 }
 
 class CopyFaultMatrix : public CopyWindow, public ::testing::WithParamInterface<MatrixCase> {
 protected:
-    ArmedFileSystem fs;
+    matrix::ArmedFileSystem fs;
 
     void SetUp() override {
         CopyWindow::SetUp();
@@ -144,19 +103,14 @@ protected:
         fs.failAlways(Op::CopyRange, EXDEV);
         fs.failedWriteOutLosesData = true;
         w->CopyFileSystem = &fs;
-        cm->DebugMode = GetParam().mode == Mode::Debug;
+        cm->DebugMode = GetParam().answering.debug();
         fillThumbdriveList({"x.txt"});
         fillComputerList(kSources);
         writeAt(cm->DocumentsFolder, "a.txt", "first file");
         writeAt(cm->DocumentsFolder, "b.txt", QByteArray(300000, 'b'));  // two reads
         writeAt(cm->DocumentsFolder, "c.txt", "third file");
     }
-    QStringList temporaries() const {
-        QStringList found;
-        for (const QString& name : namesIn(usbFolder))
-            if (isCopyTemporaryName(name)) found << name;
-        return found;
-    }
+    QStringList temporaries() const { return matrix::copyTemporariesIn(usbFolder); }
     QStringList finalNames() const {
         QStringList placed = namesIn(usbFolder);
         for (const QString& t : temporaries()) placed.removeAll(t);
@@ -180,9 +134,8 @@ QStringList finalNamesOf(const QList<int>& files) {
 
 TEST_P(CopyFaultMatrix, SourcesStayAndOnlyCompleteCopiesBearFinalNames) {
     const MatrixCase& c = GetParam();
-    fs.sourceSuffix = "/" + kSources[c.file].toLatin1();
-    fs.finalName = kSources[c.file].left(2).toLatin1() + "TXT";
-    fs.call = c.call;
+    const int answer = c.answering.answer;
+    armFor(fs, c.call, kSources[c.file]);
     const auto sources = stateOf(cm->DocumentsFolder);
     // What stands on the stick while the error box is open: the shipped program's Abort
     // ends it there, and a stick pulled then keeps no more.
@@ -191,16 +144,16 @@ TEST_P(CopyFaultMatrix, SourcesStayAndOnlyCompleteCopiesBearFinalNames) {
     tp.messageBox.answer([&] {
         atTheBox = finalNames();
         temporariesAtTheBox = static_cast<int>(temporaries().size());
-        return c.answer;
+        return answer;
     });
-    if (c.answer == MsgAnswerCode::Ignore) tp.messageBox.answer(MsgAnswerCode::Ok);
+    if (answer == MsgAnswerCode::Ignore) tp.messageBox.answer(MsgAnswerCode::Ok);
 
     select(w->flbDocs, kSources);
     editCopy();
     click(w->flbUSB, "x.txt");
     editPaste();
 
-    const bool ended = c.mode == Mode::Shipped && c.answer == MsgAnswerCode::Abort;
+    const bool ended = c.answering.endsProgram();
     EXPECT_EQ(tp.process.ended, ended);
     EXPECT_EQ(fs.failuresDone(), c.call == Call::Unlink ? 2 : 1);
     // Every copy of a file before the failing one is placed and written out before the box;
@@ -213,8 +166,8 @@ TEST_P(CopyFaultMatrix, SourcesStayAndOnlyCompleteCopiesBearFinalNames) {
     EXPECT_EQ(stateOf(cm->DocumentsFolder), sources);
     if (ended) return;
 
-    EXPECT_EQ(boxTitles().size(), c.answer == MsgAnswerCode::Ignore ? 2u : 1u);
-    if (c.answer == MsgAnswerCode::Ignore) {
+    EXPECT_EQ(boxTitles().size(), answer == MsgAnswerCode::Ignore ? 2u : 1u);
+    if (answer == MsgAnswerCode::Ignore) {
         EXPECT_EQ(boxText("COPY FILES"),
                   QString("%1 files were not copied because their copy failed.")
                       .arg(c.call == Call::WriteOut ? 3 : 1));
@@ -224,9 +177,9 @@ TEST_P(CopyFaultMatrix, SourcesStayAndOnlyCompleteCopiesBearFinalNames) {
     // Retry copies again what a failed write-out lost, so every copy is whole.
     QList<int> copied;
     for (int i = 0; i < kSources.size(); ++i) {
-        if (c.answer == MsgAnswerCode::Retry ||
+        if (answer == MsgAnswerCode::Retry ||
             (c.call != Call::WriteOut &&
-             (i < c.file || (c.answer == MsgAnswerCode::Ignore && i > c.file))))
+             (i < c.file || (answer == MsgAnswerCode::Ignore && i > c.file))))
             copied << i;
     }
     EXPECT_EQ(finalNames(), finalNamesOf(copied));

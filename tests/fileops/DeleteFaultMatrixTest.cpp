@@ -1,28 +1,30 @@
-#include <fcntl.h>
-
 #include <QTimer>
 #include <cerrno>
 #include <ostream>
 
 #include "fileops/DeleteFixture.h"
-#include "platform/SafeFileOps.h"
-#include "support/FaultyFileSystem.h"
+#include "support/FaultMatrix.h"
 
 namespace qzn::test {
 namespace {
 
 using Op = FaultyFileSystem::Op;
+using matrix::Answering;
+using matrix::CopyCall;
 
-// The calls of a move into the own bin that can fail under it. The bin's file system is
-// written out once for the copies' data and once for their names, and the stick's once at
-// the end, each for the whole run.
+// The calls of a move into the own bin that can fail under it. The bin's file system and
+// folder are written out once for the copies' data, when the bin's names are read as well, and
+// once for their names, and the stick's once at the end, each for the whole run.
 enum class Call {
     SourceOpen,
     TemporaryCreate,
     Write,
     DataWriteOut,
+    DataFolderFlush,
+    BinNamesRead,
     Placement,
     NameWriteOut,
+    NameFolderFlush,
     SourceRemoval,
     StickWriteOut
 };
@@ -37,10 +39,16 @@ const char* nameOf(Call c) {
             return "Write";
         case Call::DataWriteOut:
             return "DataWriteOut";
+        case Call::DataFolderFlush:
+            return "DataFolderFlush";
+        case Call::BinNamesRead:
+            return "BinNamesRead";
         case Call::Placement:
             return "Placement";
         case Call::NameWriteOut:
             return "NameWriteOut";
+        case Call::NameFolderFlush:
+            return "NameFolderFlush";
         case Call::SourceRemoval:
             return "SourceRemoval";
         case Call::StickWriteOut:
@@ -50,57 +58,64 @@ const char* nameOf(Call c) {
 }
 
 bool forTheWholeRun(Call c) {
-    return c == Call::DataWriteOut || c == Call::NameWriteOut || c == Call::StickWriteOut;
+    return c == Call::DataWriteOut || c == Call::DataFolderFlush || c == Call::BinNamesRead ||
+           c == Call::NameWriteOut || c == Call::NameFolderFlush || c == Call::StickWriteOut;
+}
+
+// Passed over, a failure of these keeps every file on the stick.
+bool keepsEveryFile(Call c) {
+    return c == Call::DataWriteOut || c == Call::DataFolderFlush || c == Call::BinNamesRead ||
+           c == Call::NameWriteOut || c == Call::NameFolderFlush;
+}
+
+// The copies were placed in the bin before these failed, and stay there.
+bool leavesCopiesInTheBin(Call c) {
+    return c == Call::NameWriteOut || c == Call::NameFolderFlush || c == Call::SourceRemoval;
 }
 
 // Fails the chosen call once: a file's own calls once that file's source is opened, the
-// placement and removal by the file's name, the write-outs by their order.
-class ArmedFileSystem : public FaultyFileSystem {
+// placement and removal by the file's name, the write-outs by their order, the folder's
+// flush and names by the write-out they follow.
+class ArmedFileSystem : public matrix::ArmedFileSystem {
 public:
     QByteArray fileName;
-    Call call = Call::Write;
+    Call failing = Call::Write;
     std::function<void(int)> onWriteOut;  // with the 1-based number of the write-out
-    int failuresDone() const { return nthFailuresDone() + done_; }
 
     void arm() {
-        if (call == Call::DataWriteOut) failNth(Op::SyncFileSystem, 1, EIO);
-        if (call == Call::NameWriteOut) failNth(Op::SyncFileSystem, 2, EIO);
-        if (call == Call::StickWriteOut) failNth(Op::SyncFileSystem, 3, EIO);
+        sourceSuffix = "/QUORIN/" + fileName;
+        finalName = fileName;
+        if (failing == Call::SourceOpen) call = CopyCall::SourceOpen;
+        if (failing == Call::TemporaryCreate) call = CopyCall::TemporaryCreate;
+        if (failing == Call::Write) call = CopyCall::Write;
+        if (failing == Call::Placement) call = CopyCall::Placement;
+        if (failing == Call::DataWriteOut) failNth(Op::SyncFileSystem, 1, EIO);
+        if (failing == Call::NameWriteOut) failNth(Op::SyncFileSystem, 2, EIO);
+        if (failing == Call::StickWriteOut) failNth(Op::SyncFileSystem, 3, EIO);
     }
 
-    int openAt(int folder, const char* path, int flags, mode_t mode) override {
-        const bool create = flags & O_CREAT;
-        if (!armed_ && !create && QByteArray(path).endsWith("/QUORIN/" + fileName)) {
-            armed_ = true;
-            if (call == Call::SourceOpen) return fail();
-            if (call == Call::Write) failNth(Op::Write, calls(Op::Write) + 1, EIO);
-        }
-        if (armed_ && create && call == Call::TemporaryCreate && done_ == 0) return fail();
-        return FaultyFileSystem::openAt(folder, path, flags, mode);
-    }
-    int renameNoReplace(int fromFolder, const char* from, int toFolder, const char* to) override {
-        if (call == Call::Placement && done_ == 0 && fileName == to) return fail();
-        return FaultyFileSystem::renameNoReplace(fromFolder, from, toFolder, to);
-    }
     int unlinkAt(int folder, const char* path, int flags) override {
-        if (call == Call::SourceRemoval && done_ == 0 &&
+        if (failing == Call::SourceRemoval && ownFailures() == 0 &&
             QByteArray(path).endsWith("/QUORIN/" + fileName))
-            return fail();
-        return FaultyFileSystem::unlinkAt(folder, path, flags);
+            return failOwn();
+        return matrix::ArmedFileSystem::unlinkAt(folder, path, flags);
     }
     int syncFileSystem(int fd) override {
         if (onWriteOut) onWriteOut(calls(Op::SyncFileSystem) + 1);
-        return FaultyFileSystem::syncFileSystem(fd);
+        return matrix::ArmedFileSystem::syncFileSystem(fd);
     }
-
-private:
-    int fail() {
-        ++done_;
-        errno = EIO;
-        return -1;
+    int fsync(int fd) override {
+        const int writeOuts = calls(Op::SyncFileSystem);
+        if (ownFailures() == 0 && ((failing == Call::DataFolderFlush && writeOuts == 1) ||
+                                   (failing == Call::NameFolderFlush && writeOuts == 2)))
+            return failOwn();
+        return matrix::ArmedFileSystem::fsync(fd);
     }
-    bool armed_ = false;
-    int done_ = 0;
+    int listFolder(int folder, QList<QByteArray>& names) override {
+        if (failing == Call::BinNamesRead && ownFailures() == 0 && calls(Op::SyncFileSystem) >= 1)
+            return failOwn();
+        return matrix::ArmedFileSystem::listFolder(folder, names);
+    }
 };
 
 const QStringList kNames = {"A.LPG", "B.LPG", "C.LPG"};
@@ -109,22 +124,15 @@ QMap<QString, QByteArray> originals() {
     return {{"A.LPG", "first file"}, {"B.LPG", QByteArray(300000, 'b')}, {"C.LPG", "third file"}};
 }
 
-// Abort leaves the routine in debug mode; the shipped program ends at once.
-enum class Mode { Debug, Shipped };
-
 struct MatrixCase {
     Call call;
     int file;  // 0-based
-    int answer;
-    Mode mode;
+    Answering answering;
 };
 
 std::string caseName(const MatrixCase& c) {
-    const char* answer = c.answer == MsgAnswerCode::Retry    ? "Retry"
-                         : c.answer == MsgAnswerCode::Ignore ? "Ignore"
-                                                             : "Abort";
-    return std::string(nameOf(c.call)) + "_File" + std::to_string(c.file + 1) + "_" + answer +
-           (c.mode == Mode::Debug ? "_Debug" : "_Shipped");
+    return std::string(nameOf(c.call)) + "_File" + std::to_string(c.file + 1) + "_" +
+           c.answering.name();
 }
 
 void PrintTo(const MatrixCase& c, std::ostream* os) { *os << caseName(c); }
@@ -132,12 +140,12 @@ void PrintTo(const MatrixCase& c, std::ostream* os) { *os << caseName(c); }
 std::vector<MatrixCase> allCases() {
     std::vector<MatrixCase> cases;
     for (Call call :
-         {Call::SourceOpen, Call::TemporaryCreate, Call::Write, Call::DataWriteOut, Call::Placement,
-          Call::NameWriteOut, Call::SourceRemoval, Call::StickWriteOut})
+         {Call::SourceOpen, Call::TemporaryCreate, Call::Write, Call::DataWriteOut,
+          Call::DataFolderFlush, Call::BinNamesRead, Call::Placement, Call::NameWriteOut,
+          Call::NameFolderFlush, Call::SourceRemoval, Call::StickWriteOut})
         for (int file = 0; file < (forTheWholeRun(call) ? 1 : 3); ++file)
-            for (int answer : {MsgAnswerCode::Retry, MsgAnswerCode::Ignore, MsgAnswerCode::Abort})
-                for (Mode mode : {Mode::Debug, Mode::Shipped})
-                    cases.push_back({call, file, answer, mode});
+            for (const Answering& answering : matrix::everyAnswering())
+                cases.push_back({call, file, answering});
     return cases;
 }
 
@@ -162,17 +170,10 @@ protected:
     // staged in the bin may wait there as temporaries while a box is open; a leftover of a
     // program that ended then goes at the next move into the bin.
     void expectNothingLost(const QString& stick, bool temporariesAllowed = false) {
-        const auto bin = stateOf(recycleBin());
-        const auto files = originals();
-        for (auto it = files.begin(); it != files.end(); ++it) {
-            const bool onStick = readFile(stick + "/" + it.key()) == it.value() &&
-                                 QFileInfo::exists(stick + "/" + it.key());
-            const bool inBin = std::find(bin.begin(), bin.end(), it.value()) != bin.end();
-            EXPECT_TRUE(onStick || inBin) << it.key().toStdString();
-        }
+        EXPECT_EQ(matrix::lostOriginals(originals(), {{stick}, {recycleBin(), true}}),
+                  QStringList{});
         if (temporariesAllowed) return;
-        for (const QString& name : namesIn(recycleBin()))
-            EXPECT_FALSE(isCopyTemporaryName(name)) << name.toStdString();
+        EXPECT_EQ(matrix::copyTemporariesIn(recycleBin()), QStringList{});
     }
     // The names of the originals still on the stick, and of those whose copy is in the bin.
     QStringList leftOnStick(const QString& stick) const {
@@ -188,9 +189,10 @@ class DeleteFaultMatrix : public DeleteFaultBase,
 
 TEST_P(DeleteFaultMatrix, EveryFileStaysOnTheStickOrInTheBinAndOnlyMovedOnesLeave) {
     const MatrixCase& c = GetParam();
-    cm->DebugMode = c.mode == Mode::Debug;
+    const int answer = c.answering.answer;
+    cm->DebugMode = c.answering.debug();
     fs.fileName = kNames[c.file].toLatin1();
-    fs.call = c.call;
+    fs.failing = c.call;
     fs.arm();
     // What the disk holds while the error box is open: all the shipped program's Abort leaves.
     bool keptWhileAsking = false;
@@ -198,11 +200,11 @@ TEST_P(DeleteFaultMatrix, EveryFileStaysOnTheStickOrInTheBinAndOnlyMovedOnesLeav
     tp.messageBox.answer([&] {
         expectNothingLost(usbFolder, true);
         keptWhileAsking = true;
-        return c.answer;
+        return answer;
     });
     QStringList kept;
-    if (c.answer == MsgAnswerCode::Ignore) {
-        if (c.call == Call::DataWriteOut || c.call == Call::NameWriteOut)
+    if (answer == MsgAnswerCode::Ignore) {
+        if (keepsEveryFile(c.call))
             kept = kNames;
         else if (c.call != Call::StickWriteOut)
             kept = {kNames[c.file]};
@@ -213,18 +215,18 @@ TEST_P(DeleteFaultMatrix, EveryFileStaysOnTheStickOrInTheBinAndOnlyMovedOnesLeav
 
     EXPECT_TRUE(keptWhileAsking);
     EXPECT_EQ(fs.failuresDone(), 1);
-    const bool ended = c.mode == Mode::Shipped && c.answer == MsgAnswerCode::Abort;
+    const bool ended = c.answering.endsProgram();
     EXPECT_EQ(tp.process.ended, ended);
     expectNothingLost(usbFolder, ended);
     if (ended) return;
     EXPECT_TRUE(tp.messageBox.scriptUsedUp());
     EXPECT_FALSE(cm->busy());
-    if (c.answer == MsgAnswerCode::Abort) return;
+    if (answer == MsgAnswerCode::Abort) return;
 
     EXPECT_EQ(leftOnStick(usbFolder), kept);
     // A copy placed before its removal failed stays in the bin beside its original.
     QStringList expectedBin = kNames;
-    if (c.call != Call::NameWriteOut && c.call != Call::SourceRemoval)
+    if (!leavesCopiesInTheBin(c.call))
         for (const QString& n : kept) expectedBin.removeAll(n);
     EXPECT_EQ(inTheBin(), expectedBin);
     for (const QString& n : expectedBin)
@@ -250,7 +252,7 @@ TEST_F(DeleteStickPulled, BetweenTwoFilesKeepsEveryFileWithOneNotice) {
     const QString pulled = tp.home() + "/pulled";
     // The stick goes while the window handles its events before the second file.
     fs.fileName = "A.LPG";
-    fs.call = Call::StickWriteOut;  // armed for nothing the run reaches
+    fs.failing = Call::StickWriteOut;  // armed for nothing the run reaches
     tp.messageBox.answerAll({MsgAnswerCode::Yes, MsgAnswerCode::Ok});
     bool scheduled = false;
     QObject::connect(w->pbarMain, &QProgressBar::valueChanged, w.get(), [&](int value) {
@@ -273,7 +275,7 @@ TEST_F(DeleteStickPulled, BetweenTwoFilesKeepsEveryFileWithOneNotice) {
 TEST_F(DeleteStickPulled, AfterTheCopiesArePlacedKeepsTheOriginalsAndTheCopies) {
     const QString pulled = tp.home() + "/pulled";
     fs.fileName = "A.LPG";
-    fs.call = Call::StickWriteOut;
+    fs.failing = Call::StickWriteOut;
     fs.onWriteOut = [&](int n) {
         if (n == 2) {
             EXPECT_TRUE(QDir().rename(usbFolder, pulled));

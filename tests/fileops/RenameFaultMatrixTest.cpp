@@ -2,12 +2,13 @@
 #include <ostream>
 
 #include "fileops/RenameFixture.h"
-#include "support/FaultyFileSystem.h"
+#include "support/FaultMatrix.h"
 
 namespace qzn::test {
 namespace {
 
 using Op = FaultyFileSystem::Op;
+using matrix::Answering;
 
 // The calls of a rename that can fail under it. A computer preset is renamed and then gets
 // its new stored name; a file on the stick is renamed and the stick written out.
@@ -31,22 +32,13 @@ const char* nameOf(Call c) {
 
 bool onStick(Call c) { return c == Call::StickRename || c == Call::StickWriteOut; }
 
-// Abort only leaves the routine in debug mode; the shipped program ends at once, and what is
-// on the disk while the error box is open is all that is left.
-enum class Mode { Debug, Shipped };
-
 struct MatrixCase {
     Call call;
-    int answer;
-    Mode mode;
+    Answering answering;
 };
 
 std::string caseName(const MatrixCase& c) {
-    const char* answer = c.answer == MsgAnswerCode::Retry    ? "Retry"
-                         : c.answer == MsgAnswerCode::Ignore ? "Ignore"
-                                                             : "Abort";
-    return std::string(nameOf(c.call)) + "_" + answer +
-           (c.mode == Mode::Debug ? "_Debug" : "_Shipped");
+    return std::string(nameOf(c.call)) + "_" + c.answering.name();
 }
 
 void PrintTo(const MatrixCase& c, std::ostream* os) { *os << caseName(c); }
@@ -55,8 +47,8 @@ std::vector<MatrixCase> allCases() {
     std::vector<MatrixCase> cases;
     for (Call call :
          {Call::Rename, Call::FieldWrite, Call::FieldFlush, Call::StickRename, Call::StickWriteOut})
-        for (int answer : {MsgAnswerCode::Retry, MsgAnswerCode::Ignore, MsgAnswerCode::Abort})
-            for (Mode mode : {Mode::Debug, Mode::Shipped}) cases.push_back({call, answer, mode});
+        for (const Answering& answering : matrix::everyAnswering())
+            cases.push_back({call, answering});
     return cases;
 }
 
@@ -70,7 +62,7 @@ protected:
     void SetUp() override {
         RenameWindow::SetUp();
         const MatrixCase& c = GetParam();
-        cm->DebugMode = c.mode == Mode::Debug;
+        cm->DebugMode = c.answering.debug();
         w->RenameFileSystem = &fs;
         const QByteArray preset = organBytes("S", "STRINGS");
         if (onStick(c.call)) {
@@ -109,12 +101,13 @@ protected:
 
 TEST_P(RenameFaultMatrix, NameAndStoredNameAlwaysBelongTogether) {
     const MatrixCase& c = GetParam();
+    const int answer = c.answering.answer;
     QMap<QString, QByteArray> atTheBox;
     QString boxText;
     tp.messageBox.answer([&] {
         atTheBox = stateOf(folder);
         boxText = tp.messageBox.shown().back().text;
-        return c.answer;
+        return answer;
     });
     input.answer(onStick(c.call) ? "Intro" : "Warm Strings");
     renameVia(onStick(c.call) ? w->flbUSB : w->flbDocs,
@@ -125,21 +118,21 @@ TEST_P(RenameFaultMatrix, NameAndStoredNameAlwaysBelongTogether) {
     // rename that is complete.
     EXPECT_EQ(atTheBox, c.call == Call::StickWriteOut ? renamed : original);
     EXPECT_TRUE(boxText.contains("Encountered Err#57")) << boxText.toStdString();
-    const bool ended = c.mode == Mode::Shipped && c.answer == MsgAnswerCode::Abort;
+    const bool ended = c.answering.endsProgram();
     EXPECT_EQ(tp.process.ended, ended);
     if (ended) return;
 
     ASSERT_EQ(tp.messageBox.shown().size(), 1u);
     EXPECT_EQ(tp.messageBox.shown()[0].title, "Quorin_File_Manager: RUNTIME ERROR");
-    const bool done = c.answer == MsgAnswerCode::Retry || c.call == Call::StickWriteOut;
+    const bool done = answer == MsgAnswerCode::Retry || c.call == Call::StickWriteOut;
     EXPECT_EQ(stateOf(folder), done ? renamed : original);
     EXPECT_FALSE(cm->busy());
     // The stick is written out after every rename that went on, once more after a retried
     // write-out; a rename left by Abort changed nothing to write out.
     if (onStick(c.call)) {
         const int writeOuts = c.call == Call::StickWriteOut
-                                  ? (c.answer == MsgAnswerCode::Retry ? 2 : 1)
-                                  : (c.answer == MsgAnswerCode::Abort ? 0 : 1);
+                                  ? (answer == MsgAnswerCode::Retry ? 2 : 1)
+                                  : (answer == MsgAnswerCode::Abort ? 0 : 1);
         EXPECT_EQ(fs.calls(Op::SyncFileSystem), writeOuts);
     }
 }
