@@ -3,12 +3,13 @@
 #include <fcntl.h>
 
 #include <QAction>
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <cmath>
+#include <memory>
 
 #include "fileops/BackupPlan.h"
+#include "fileops/BackupProgress.h"
+#include "fileops/BackupRun.h"
 #include "fileops/BackupSwap.h"
 #include "fileops/PoolPlan.h"
 #include "platform/FileLister.h"
@@ -18,7 +19,6 @@
 #include "platform/Trash.h"
 #include "shell/Routine.h"
 #include "shell/frmMain.h"
-#include "thumbdrive/OrganFile.h"
 #include "thumbdrive/OrganFolder.h"
 
 namespace qzn {
@@ -29,12 +29,6 @@ constexpr int kLastWorkListEntry = 1500;
 constexpr int kLastEntryEmptiedAfter = 1000;
 
 const QString kStoppedTitle = QStringLiteral("THUMBDRIVE REMOVED");
-
-// "0%": the share rounded to a whole percent, a half away from zero.
-QString percentText(int count, int total) {
-    if (total <= 0) return QStringLiteral("0%");
-    return QString::number(static_cast<long long>(std::round(100.0 * count / total))) + u'%';
-}
 
 // Every entry of a folder, hidden ones and folders included, for names a copy must not take.
 organnames::EntryNames everyEntryOf(const QString& folder) {
@@ -192,49 +186,19 @@ QStringList BackupRowCommands::organListing(const BackupStick& stick, const QStr
     return names;
 }
 
-QString BackupRowCommands::storedNameOf(const BackupStick& stick, const QString& entryName,
-                                        bool& stickGone) {
-    QString name;
-    if (stickGone) return name;
-    const auto before = r_.onError;
-    r_.onError = [&](const RuntimeError&) {
-        if (stickReachable(stick)) return ErrorAction::Report;
-        stickGone = true;
-        return ErrorAction::Ignore;
+BackupRun BackupRowCommands::runOn(const BackupStick& stick) {
+    BackupRun run(r_, backupFileSystem(w_), *w_.cm().platform().drives, stick);
+    run.progress = [this,
+                    progress = std::make_shared<BackupProgress>(*w_.sbarPanels[1], *w_.pbarMain)](
+                       int count, int total, const QString& entryName) {
+        r_.step(QString(), [&] { progress->show(count, total, entryName); });
     };
-    // An unreadable name is an empty one, as the reader of stored names gives on Ignore.
-    r_.step(QString(), [&] {
-        name = organfile::storedNameFromLine(
-            organfile::readFirstLine(pathInFolder(stick.organFolder, entryName)));
-    });
-    r_.onError = before;
-    return name;
-}
-
-void BackupRowCommands::showProgress(int count, int total, const QString& entryName) {
-    r_.step(QString(), [&] {
-        w_.sbarPanels[1]->setText(QStringLiteral("Copying ") + entryName + QStringLiteral(" - ") +
-                                  percentText(count, total));
-        w_.pbarMain->setValue(std::min(count, w_.pbarMain->maximum()));
-        QCoreApplication::processEvents();
-    });
+    return run;
 }
 
 void BackupRowCommands::endProgress() {
     r_.step(QString(), [&] { w_.sbarPanels[1]->clear(); });
     r_.step(QString(), [&] { w_.pbarMain->setVisible(false); });
-}
-
-BackupCopies::Hooks BackupRowCommands::copyHooks(
-    const BackupStick& stick, int total,
-    std::function<QString(const QString&, const QString&)> next) {
-    BackupCopies::Hooks hooks;
-    hooks.progress = [this, total](int count, const QString& name) {
-        showProgress(count, total, name);
-    };
-    hooks.stickThere = [this, stick] { return stickReachable(stick); };
-    hooks.nextName = std::move(next);
-    return hooks;
 }
 
 void BackupRowCommands::setButton(Button b, bool on) {
@@ -293,24 +257,9 @@ bool BackupRowCommands::updateFromThumbdrive() {
     }
     guard.path = staging;
 
-    bool stickGone = false;
     backupplan::BackupNamer namer(backupplan::Command::Update, cm.NumberSeq);
-    QList<BackupCopy> copies;
-    for (const QString& entry : listing)
-        copies.push_back(
-            {entry, namer.nameFor(entry, [&] { return storedNameOf(*stick, entry, stickGone); })});
-    BackupCopies::Outcome outcome;
-    if (stickGone)
-        outcome.stickGone = true;
-    else
-        outcome = BackupCopies::run(
-            r_, fs, stick->organFolder, staging, copies, BackupCopies::OnFailure::StopRun,
-            copyHooks(*stick, static_cast<int>(listing.size()),
-                      [&](const QString& entry, const QString& taken) {
-                          namer.markTaken(taken);
-                          return namer.nameFor(
-                              entry, [&] { return storedNameOf(*stick, entry, stickGone); });
-                      }));
+    const BackupCopies::Outcome outcome =
+        runOn(*stick).copyListing(namer, listing, staging, BackupCopies::OnFailure::StopRun);
     bool swapped = false;
     if (outcome.complete()) {
         OldBackupLeft left;
@@ -382,22 +331,9 @@ bool BackupRowCommands::addAllToComputer() {
         for (int i = 0; i < total && i < kLastWorkListEntry; ++i)
             w_.SelectedFiles[i + 1] = listing[i];
     });
-    bool stickGone = false;
     backupplan::BackupNamer namer(backupplan::Command::AddAll, cm.NumberSeq);
-    QList<BackupCopy> copies;
-    for (const QString& entry : listing)
-        copies.push_back(
-            {entry, namer.nameFor(entry, [&] { return storedNameOf(*stick, entry, stickGone); })});
-    BackupCopies::Outcome outcome;
-    if (stickGone)
-        outcome.stickGone = true;
-    else
-        outcome = BackupCopies::run(
-            r_, fs, stick->organFolder, *backupFolder, copies, BackupCopies::OnFailure::SkipFile,
-            copyHooks(*stick, total, [&](const QString& entry, const QString& taken) {
-                namer.markTaken(taken);
-                return namer.nameFor(entry, [&] { return storedNameOf(*stick, entry, stickGone); });
-            }));
+    const BackupCopies::Outcome outcome =
+        runOn(*stick).copyListing(namer, listing, *backupFolder, BackupCopies::OnFailure::SkipFile);
     r_.step(QString(), [&] { w_.sbarPanels[1]->clear(); });
     setButton(Update, true);
     setButton(Restore, true);
@@ -452,7 +388,7 @@ bool BackupRowCommands::addToPool(bool presets) {
     if (!stickStillThere(*stick)) return true;
 
     const QStringList listing = organListing(*stick, pattern);
-    bool stickGone = false;
+    BackupRun run = runOn(*stick);
     poolplan::PoolNamer namer(pool, everyEntryOf(target));
     QList<BackupCopy> copies;
     QStringList leftAlone;
@@ -461,7 +397,7 @@ bool BackupRowCommands::addToPool(bool presets) {
             leftAlone << entry;
             continue;
         }
-        copies.push_back({entry, namer.nameFor(entry, storedNameOf(*stick, entry, stickGone))});
+        copies.push_back({entry, namer.nameFor(entry, run.storedNameOf(entry))});
     }
     const int total = static_cast<int>(copies.size());
     r_.step(QString(), [&] {
@@ -471,16 +407,13 @@ bool BackupRowCommands::addToPool(bool presets) {
     });
     r_.step(QString(), [&] { w_.flbUSB->setPattern(pattern); });
     BackupCopies::Outcome outcome;
-    if (stickGone)
-        outcome.stickGone = true;
-    else if (total > 0)
-        outcome = BackupCopies::run(
-            r_, backupFileSystem(w_), stick->organFolder, target, copies,
-            BackupCopies::OnFailure::SkipFile,
-            copyHooks(*stick, total, [&](const QString& entry, const QString& taken) {
-                namer.markTaken(taken);
-                return namer.nameFor(entry, storedNameOf(*stick, entry, stickGone));
-            }));
+    // An empty run leaves the pool folder alone, made or not.
+    if (total > 0 || run.stickGone())
+        outcome = run.copy(copies, target, BackupCopies::OnFailure::SkipFile,
+                           [&](const QString& entry, const QString& taken) {
+                               namer.markTaken(taken);
+                               return namer.nameFor(entry, run.storedNameOf(entry));
+                           });
     endProgress();
     setButton(AddAll, false);
     const QString title = presets ? QStringLiteral("COPY PRESETS TO POOL")

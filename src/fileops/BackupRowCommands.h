@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "fileops/BackupCopies.h"
+#include "fileops/BackupRun.h"
 #include "fileops/BackupStick.h"
 
 namespace qzn {
@@ -50,10 +51,8 @@ private:
     void noticeFailures(const QString& title, int failed, const QString& whatStays);
     std::optional<QString> backupFolderOrNotice();
     QStringList organListing(const BackupStick& stick, const QString& pattern);
-    QString storedNameOf(const BackupStick& stick, const QString& entryName, bool& stickGone);
-    BackupCopies::Hooks copyHooks(const BackupStick& stick, int total,
-                                  std::function<QString(const QString&, const QString&)> next);
-    void showProgress(int count, int total, const QString& entryName);
+    // The copying of a run on `stick`, its progress shown in the window.
+    BackupRun runOn(const BackupStick& stick);
     void endProgress();
     void setButton(Button b, bool on);
 

@@ -1,0 +1,25 @@
+#include "fileops/BackupProgress.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <algorithm>
+
+#include "fileops/SortPlan.h"
+
+namespace qzn {
+
+bool ProgressPace::due(qint64 nowMs) {
+    if (last_ && nowMs - *last_ < kLeastMsBetween) return false;
+    last_ = nowMs;
+    return true;
+}
+
+void BackupProgress::show(int count, int total, const QString& entryName) {
+    panel_.setText(QStringLiteral("Copying ") + entryName + QStringLiteral(" - ") +
+                   sortplan::percentText(count, total));
+    bar_.setValue(std::min(count, bar_.maximum()));
+    if (pace_.due(clock_.elapsed())) QCoreApplication::processEvents();
+}
+
+}  // namespace qzn
