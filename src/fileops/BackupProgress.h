@@ -25,11 +25,16 @@ private:
 };
 
 // The status panel's "Copying <name> - <n>%" and the progress bar of a backup-row run. Both
-// follow every file, so whatever reads them sees the file at hand; the window paints and
-// handles its events only at the pace's times.
+// follow every file, so whatever reads them sees the file at hand; the window paints them
+// and handles its events only at the pace's times. (A progress bar repaints itself at once
+// for each visible step of its own.)
 class BackupProgress {
 public:
-    BackupProgress(QLabel& panel, QProgressBar& bar) : panel_(panel), bar_(bar) { clock_.start(); }
+    BackupProgress(QLabel& panel, QProgressBar& bar);
+    // The bar paints as it did before.
+    ~BackupProgress();
+    BackupProgress(const BackupProgress&) = delete;
+    BackupProgress& operator=(const BackupProgress&) = delete;
 
     // The `count`-th file of `total`, `entryName`, is about to be copied.
     void show(int count, int total, const QString& entryName);
@@ -37,6 +42,7 @@ public:
 private:
     QLabel& panel_;
     QProgressBar& bar_;
+    bool barPainted_;
     QElapsedTimer clock_;
     ProgressPace pace_;
 };
