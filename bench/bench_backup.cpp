@@ -145,7 +145,7 @@ void takeStick() {
     stick.letter = *letter;
     stick.root = benchStick->drives->rootOf(*letter);
     stick.organFolder = folder;
-    stick.organFolderStamp = *stampOf(folder);
+    stick.organFolderStamp = stampOf(folder);
     stick.volume = *benchStick->drives->identity(*letter);
 }
 

@@ -164,6 +164,17 @@ void BackupRowCommands::noticeFailures(const QString& title, int failed, const Q
     });
 }
 
+std::optional<BackupRowCommands::StickAndFolder> BackupRowCommands::stickAndBackupFolder() {
+    std::optional<BackupStick> stick = stickAtClick();
+    if (!stick) {
+        noticeStickGone(QStringLiteral("Nothing was changed."));
+        return std::nullopt;
+    }
+    std::optional<QString> folder = backupFolderOrNotice();
+    if (!folder) return std::nullopt;
+    return StickAndFolder{std::move(*stick), std::move(*folder)};
+}
+
 std::optional<QString> BackupRowCommands::backupFolderOrNotice() {
     const std::optional<QString> folder =
         backupplan::backupFolderPath(w_.cm().DocumentsFolder, w_.UsbVolumeName, w_.UsbSerialNumber);
@@ -196,6 +207,23 @@ BackupRun BackupRowCommands::runOn(const BackupStick& stick) {
     return run;
 }
 
+void BackupRowCommands::showBar(int total) {
+    r_.step(QString(), [&] {
+        w_.pbarMain->setMaximum(std::max(total, 1));
+        w_.pbarMain->setValue(0);
+        w_.pbarMain->setVisible(true);
+    });
+}
+
+bool BackupRowCommands::makeFolderOrNotice(FileSystem& fs, const QString& path,
+                                           const QString& title, int files,
+                                           const QString& whatStays) {
+    if (r_.step(QString(), [&] { makeFolder(fs, path); })) return true;
+    endProgress();
+    noticeFailures(title, files, whatStays);
+    return false;
+}
+
 void BackupRowCommands::endProgress() {
     r_.step(QString(), [&] { w_.sbarPanels[1]->clear(); });
     r_.step(QString(), [&] { w_.pbarMain->setVisible(false); });
@@ -209,13 +237,10 @@ void BackupRowCommands::setButton(Button b, bool on) {
 
 bool BackupRowCommands::updateFromThumbdrive() {
     CodeModule& cm = w_.cm();
-    const std::optional<BackupStick> stick = stickAtClick();
-    if (!stick) {
-        noticeStickGone(QStringLiteral("Nothing was changed."));
-        return false;
-    }
-    const std::optional<QString> backupFolder = backupFolderOrNotice();
-    if (!backupFolder) return false;
+    const std::optional<StickAndFolder> at = stickAndBackupFolder();
+    if (!at) return false;
+    const BackupStick& stick = at->stick;
+    const QString& backupFolder = at->backupFolder;
     r_.step(QString(), [&] { w_.pbarMain->setMaximum(std::max(w_.TotalFileCount, 1)); });
     const int answer = cm.MsgBox(
         QStringLiteral("This process will UPDATE the COMPUTERS's files to reflect the "
@@ -226,18 +251,14 @@ bool BackupRowCommands::updateFromThumbdrive() {
             cm.CRCR + QStringLiteral("Do you want to continue?"),
         MsgStyleCode::YesNo | MsgStyleCode::Information, QStringLiteral("UPDATE COMPUTER"));
     if (answer != MsgAnswerCode::Yes) return false;
-    if (!stickStillThere(*stick)) return true;
+    if (!stickStillThere(stick)) return true;
 
     const QString documents = cm.DocumentsFolder;
-    const QString backupName = QFileInfo(*backupFolder).fileName();
+    const QString backupName = QFileInfo(backupFolder).fileName();
     const QString staging = pathInFolder(documents, backupplan::stagingFolderName(backupName));
     FileSystem& fs = backupFileSystem(w_);
-    const QStringList listing = organListing(*stick, QStringLiteral("*.*"));
-    r_.step(QString(), [&] {
-        w_.pbarMain->setMaximum(std::max(static_cast<int>(listing.size()), 1));
-        w_.pbarMain->setValue(0);
-        w_.pbarMain->setVisible(true);
-    });
+    const QStringList listing = organListing(stick, QStringLiteral("*.*"));
+    showBar(static_cast<int>(listing.size()));
 
     // The new backup is built beside the old one, which stays untouched until every copy
     // is made; a staging folder an earlier run left holds only copies.
@@ -249,22 +270,20 @@ bool BackupRowCommands::updateFromThumbdrive() {
         }
     } guard;
     if (QFileInfo::exists(staging)) QDir(staging).removeRecursively();
-    if (!r_.step(QString(), [&] { makeFolder(fs, staging); })) {
-        endProgress();
-        noticeFailures(QStringLiteral("UPDATE COMPUTER"), static_cast<int>(listing.size()),
-                       QStringLiteral("The backup folder was left as it was."));
+    if (!makeFolderOrNotice(fs, staging, QStringLiteral("UPDATE COMPUTER"),
+                            static_cast<int>(listing.size()),
+                            QStringLiteral("The backup folder was left as it was.")))
         return true;
-    }
     guard.path = staging;
 
     backupplan::BackupNamer namer(backupplan::Command::Update, cm.NumberSeq);
     const BackupCopies::Outcome outcome =
-        runOn(*stick).copyListing(namer, listing, staging, BackupCopies::OnFailure::StopRun);
+        runOn(stick).copyListing(namer, listing, staging, BackupCopies::OnFailure::StopRun);
     bool swapped = false;
     if (outcome.complete()) {
         OldBackupLeft left;
         swapped = r_.step(QString(), [&] {
-            left = swapInStaging(*backupFolder, staging, *cm.platform().trash, fs);
+            left = swapInStaging(backupFolder, staging, *cm.platform().trash, fs);
         });
         if (left.files > 0)
             r_.step(QString(), [&] {
@@ -297,17 +316,14 @@ bool BackupRowCommands::updateFromThumbdrive() {
 
 bool BackupRowCommands::addAllToComputer() {
     CodeModule& cm = w_.cm();
-    const std::optional<BackupStick> stick = stickAtClick();
-    if (!stick) {
-        noticeStickGone(QStringLiteral("Nothing was changed."));
-        return false;
-    }
-    const std::optional<QString> backupFolder = backupFolderOrNotice();
-    if (!backupFolder) return false;
+    const std::optional<StickAndFolder> at = stickAndBackupFolder();
+    if (!at) return false;
+    const BackupStick& stick = at->stick;
+    const QString& backupFolder = at->backupFolder;
     // A backup is never merged into: that is what Update FROM Thumbdrive is for.
-    if (nameTaken(cm.DocumentsFolder, QFileInfo(*backupFolder).fileName())) {
+    if (nameTaken(cm.DocumentsFolder, QFileInfo(backupFolder).fileName())) {
         r_.step(QString(), [&] {
-            cm.MsgBox(QStringLiteral("The backup folder \"") + *backupFolder +
+            cm.MsgBox(QStringLiteral("The backup folder \"") + backupFolder +
                           QStringLiteral("\" exists already, so nothing was copied.") + cm.CRCR +
                           QStringLiteral("Use \"Update FROM Thumbdrive\" to bring it up to date."),
                       MsgStyleCode::Information, QStringLiteral("BACKUP EXISTS"));
@@ -315,25 +331,19 @@ bool BackupRowCommands::addAllToComputer() {
         return false;
     }
     FileSystem& fs = backupFileSystem(w_);
-    const QStringList listing = organListing(*stick, QStringLiteral("*.*"));
+    const QStringList listing = organListing(stick, QStringLiteral("*.*"));
     const int total = static_cast<int>(listing.size());
-    r_.step(QString(), [&] {
-        w_.pbarMain->setMaximum(std::max(total, 1));
-        w_.pbarMain->setValue(0);
-        w_.pbarMain->setVisible(true);
-    });
-    if (!r_.step(QString(), [&] { makeFolder(fs, *backupFolder); })) {
-        endProgress();
-        noticeFailures(QStringLiteral("ADD ALL TO COMPUTER"), total, QString());
+    showBar(total);
+    if (!makeFolderOrNotice(fs, backupFolder, QStringLiteral("ADD ALL TO COMPUTER"), total,
+                            QString()))
         return true;
-    }
     r_.step(QString(), [&] {
         for (int i = 0; i < total && i < kLastWorkListEntry; ++i)
             w_.SelectedFiles[i + 1] = listing[i];
     });
     backupplan::BackupNamer namer(backupplan::Command::AddAll, cm.NumberSeq);
     const BackupCopies::Outcome outcome =
-        runOn(*stick).copyListing(namer, listing, *backupFolder, BackupCopies::OnFailure::SkipFile);
+        runOn(stick).copyListing(namer, listing, backupFolder, BackupCopies::OnFailure::SkipFile);
     r_.step(QString(), [&] { w_.sbarPanels[1]->clear(); });
     setButton(Update, true);
     setButton(Restore, true);
@@ -400,11 +410,7 @@ bool BackupRowCommands::addToPool(bool presets) {
         copies.push_back({entry, namer.nameFor(entry, run.storedNameOf(entry))});
     }
     const int total = static_cast<int>(copies.size());
-    r_.step(QString(), [&] {
-        w_.pbarMain->setMaximum(std::max(total, 1));
-        w_.pbarMain->setValue(0);
-        w_.pbarMain->setVisible(true);
-    });
+    showBar(total);
     r_.step(QString(), [&] { w_.flbUSB->setPattern(pattern); });
     BackupCopies::Outcome outcome;
     // An empty run leaves the pool folder alone, made or not.

@@ -50,9 +50,21 @@ private:
     void noticeStickGone(const QString& whatStays);
     void noticeFailures(const QString& title, int failed, const QString& whatStays);
     std::optional<QString> backupFolderOrNotice();
+    struct StickAndFolder {
+        BackupStick stick;
+        QString backupFolder;
+    };
+    // The stick of the click and its backup folder; otherwise the notice that says why.
+    std::optional<StickAndFolder> stickAndBackupFolder();
     QStringList organListing(const BackupStick& stick, const QString& pattern);
     // The copying of a run on `stick`, its progress shown in the window.
     BackupRun runOn(const BackupStick& stick);
+    // The bar shown empty for a run of `total` files.
+    void showBar(int total);
+    // The folder made; otherwise the progress ended and the notice that `files` were not
+    // copied given, and false.
+    bool makeFolderOrNotice(FileSystem& fs, const QString& path, const QString& title, int files,
+                            const QString& whatStays);
     void endProgress();
     void setButton(Button b, bool on);
 

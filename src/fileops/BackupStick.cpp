@@ -29,9 +29,8 @@ std::optional<BackupStick> takeBackupStick(DriveSystem& drives, bool usbPresent,
     if (stick.root.isEmpty()) return std::nullopt;
     stick.organFolder = findOrganFolder(stick.root);
     if (stick.organFolder.isEmpty()) return std::nullopt;
-    const std::optional<FolderStamp> stamp = stampOf(stick.organFolder);
-    if (!stamp) return std::nullopt;
-    stick.organFolderStamp = *stamp;
+    stick.organFolderStamp = stampOf(stick.organFolder);
+    if (!stick.organFolderStamp) return std::nullopt;
     stick.label = label;
     stick.serial = serial;
     return stick;
@@ -44,7 +43,8 @@ bool stillThere(DriveSystem& drives, const BackupStick& stick) {
 }
 
 bool sameOrganFolder(const BackupStick& stick) {
-    return stampOf(stick.organFolder) == stick.organFolderStamp;
+    const std::optional<FolderStamp> now = stampOf(stick.organFolder);
+    return now && (!stick.organFolderStamp || *now == *stick.organFolderStamp);
 }
 
 }  // namespace qzn

@@ -28,7 +28,8 @@ struct BackupStick {
     QChar letter;
     QString root;
     QString organFolder;
-    FolderStamp organFolderStamp;
+    // Taken with the stick; a stick put together without one is known by its folder's path.
+    std::optional<FolderStamp> organFolderStamp;
     VolumeIdentity volume;
     QString label;
     QString serial;
