@@ -3,9 +3,9 @@
 // stick looked at between files and once a batch through the drive table, the progress
 // shown on a status panel and a bar as the window shows it, the data staged, written out
 // once for a batch and placed without replacing; Update builds its backup beside the old
-// one and swaps it in, the old files going to a trash) beside `cp` followed by `sync` of the
-// same files into an empty folder on the same disk, in the same run. The ratios are printed
-// at the end; the aim is 1.5 for both.
+// one and swaps it in, the old files going to the desktop's trash, kept in a folder of the
+// run) beside `cp` followed by `sync` of the same files into an empty folder on the same
+// disk, in the same run. The ratios are printed at the end; the aim is 1.5 for both.
 //
 // The stick is the drive of the running system that holds the files, so its looks cost what
 // they cost on this machine; where the system's drive table has none, a fake one stands in
@@ -87,18 +87,10 @@ void makeStick() {
     run("sync");
 }
 
-// A trash that keeps what it is given in a folder of the run, as the desktop's does.
-class FolderTrash : public Trash {
-public:
-    bool moveToTrash(const QString& path, QString* = nullptr) override {
-        QDir().mkpath(folder());
-        return QFile::rename(path, folder() + "/" + QString::number(++count_));
-    }
-    static QString folder() { return workDir->path() + "/trash"; }
-
-private:
-    int count_ = 0;
-};
+// The desktop's own trash, kept in a folder of the run: the data folder the desktop's trash
+// lives in is pointed there before anything reads it.
+QString dataHome() { return workDir->path() + "/data"; }
+QString trashFolder() { return dataHome() + "/Trash"; }
 
 QStringList stickListing() { return QDir(organFolder()).entryList(QDir::Files, QDir::Name); }
 
@@ -223,13 +215,13 @@ void AddAll(benchmark::State& state) {
 }
 
 void UpdateFrom(benchmark::State& state) {
-    FolderTrash trash;
+    DesktopTrash trash;
     timeRuns(
         state, "Update FROM",
         [] {
             // Last week's backup of the same stick.
             QDir(documents()).removeRecursively();
-            QDir(FolderTrash::folder()).removeRecursively();
+            QDir(trashFolder()).removeRecursively();
             QDir().mkpath(documents());
             QDir().mkdir(backupFolder());
             backUp(backupplan::Command::Update, backupFolder());
@@ -239,7 +231,8 @@ void UpdateFrom(benchmark::State& state) {
                 documents() + "/" + backupplan::stagingFolderName("ORGAN1 - 1A2B3C4D");
             QDir().mkdir(staging);
             backUp(backupplan::Command::Update, staging);
-            swapInStaging(backupFolder(), staging, trash);
+            if (swapInStaging(backupFolder(), staging, trash).files > 0)
+                std::fprintf(stderr, "the trash refused old files\n");
         });
 }
 
@@ -258,6 +251,8 @@ int main(int argc, char** argv) {
     const QByteArray base = qgetenv("QZN_BENCH_DIR");
     workDir = std::make_unique<QTemporaryDir>(
         (base.isEmpty() ? QDir::tempPath() : QString::fromLocal8Bit(base)) + "/qzn-bench-XXXXXX");
+    QDir().mkpath(dataHome());
+    qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome()));
     makeStick();
     takeStick();
     // Each runs in turn, so all see the same state of the disk.

@@ -28,11 +28,11 @@ struct BackupStick {
     QChar letter;
     QString root;
     QString organFolder;
-    // Taken with the stick; a stick put together without one is known by its folder's path.
-    std::optional<FolderStamp> organFolderStamp;
     VolumeIdentity volume;
     QString label;
     QString serial;
+    // Taken with the stick; a stick put together without one is known by its folder's path.
+    std::optional<FolderStamp> organFolderStamp;
 };
 
 // The stick the scan accepted, when it is still in its drive with its organ folder; none
