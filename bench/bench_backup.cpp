@@ -1,18 +1,26 @@
-// Update FROM Thumbdrive and Add ALL to Computer over 1,000 organ files (each name planned
-// from the stored name read from the stick, the data staged, written out once for a batch
-// and placed without replacing; Update builds its backup beside the old one and swaps it in,
-// the old files going to a trash) beside `cp` followed by `sync` of the same files into an
-// empty folder on the same disk, in the same run. The ratios are printed at the end; the aim
-// is 1.5 for both.
+// Update FROM Thumbdrive and Add ALL to Computer over 1,000 organ files, through the run the
+// window's commands use (each name planned from the stored name read from the stick, the
+// stick looked at between files and once a batch through the drive table, the progress
+// shown on a status panel and a bar as the window shows it, the data staged, written out
+// once for a batch and placed without replacing; Update builds its backup beside the old
+// one and swaps it in, the old files going to the desktop's trash, kept in a folder of the
+// run) beside `cp` followed by `sync` of the same files into an empty folder on the same
+// disk, in the same run. The ratios are printed at the end; the aim is 1.5 for both.
 //
-// QZN_BENCH_DIR picks the folder the files are made in (the system's temporary folder by
-// default). Not run by the test suite.
+// The stick is the drive of the running system that holds the files, so its looks cost what
+// they cost on this machine; where the system's drive table has none, a fake one stands in
+// (said on the first line). QZN_BENCH_DIR picks the folder the files are made in (the
+// system's temporary folder by default). Not run by the test suite.
 
 #include <benchmark/benchmark.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QProgressBar>
 #include <QTemporaryDir>
+#include <QVBoxLayout>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -21,9 +29,13 @@
 #include <random>
 #include <string>
 
-#include "fileops/BackupCopies.h"
 #include "fileops/BackupPlan.h"
+#include "fileops/BackupProgress.h"
+#include "fileops/BackupRun.h"
+#include "fileops/BackupStick.h"
 #include "fileops/BackupSwap.h"
+#include "platform/FakeDriveSystem.h"
+#include "platform/LinuxDriveSystem.h"
 #include "platform/Platform.h"
 #include "platform/SafeFileOps.h"
 #include "platform/Trash.h"
@@ -75,20 +87,73 @@ void makeStick() {
     run("sync");
 }
 
-// A trash that keeps what it is given in a folder of the run, as the desktop's does.
-class FolderTrash : public Trash {
-public:
-    bool moveToTrash(const QString& path, QString* = nullptr) override {
-        QDir().mkpath(folder());
-        return QFile::rename(path, folder() + "/" + QString::number(++count_));
-    }
-    static QString folder() { return workDir->path() + "/trash"; }
-
-private:
-    int count_ = 0;
-};
+// The desktop's own trash, kept in a folder of the run: the data folder the desktop's trash
+// lives in is pointed there before anything reads it.
+QString dataHome() { return workDir->path() + "/data"; }
+QString trashFolder() { return dataHome() + "/Trash"; }
 
 QStringList stickListing() { return QDir(organFolder()).entryList(QDir::Files, QDir::Name); }
+
+// The drive the stick's files are on, with its drive table.
+struct BenchStick {
+    std::unique_ptr<DriveSystem> drives;
+    BackupStick stick;
+};
+std::unique_ptr<BenchStick> benchStick;
+
+// The system's drive whose root holds the organ folder, the deepest one; none when the
+// system's table lists none.
+std::optional<QChar> systemDriveOf(DriveSystem& drives, const QString& folder) {
+    std::optional<QChar> found;
+    qsizetype deepest = -1;
+    for (const DriveEntry& e : drives.drives()) {
+        const QString root = e.root.endsWith(u'/') ? e.root : e.root + u'/';
+        if (e.root.isEmpty() || !folder.startsWith(root) || root.size() <= deepest) continue;
+        found = e.letter;
+        deepest = root.size();
+    }
+    return found;
+}
+
+void takeStick() {
+    benchStick = std::make_unique<BenchStick>();
+    const QString folder = QDir(organFolder()).canonicalPath();
+    auto system = std::make_unique<LinuxDriveSystem>();
+    std::optional<QChar> letter = systemDriveOf(*system, folder);
+    if (letter) {
+        benchStick->drives = std::move(system);
+        std::printf("stick: the system's drive %c: (%s)\n", letter->toLatin1(),
+                    qPrintable(benchStick->drives->rootOf(*letter)));
+    } else {
+        auto fake = std::make_unique<FakeDriveSystem>();
+        FakeDrive d;
+        d.folder = QFileInfo(folder).path();
+        d.label = QStringLiteral("ORGAN1");
+        letter = fake->plug(d);
+        benchStick->drives = std::move(fake);
+        std::printf("stick: a fake drive table (the system's lists no drive here)\n");
+    }
+    BackupStick& stick = benchStick->stick;
+    stick.letter = *letter;
+    stick.root = benchStick->drives->rootOf(*letter);
+    stick.organFolder = folder;
+    stick.organFolderStamp = stampOf(folder);
+    stick.volume = *benchStick->drives->identity(*letter);
+}
+
+// The status panel and the bar of the window.
+struct ProgressWindow {
+    QWidget window;
+    QLabel* panel = new QLabel(&window);
+    QProgressBar* bar = new QProgressBar(&window);
+    ProgressWindow() {
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(panel);
+        layout->addWidget(bar);
+        window.resize(800, 80);
+        window.show();
+    }
+};
 
 // The command's plan and copies in the routine frame, as the backup row runs them.
 void backUp(backupplan::Command command, const QString& target) {
@@ -96,22 +161,17 @@ void backUp(backupplan::Command command, const QString& target) {
     CodeModule cm(platform);
     Routine r(cm, QStringLiteral("bench"));
     const QStringList listing = stickListing();
-    backupplan::BackupNamer namer(command, 0);
-    QList<BackupCopy> copies;
-    for (const QString& entry : listing)
-        copies.push_back({entry, namer.nameFor(entry, [&] {
-                              return organfile::storedNameFromLine(
-                                  organfile::readFirstLine(organFolder() + "/" + entry));
-                          })});
-    BackupCopies::Hooks hooks;
-    hooks.progress = [](int, const QString&) {};
-    hooks.stickThere = [] { return true; };
-    hooks.nextName = [&](const QString& entry, const QString& taken) {
-        namer.markTaken(taken);
-        return namer.nameFor(entry, [] { return QString(); });
+    ProgressWindow shown;
+    shown.bar->setMaximum(static_cast<int>(listing.size()));
+    BackupRun run(r, realFileSystem(), *benchStick->drives, benchStick->stick);
+    run.progress = [&, progress = std::make_shared<BackupProgress>(*shown.panel, *shown.bar)](
+                       int count, int total, const QString& entryName) {
+        r.step(QString(), [&] { progress->show(count, total, entryName); });
     };
-    BackupCopies::run(r, realFileSystem(), organFolder(), target, copies,
-                      BackupCopies::OnFailure::SkipFile, hooks);
+    backupplan::BackupNamer namer(command, 0);
+    const BackupCopies::Outcome outcome =
+        run.copyListing(namer, listing, target, BackupCopies::OnFailure::SkipFile);
+    if (!outcome.complete()) std::fprintf(stderr, "the run did not complete\n");
 }
 
 template <class Prepare, class Work>
@@ -155,13 +215,13 @@ void AddAll(benchmark::State& state) {
 }
 
 void UpdateFrom(benchmark::State& state) {
-    FolderTrash trash;
+    DesktopTrash trash;
     timeRuns(
         state, "Update FROM",
         [] {
             // Last week's backup of the same stick.
             QDir(documents()).removeRecursively();
-            QDir(FolderTrash::folder()).removeRecursively();
+            QDir(trashFolder()).removeRecursively();
             QDir().mkpath(documents());
             QDir().mkdir(backupFolder());
             backUp(backupplan::Command::Update, backupFolder());
@@ -171,7 +231,8 @@ void UpdateFrom(benchmark::State& state) {
                 documents() + "/" + backupplan::stagingFolderName("ORGAN1 - 1A2B3C4D");
             QDir().mkdir(staging);
             backUp(backupplan::Command::Update, staging);
-            swapInStaging(backupFolder(), staging, trash);
+            if (swapInStaging(backupFolder(), staging, trash).files > 0)
+                std::fprintf(stderr, "the trash refused old files\n");
         });
 }
 
@@ -185,10 +246,15 @@ void ratio(const char* command) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     const QByteArray base = qgetenv("QZN_BENCH_DIR");
     workDir = std::make_unique<QTemporaryDir>(
         (base.isEmpty() ? QDir::tempPath() : QString::fromLocal8Bit(base)) + "/qzn-bench-XXXXXX");
+    QDir().mkpath(dataHome());
+    qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome()));
     makeStick();
+    takeStick();
     // Each runs in turn, so all see the same state of the disk.
     for (const auto& [name, fn] :
          {std::pair{"CpAndSync", &CpAndSync}, {"AddAll", &AddAll}, {"UpdateFrom", &UpdateFrom}})
@@ -201,6 +267,7 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     ratio("Add ALL");
     ratio("Update FROM");
+    benchStick.reset();
     workDir.reset();
     return 0;
 }

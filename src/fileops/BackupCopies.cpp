@@ -102,7 +102,7 @@ BackupCopies::Outcome BackupCopies::run(Routine& r, FileSystem& fs, const QStrin
     for (qsizetype i = 0; i < copies.size(); ++i) {
         const BackupCopy& copy = copies[i];
         hooks.progress(static_cast<int>(i + 1), copy.entryName);
-        if (!hooks.stickThere()) {
+        if (!(hooks.stickStill ? hooks.stickStill() : hooks.stickThere())) {
             outcome.stickGone = true;
             break;
         }
@@ -118,6 +118,10 @@ BackupCopies::Outcome BackupCopies::run(Routine& r, FileSystem& fs, const QStrin
             watch.off();
             placing.placeAll();
             if (outcome.stopped) break;
+            if (!hooks.stickThere()) {
+                outcome.stickGone = true;
+                break;
+            }
             watch.on();
         }
     }

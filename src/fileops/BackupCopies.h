@@ -30,8 +30,11 @@ public:
     struct Hooks {
         // Shows the progress of the `count`-th file and pumps the window's events.
         std::function<void(int count, const QString& entryName)> progress;
-        // False once the stick is pulled or swapped.
+        // False once the stick is pulled or swapped: the whole look, after a failure and
+        // once a batch.
         std::function<bool()> stickThere;
+        // The cheap look before each file; the whole one where none is given.
+        std::function<bool()> stickStill;
         // The next name to try for a copy whose name was taken.
         std::function<QString(const QString& entryName, const QString& takenName)> nextName;
     };

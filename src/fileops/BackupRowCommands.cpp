@@ -3,12 +3,13 @@
 #include <fcntl.h>
 
 #include <QAction>
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <cmath>
+#include <memory>
 
 #include "fileops/BackupPlan.h"
+#include "fileops/BackupProgress.h"
+#include "fileops/BackupRun.h"
 #include "fileops/BackupSwap.h"
 #include "fileops/PoolPlan.h"
 #include "platform/FileLister.h"
@@ -18,7 +19,6 @@
 #include "platform/Trash.h"
 #include "shell/Routine.h"
 #include "shell/frmMain.h"
-#include "thumbdrive/OrganFile.h"
 #include "thumbdrive/OrganFolder.h"
 
 namespace qzn {
@@ -29,12 +29,6 @@ constexpr int kLastWorkListEntry = 1500;
 constexpr int kLastEntryEmptiedAfter = 1000;
 
 const QString kStoppedTitle = QStringLiteral("THUMBDRIVE REMOVED");
-
-// "0%": the share rounded to a whole percent, a half away from zero.
-QString percentText(int count, int total) {
-    if (total <= 0) return QStringLiteral("0%");
-    return QString::number(static_cast<long long>(std::round(100.0 * count / total))) + u'%';
-}
 
 // Every entry of a folder, hidden ones and folders included, for names a copy must not take.
 organnames::EntryNames everyEntryOf(const QString& folder) {
@@ -170,6 +164,17 @@ void BackupRowCommands::noticeFailures(const QString& title, int failed, const Q
     });
 }
 
+std::optional<BackupRowCommands::StickAndFolder> BackupRowCommands::stickAndBackupFolder() {
+    std::optional<BackupStick> stick = stickAtClick();
+    if (!stick) {
+        noticeStickGone(QStringLiteral("Nothing was changed."));
+        return std::nullopt;
+    }
+    std::optional<QString> folder = backupFolderOrNotice();
+    if (!folder) return std::nullopt;
+    return StickAndFolder{std::move(*stick), std::move(*folder)};
+}
+
 std::optional<QString> BackupRowCommands::backupFolderOrNotice() {
     const std::optional<QString> folder =
         backupplan::backupFolderPath(w_.cm().DocumentsFolder, w_.UsbVolumeName, w_.UsbSerialNumber);
@@ -192,49 +197,36 @@ QStringList BackupRowCommands::organListing(const BackupStick& stick, const QStr
     return names;
 }
 
-QString BackupRowCommands::storedNameOf(const BackupStick& stick, const QString& entryName,
-                                        bool& stickGone) {
-    QString name;
-    if (stickGone) return name;
-    const auto before = r_.onError;
-    r_.onError = [&](const RuntimeError&) {
-        if (stickReachable(stick)) return ErrorAction::Report;
-        stickGone = true;
-        return ErrorAction::Ignore;
+BackupRun BackupRowCommands::runOn(const BackupStick& stick) {
+    BackupRun run(r_, backupFileSystem(w_), *w_.cm().platform().drives, stick);
+    run.progress = [this,
+                    progress = std::make_shared<BackupProgress>(*w_.sbarPanels[1], *w_.pbarMain)](
+                       int count, int total, const QString& entryName) {
+        r_.step(QString(), [&] { progress->show(count, total, entryName); });
     };
-    // An unreadable name is an empty one, as the reader of stored names gives on Ignore.
-    r_.step(QString(), [&] {
-        name = organfile::storedNameFromLine(
-            organfile::readFirstLine(pathInFolder(stick.organFolder, entryName)));
-    });
-    r_.onError = before;
-    return name;
+    return run;
 }
 
-void BackupRowCommands::showProgress(int count, int total, const QString& entryName) {
+void BackupRowCommands::showBar(int total) {
     r_.step(QString(), [&] {
-        w_.sbarPanels[1]->setText(QStringLiteral("Copying ") + entryName + QStringLiteral(" - ") +
-                                  percentText(count, total));
-        w_.pbarMain->setValue(std::min(count, w_.pbarMain->maximum()));
-        QCoreApplication::processEvents();
+        w_.pbarMain->setMaximum(std::max(total, 1));
+        w_.pbarMain->setValue(0);
+        w_.pbarMain->setVisible(true);
     });
+}
+
+bool BackupRowCommands::makeFolderOrNotice(FileSystem& fs, const QString& path,
+                                           const QString& title, int files,
+                                           const QString& whatStays) {
+    if (r_.step(QString(), [&] { makeFolder(fs, path); })) return true;
+    endProgress();
+    noticeFailures(title, files, whatStays);
+    return false;
 }
 
 void BackupRowCommands::endProgress() {
     r_.step(QString(), [&] { w_.sbarPanels[1]->clear(); });
     r_.step(QString(), [&] { w_.pbarMain->setVisible(false); });
-}
-
-BackupCopies::Hooks BackupRowCommands::copyHooks(
-    const BackupStick& stick, int total,
-    std::function<QString(const QString&, const QString&)> next) {
-    BackupCopies::Hooks hooks;
-    hooks.progress = [this, total](int count, const QString& name) {
-        showProgress(count, total, name);
-    };
-    hooks.stickThere = [this, stick] { return stickReachable(stick); };
-    hooks.nextName = std::move(next);
-    return hooks;
 }
 
 void BackupRowCommands::setButton(Button b, bool on) {
@@ -245,13 +237,10 @@ void BackupRowCommands::setButton(Button b, bool on) {
 
 bool BackupRowCommands::updateFromThumbdrive() {
     CodeModule& cm = w_.cm();
-    const std::optional<BackupStick> stick = stickAtClick();
-    if (!stick) {
-        noticeStickGone(QStringLiteral("Nothing was changed."));
-        return false;
-    }
-    const std::optional<QString> backupFolder = backupFolderOrNotice();
-    if (!backupFolder) return false;
+    const std::optional<StickAndFolder> at = stickAndBackupFolder();
+    if (!at) return false;
+    const BackupStick& stick = at->stick;
+    const QString& backupFolder = at->backupFolder;
     r_.step(QString(), [&] { w_.pbarMain->setMaximum(std::max(w_.TotalFileCount, 1)); });
     const int answer = cm.MsgBox(
         QStringLiteral("This process will UPDATE the COMPUTERS's files to reflect the "
@@ -262,18 +251,14 @@ bool BackupRowCommands::updateFromThumbdrive() {
             cm.CRCR + QStringLiteral("Do you want to continue?"),
         MsgStyleCode::YesNo | MsgStyleCode::Information, QStringLiteral("UPDATE COMPUTER"));
     if (answer != MsgAnswerCode::Yes) return false;
-    if (!stickStillThere(*stick)) return true;
+    if (!stickStillThere(stick)) return true;
 
     const QString documents = cm.DocumentsFolder;
-    const QString backupName = QFileInfo(*backupFolder).fileName();
+    const QString backupName = QFileInfo(backupFolder).fileName();
     const QString staging = pathInFolder(documents, backupplan::stagingFolderName(backupName));
     FileSystem& fs = backupFileSystem(w_);
-    const QStringList listing = organListing(*stick, QStringLiteral("*.*"));
-    r_.step(QString(), [&] {
-        w_.pbarMain->setMaximum(std::max(static_cast<int>(listing.size()), 1));
-        w_.pbarMain->setValue(0);
-        w_.pbarMain->setVisible(true);
-    });
+    const QStringList listing = organListing(stick, QStringLiteral("*.*"));
+    showBar(static_cast<int>(listing.size()));
 
     // The new backup is built beside the old one, which stays untouched until every copy
     // is made; a staging folder an earlier run left holds only copies.
@@ -285,37 +270,20 @@ bool BackupRowCommands::updateFromThumbdrive() {
         }
     } guard;
     if (QFileInfo::exists(staging)) QDir(staging).removeRecursively();
-    if (!r_.step(QString(), [&] { makeFolder(fs, staging); })) {
-        endProgress();
-        noticeFailures(QStringLiteral("UPDATE COMPUTER"), static_cast<int>(listing.size()),
-                       QStringLiteral("The backup folder was left as it was."));
+    if (!makeFolderOrNotice(fs, staging, QStringLiteral("UPDATE COMPUTER"),
+                            static_cast<int>(listing.size()),
+                            QStringLiteral("The backup folder was left as it was.")))
         return true;
-    }
     guard.path = staging;
 
-    bool stickGone = false;
     backupplan::BackupNamer namer(backupplan::Command::Update, cm.NumberSeq);
-    QList<BackupCopy> copies;
-    for (const QString& entry : listing)
-        copies.push_back(
-            {entry, namer.nameFor(entry, [&] { return storedNameOf(*stick, entry, stickGone); })});
-    BackupCopies::Outcome outcome;
-    if (stickGone)
-        outcome.stickGone = true;
-    else
-        outcome = BackupCopies::run(
-            r_, fs, stick->organFolder, staging, copies, BackupCopies::OnFailure::StopRun,
-            copyHooks(*stick, static_cast<int>(listing.size()),
-                      [&](const QString& entry, const QString& taken) {
-                          namer.markTaken(taken);
-                          return namer.nameFor(
-                              entry, [&] { return storedNameOf(*stick, entry, stickGone); });
-                      }));
+    const BackupCopies::Outcome outcome =
+        runOn(stick).copyListing(namer, listing, staging, BackupCopies::OnFailure::StopRun);
     bool swapped = false;
     if (outcome.complete()) {
         OldBackupLeft left;
         swapped = r_.step(QString(), [&] {
-            left = swapInStaging(*backupFolder, staging, *cm.platform().trash, fs);
+            left = swapInStaging(backupFolder, staging, *cm.platform().trash, fs);
         });
         if (left.files > 0)
             r_.step(QString(), [&] {
@@ -348,17 +316,14 @@ bool BackupRowCommands::updateFromThumbdrive() {
 
 bool BackupRowCommands::addAllToComputer() {
     CodeModule& cm = w_.cm();
-    const std::optional<BackupStick> stick = stickAtClick();
-    if (!stick) {
-        noticeStickGone(QStringLiteral("Nothing was changed."));
-        return false;
-    }
-    const std::optional<QString> backupFolder = backupFolderOrNotice();
-    if (!backupFolder) return false;
+    const std::optional<StickAndFolder> at = stickAndBackupFolder();
+    if (!at) return false;
+    const BackupStick& stick = at->stick;
+    const QString& backupFolder = at->backupFolder;
     // A backup is never merged into: that is what Update FROM Thumbdrive is for.
-    if (nameTaken(cm.DocumentsFolder, QFileInfo(*backupFolder).fileName())) {
+    if (nameTaken(cm.DocumentsFolder, QFileInfo(backupFolder).fileName())) {
         r_.step(QString(), [&] {
-            cm.MsgBox(QStringLiteral("The backup folder \"") + *backupFolder +
+            cm.MsgBox(QStringLiteral("The backup folder \"") + backupFolder +
                           QStringLiteral("\" exists already, so nothing was copied.") + cm.CRCR +
                           QStringLiteral("Use \"Update FROM Thumbdrive\" to bring it up to date."),
                       MsgStyleCode::Information, QStringLiteral("BACKUP EXISTS"));
@@ -366,38 +331,19 @@ bool BackupRowCommands::addAllToComputer() {
         return false;
     }
     FileSystem& fs = backupFileSystem(w_);
-    const QStringList listing = organListing(*stick, QStringLiteral("*.*"));
+    const QStringList listing = organListing(stick, QStringLiteral("*.*"));
     const int total = static_cast<int>(listing.size());
-    r_.step(QString(), [&] {
-        w_.pbarMain->setMaximum(std::max(total, 1));
-        w_.pbarMain->setValue(0);
-        w_.pbarMain->setVisible(true);
-    });
-    if (!r_.step(QString(), [&] { makeFolder(fs, *backupFolder); })) {
-        endProgress();
-        noticeFailures(QStringLiteral("ADD ALL TO COMPUTER"), total, QString());
+    showBar(total);
+    if (!makeFolderOrNotice(fs, backupFolder, QStringLiteral("ADD ALL TO COMPUTER"), total,
+                            QString()))
         return true;
-    }
     r_.step(QString(), [&] {
         for (int i = 0; i < total && i < kLastWorkListEntry; ++i)
             w_.SelectedFiles[i + 1] = listing[i];
     });
-    bool stickGone = false;
     backupplan::BackupNamer namer(backupplan::Command::AddAll, cm.NumberSeq);
-    QList<BackupCopy> copies;
-    for (const QString& entry : listing)
-        copies.push_back(
-            {entry, namer.nameFor(entry, [&] { return storedNameOf(*stick, entry, stickGone); })});
-    BackupCopies::Outcome outcome;
-    if (stickGone)
-        outcome.stickGone = true;
-    else
-        outcome = BackupCopies::run(
-            r_, fs, stick->organFolder, *backupFolder, copies, BackupCopies::OnFailure::SkipFile,
-            copyHooks(*stick, total, [&](const QString& entry, const QString& taken) {
-                namer.markTaken(taken);
-                return namer.nameFor(entry, [&] { return storedNameOf(*stick, entry, stickGone); });
-            }));
+    const BackupCopies::Outcome outcome =
+        runOn(stick).copyListing(namer, listing, backupFolder, BackupCopies::OnFailure::SkipFile);
     r_.step(QString(), [&] { w_.sbarPanels[1]->clear(); });
     setButton(Update, true);
     setButton(Restore, true);
@@ -452,7 +398,7 @@ bool BackupRowCommands::addToPool(bool presets) {
     if (!stickStillThere(*stick)) return true;
 
     const QStringList listing = organListing(*stick, pattern);
-    bool stickGone = false;
+    BackupRun run = runOn(*stick);
     poolplan::PoolNamer namer(pool, everyEntryOf(target));
     QList<BackupCopy> copies;
     QStringList leftAlone;
@@ -461,26 +407,19 @@ bool BackupRowCommands::addToPool(bool presets) {
             leftAlone << entry;
             continue;
         }
-        copies.push_back({entry, namer.nameFor(entry, storedNameOf(*stick, entry, stickGone))});
+        copies.push_back({entry, namer.nameFor(entry, run.storedNameOf(entry))});
     }
     const int total = static_cast<int>(copies.size());
-    r_.step(QString(), [&] {
-        w_.pbarMain->setMaximum(std::max(total, 1));
-        w_.pbarMain->setValue(0);
-        w_.pbarMain->setVisible(true);
-    });
+    showBar(total);
     r_.step(QString(), [&] { w_.flbUSB->setPattern(pattern); });
     BackupCopies::Outcome outcome;
-    if (stickGone)
-        outcome.stickGone = true;
-    else if (total > 0)
-        outcome = BackupCopies::run(
-            r_, backupFileSystem(w_), stick->organFolder, target, copies,
-            BackupCopies::OnFailure::SkipFile,
-            copyHooks(*stick, total, [&](const QString& entry, const QString& taken) {
-                namer.markTaken(taken);
-                return namer.nameFor(entry, storedNameOf(*stick, entry, stickGone));
-            }));
+    // An empty run leaves the pool folder alone, made or not.
+    if (total > 0 || run.stickGone())
+        outcome = run.copy(copies, target, BackupCopies::OnFailure::SkipFile,
+                           [&](const QString& entry, const QString& taken) {
+                               namer.markTaken(taken);
+                               return namer.nameFor(entry, run.storedNameOf(entry));
+                           });
     endProgress();
     setButton(AddAll, false);
     const QString title = presets ? QStringLiteral("COPY PRESETS TO POOL")

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "fileops/BackupCopies.h"
+#include "fileops/BackupRun.h"
 #include "fileops/BackupStick.h"
 
 namespace qzn {
@@ -49,11 +50,21 @@ private:
     void noticeStickGone(const QString& whatStays);
     void noticeFailures(const QString& title, int failed, const QString& whatStays);
     std::optional<QString> backupFolderOrNotice();
+    struct StickAndFolder {
+        BackupStick stick;
+        QString backupFolder;
+    };
+    // The stick of the click and its backup folder; otherwise the notice that says why.
+    std::optional<StickAndFolder> stickAndBackupFolder();
     QStringList organListing(const BackupStick& stick, const QString& pattern);
-    QString storedNameOf(const BackupStick& stick, const QString& entryName, bool& stickGone);
-    BackupCopies::Hooks copyHooks(const BackupStick& stick, int total,
-                                  std::function<QString(const QString&, const QString&)> next);
-    void showProgress(int count, int total, const QString& entryName);
+    // The copying of a run on `stick`, its progress shown in the window.
+    BackupRun runOn(const BackupStick& stick);
+    // The bar shown empty for a run of `total` files.
+    void showBar(int total);
+    // The folder made; otherwise the progress ended and the notice that `files` were not
+    // copied given, and false.
+    bool makeFolderOrNotice(FileSystem& fs, const QString& path, const QString& title, int files,
+                            const QString& whatStays);
     void endProgress();
     void setButton(Button b, bool on);
 
