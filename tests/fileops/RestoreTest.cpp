@@ -113,7 +113,7 @@ TEST_F(Restore, NoFilesFoundWhereverTheFilesAreMissing) {
         tp.messageBox.answer(Ok);
         clickRow(kRestoreButton);
 
-        EXPECT_EQ(boxTitles(), QStringList{"NO FILES FOUND"});
+        ASSERT_EQ(boxTitles(), QStringList{"NO FILES FOUND"});
         EXPECT_EQ(boxTexts(), QStringList{"There are no files to restore."});
         EXPECT_EQ(tp.messageBox.shown()[0].style, 64);
         EXPECT_EQ(cm->MsgAnswer, Ok);
