@@ -4,9 +4,7 @@
 #include <sys/statfs.h>
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFileInfo>
-#include <QSet>
 
 #include "fileops/BackupPlan.h"
 #include "fileops/RecycleNames.h"
@@ -187,12 +185,12 @@ void RestoreRun::changeStick() {
     };
     RestoreWriter writer(r_, fs_, stick_->organFolder, backupFolder_, cm.RecycleBinFolder(), hooks);
     r_.step(QString(), [&] { w_.sbarPanels[1]->setText(QStringLiteral("Preparing...")); });
-    const bool stickKept = writer.moveStickFilesToBin(stickFiles_);
-    if (stickKept && !writer.outcome().keptOnStick.empty()) {
+    const bool stickStays = writer.moveStickFilesToBin(stickFiles_);
+    if (stickStays && !writer.outcome().keptOnStick.empty()) {
         const QString kept = recycle::keptNotice(writer.outcome().keptOnStick);
         r_.step(QString(), [&] { cm.MsgBox(kept, MsgStyleCode::Exclamation, kTitle); });
     }
-    if (stickKept) {
+    if (stickStays) {
         r_.step(QString(), [&] {
             w_.pbarMain->setMaximum(std::max(static_cast<int>(plan_.writes()), 1));
             w_.pbarMain->setValue(0);

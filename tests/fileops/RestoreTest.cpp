@@ -308,32 +308,55 @@ TEST_F(Restore, TheCheckBeforeWritingLeavesTheStickAlone) {
     }
 }
 
-// Records the placing of names and the writing out of volumes, in their order.
+// Records the placing of names and the writing out of volumes, in their order, with what
+// the status panel and the progress bar showed at each.
 class OrderedFileSystem : public FaultyFileSystem {
 public:
     QStringList events;
+    std::function<QString()> display;
     int renameNoReplace(int fromFolder, const char* from, int toFolder, const char* to) override {
-        events << QString("place ") + to;
+        events << QString("place ") + to + " | " + display();
         return FaultyFileSystem::renameNoReplace(fromFolder, from, toFolder, to);
     }
+    int openAt(int folder, const char* path, int flags, mode_t mode) override {
+        const QString p = QString::fromUtf8(path);
+        if (p.contains("ORGAN1 - 1A2B3C4D/"))
+            events << "read " + p.mid(p.lastIndexOf('/') + 1) + " | " + display();
+        return FaultyFileSystem::openAt(folder, path, flags, mode);
+    }
     int syncFileSystem(int fd) override {
-        events << "sync";
+        events << "sync | " + display();
         return FaultyFileSystem::syncFileSystem(fd);
     }
 };
 
-TEST_F(Restore, TheStickIsWrittenOutAfterTheLastFileIsPlaced) {
+TEST_F(Restore, ProgressShowsEachFileAndTheStickIsWrittenOutAfterTheLast) {
     OrderedFileSystem fs;
+    fs.display = [this] { return panel(1) + (w->pbarMain->isVisible() ? " [bar]" : ""); };
     w->CopyFileSystem = &fs;
     plugWithBackup(workedExample(), oldStick());
     tp.messageBox.answer(Yes);
     clickRow(kRestoreButton);
 
     ASSERT_EQ(namesIn(organFolder).size(), 9);
-    const QStringList placed = fs.events.filter("place ");
-    ASSERT_FALSE(placed.isEmpty());
-    EXPECT_EQ(placed.back(), "place notes.txt");
-    EXPECT_EQ(fs.events.back(), "sync");
+    // The stick's files go to the bin while "Preparing..." shows, without the bar.
+    ASSERT_FALSE(fs.events.isEmpty());
+    EXPECT_TRUE(fs.events.contains("place SUPSET01.LPG | Preparing..."));
+    // Each file read for the stick shows the name it gets and the share of the backup's
+    // files done.
+    EXPECT_EQ(fs.events.filter("[bar]").filter("read "),
+              (QStringList{"read Alpha.SPG | Restoring SUPSET01.LPG - 11% [bar]",
+                           "read Beta.APG | Restoring APSET001.LPG - 22% [bar]",
+                           "read Jazz Trio.SPG | Restoring SUPSET02.LPG - 33% [bar]",
+                           "read Zeta.EPG | Restoring EPSET001.EPG - 44% [bar]",
+                           "read Song.SMR | Restoring SUSONG01.LMR - 56% [bar]",
+                           "read Tune.AMR | Restoring ASONG001.LMR - 67% [bar]",
+                           "read intro.mp3 | Restoring intro.mp3 - 78% [bar]",
+                           "read dance.MID | Restoring dance.MID - 89% [bar]",
+                           "read notes.txt | Restoring notes.txt - 100% [bar]"}));
+    EXPECT_EQ(fs.events.filter("place ").back(),
+              "place notes.txt | Restoring notes.txt - 100% [bar]");
+    EXPECT_TRUE(fs.events.back().startsWith("sync | "));
 }
 
 TEST_F(Restore, ListsHaveNoCap) {
