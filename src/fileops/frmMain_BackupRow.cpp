@@ -1,4 +1,5 @@
 #include "fileops/BackupRowCommands.h"
+#include "fileops/RestoreRun.h"
 #include "shell/Routine.h"
 #include "shell/frmMain.h"
 
@@ -39,7 +40,8 @@ void frmMain::btnUSB_Docs_Click(std::int16_t Index) {
                });
 }
 
-// Restore TO Thumbdrive is built on its own; until then it ends early, changing nothing.
-bool frmMain::RestoreToThumbdrive(Routine&) { return false; }
+bool frmMain::RestoreToThumbdrive(Routine& r) {
+    return RestoreRun(*this, r, CopyFileSystem ? *CopyFileSystem : realFileSystem()).run();
+}
 
 }  // namespace qzn

@@ -280,6 +280,9 @@ public:
     void prepareBackupRow();
     // The body of Restore TO Thumbdrive; true when it completed, false when it ended early.
     bool RestoreToThumbdrive(Routine& r);
+    // The free bytes and the cluster size of the volume that holds a folder, for Restore's
+    // check before it writes; unset, the file system's own. Tests give sticks of their size.
+    std::function<std::pair<qint64, qint64>(const QString& folder)> StickSpace;
     // [fileops: sort and name lists]
     // Fill PresetFileList or RecordingFileList with the computer names of a folder's presets
     // or recordings, sorted; `PathFilename` is the folder without a trailing separator.

@@ -425,12 +425,13 @@ TEST_F(BackupRow, RestoreRunsInsideTheFrame) {
     w->mnuALL->trigger();
     w->mnuSU->trigger();
     ASSERT_TRUE(w->mnuA->isVisible());
+    tp.messageBox.answer(No);
     clickRow(1);
     EXPECT_TRUE(w->mnuA->isVisible());
     EXPECT_EQ(w->OrganSeries, 2);
     EXPECT_EQ(boldFilter(), "A&ll Files");
     EXPECT_EQ(stateOf(organFolder), stick);
-    EXPECT_TRUE(tp.messageBox.shown().empty());
+    EXPECT_EQ(boxTitles(), QStringList{"RESTORE THUMBDRIVE"});
 }
 
 }  // namespace

@@ -1,0 +1,265 @@
+#include "fileops/RestoreRun.h"
+
+#include <fcntl.h>
+#include <sys/statfs.h>
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+#include "fileops/BackupPlan.h"
+#include "fileops/RecycleNames.h"
+#include "fileops/RestoreWriter.h"
+#include "platform/FileLister.h"
+#include "platform/MessageBox.h"
+#include "platform/PathCase.h"
+#include "platform/SafeFileOps.h"
+#include "shell/Routine.h"
+#include "shell/frmMain.h"
+
+namespace qzn {
+
+namespace {
+
+using restoreplan::Write;
+
+const QString kTitle = QStringLiteral("RESTORE THUMBDRIVE");
+const QString kNothingChanged = QStringLiteral("Nothing was changed on the THUMBDRIVE.");
+const QString kWhereFilesAre = QStringLiteral(
+    "The THUMBDRIVE's earlier files are in the program's recycle bin, and the backup folder is "
+    "unchanged.");
+
+// The progress bar and the status panel go back to rest, and the routine answers its own
+// failures no longer, however the run ends.
+class RunAtRest {
+public:
+    RunAtRest(frmMain& w, Routine& r) : w_(w), r_(r) {}
+    ~RunAtRest() {
+        r_.onError = nullptr;
+        w_.pbarMain->setVisible(false);
+        w_.sbarPanels[1]->clear();
+    }
+    RunAtRest(const RunAtRest&) = delete;
+    RunAtRest& operator=(const RunAtRest&) = delete;
+
+private:
+    frmMain& w_;
+    Routine& r_;
+};
+
+std::pair<qint64, qint64> volumeSpace(const QString& folder) {
+    struct statfs st {};
+    if (::statfs(QFile::encodeName(folder).constData(), &st) != 0) return {-1, 0};
+    return {static_cast<qint64>(st.f_bavail) * static_cast<qint64>(st.f_bsize),
+            static_cast<qint64>(st.f_bsize)};
+}
+
+}  // namespace
+
+RestoreRun::RestoreRun(frmMain& w, Routine& r, FileSystem& fs) : w_(w), r_(r), fs_(fs) {}
+
+bool RestoreRun::run() {
+    RunAtRest rest(w_, r_);
+    CodeModule& cm = w_.cm();
+    stick_ = takeBackupStick(*cm.platform().drives, cm.UsbPresent, w_.UsbDriveLetter,
+                             w_.UsbVolumeName, w_.UsbSerialNumber);
+    if (!stick_) {
+        noticeStickGone(QStringLiteral("Nothing was changed."));
+        return false;
+    }
+    if (!takeSnapshot() || !askToGoOn() || !checkBeforeWriting()) return false;
+    changeStick();
+    reportEnd();
+    return true;
+}
+
+// ---- Before the stick is touched ----------------------------------------------------------
+
+bool RestoreRun::takeSnapshot() {
+    CodeModule& cm = w_.cm();
+    if (w_.flbDocs->ListCount() == 0) {
+        noFilesFound();
+        return false;
+    }
+    const std::optional<QString> folder =
+        backupplan::backupFolderPath(cm.DocumentsFolder, w_.UsbVolumeName, w_.UsbSerialNumber);
+    if (!folder || !QFileInfo(*folder).isDir()) {
+        noFilesFound();
+        return false;
+    }
+    backupFolder_ = *folder;
+    r_.step(QString(), [&] {
+        w_.pbarMain->setMaximum(w_.flbDocs->ListCount());
+        w_.pbarMain->setValue(0);
+    });
+    w_.ReadPresetNames(backupFolder_);
+    w_.ReadRecordingsNames(backupFolder_);
+    QStringList listing;
+    r_.step(QString(), [&] { listing = FileLister::files(backupFolder_, ListPattern()); });
+    plan_ =
+        restoreplan::planRestore(w_.PresetFileList.mid(1), w_.RecordingFileList.mid(1), listing);
+    w_.TotalFileCount = plan_.totalFiles;
+    w_.PresetCount = plan_.presetCount;
+    w_.RecordingCount = plan_.recordingCount;
+    if (plan_.totalFiles == 0) {
+        noFilesFound();
+        return false;
+    }
+    return true;
+}
+
+bool RestoreRun::askToGoOn() {
+    CodeModule& cm = w_.cm();
+    const restoreplan::Question q =
+        restoreplan::restoreQuestion(plan_.totalFiles, w_.UsbVolumeName, w_.UsbSerialNumber);
+    // This answer is the command's own: MsgAnswer keeps the one before.
+    if (cm.MsgBox(q.text, q.style, q.title) != MsgAnswerCode::Yes) return false;
+    if (!stickStillThere()) return false;
+    r_.step(QString(),
+            [&] { stickFiles_ = FileLister::files(stick_->organFolder, ListPattern()); });
+    if (!plan_.organ.isEmpty()) return true;
+    const ListPattern organFiles(QStringLiteral("*.?pg;*.?mr"));
+    int organOnStick = 0;
+    for (const QString& name : stickFiles_)
+        if (organFiles.matches(name)) ++organOnStick;
+    if (organOnStick == 0) return true;
+    const restoreplan::Question again = restoreplan::nothingToRestoreQuestion(organOnStick);
+    if (cm.MsgBox(again.text, again.style, again.title) != MsgAnswerCode::Yes) return false;
+    if (!stickStillThere()) return false;
+    r_.step(QString(),
+            [&] { stickFiles_ = FileLister::files(stick_->organFolder, ListPattern()); });
+    return true;
+}
+
+bool RestoreRun::checkBeforeWriting() {
+    if (!stickStillThere()) return false;
+    QStringList unreadable;
+    QList<qint64> newSizes;
+    const auto everySource = [&](const QList<Write>& writes) {
+        for (const Write& w : writes) {
+            const QByteArray path = QFile::encodeName(backupPath(w.source));
+            const int fd = fs_.openAt(AT_FDCWD, path.constData(), O_RDONLY | O_CLOEXEC);
+            if (fd < 0)
+                unreadable << w.source;
+            else
+                fs_.close(fd);
+            newSizes << QFileInfo(backupPath(w.source)).size();
+        }
+    };
+    everySource(plan_.organ);
+    everySource(plan_.mp3);
+    everySource(plan_.midi);
+    QList<Write> others;
+    for (const QString& name : plan_.others) others.push_back({name, name});
+    everySource(others);
+    if (!stickStillThere()) return false;
+    if (!unreadable.isEmpty()) {
+        notice(QString::number(unreadable.size()) +
+               QStringLiteral(" files of the backup folder cannot be read, the first \"") +
+               unreadable.front() + QStringLiteral("\".") + w_.cm().CRCR + kNothingChanged);
+        return false;
+    }
+    QList<qint64> oldSizes;
+    for (const QString& name : stickFiles_)
+        oldSizes << QFileInfo(pathInFolder(stick_->organFolder, name)).size();
+    const auto [freeBytes, clusterBytes] =
+        w_.StickSpace ? w_.StickSpace(stick_->organFolder) : volumeSpace(stick_->organFolder);
+    if (freeBytes >= 0 && !restoreplan::fitsOnStick(newSizes, oldSizes, freeBytes, clusterBytes)) {
+        notice(QStringLiteral("The THUMBDRIVE has too little free space for the files of the "
+                              "backup folder.") +
+               w_.cm().CRCR + kNothingChanged);
+        return false;
+    }
+    return true;
+}
+
+// ---- On the stick -------------------------------------------------------------------------
+
+void RestoreRun::changeStick() {
+    CodeModule& cm = w_.cm();
+    RestoreWriter::Hooks hooks;
+    hooks.progress = [this](const QString& name) { showProgress(name); };
+    hooks.stickThere = [this] { return stillThere(*w_.cm().platform().drives, *stick_); };
+    hooks.askOnClash = [&cm](const QString& name) {
+        const restoreplan::Question q = restoreplan::fileExistsQuestion(name);
+        return cm.Ask(q.title, q.style, q.text);
+    };
+    RestoreWriter writer(r_, fs_, stick_->organFolder, backupFolder_, cm.RecycleBinFolder(), hooks);
+    r_.step(QString(), [&] { w_.sbarPanels[1]->setText(QStringLiteral("Preparing...")); });
+    const bool stickStays = writer.moveStickFilesToBin(stickFiles_);
+    if (stickStays && !writer.outcome().keptOnStick.empty()) {
+        const QString kept = recycle::keptNotice(writer.outcome().keptOnStick);
+        r_.step(QString(), [&] { cm.MsgBox(kept, MsgStyleCode::Exclamation, kTitle); });
+    }
+    if (stickStays) {
+        r_.step(QString(), [&] {
+            w_.pbarMain->setMaximum(std::max(static_cast<int>(plan_.writes()), 1));
+            w_.pbarMain->setValue(0);
+            w_.pbarMain->setVisible(true);
+        });
+        writer.write(plan_);
+    }
+    stickGone_ = writer.outcome().stickGone;
+    failed_ = writer.outcome().failed;
+}
+
+void RestoreRun::reportEnd() {
+    r_.onError = nullptr;
+    r_.step(QString(), [&] { w_.sbarPanels[1]->clear(); });
+    r_.step(QString(), [&] { w_.pbarMain->setVisible(false); });
+    if (stickGone_)
+        noticeStickGone(kWhereFilesAre);
+    else if (failed_ > 0)
+        notice(QString::number(failed_) +
+               QStringLiteral(" files were not restored because their copy failed.") +
+               w_.cm().CRCR + kWhereFilesAre);
+}
+
+// ---- Shared steps -------------------------------------------------------------------------
+
+bool RestoreRun::stickThere() {
+    if (stickGone_) return false;
+    if (stillThere(*w_.cm().platform().drives, *stick_)) return true;
+    stickGone_ = true;
+    return false;
+}
+
+bool RestoreRun::stickStillThere() {
+    if (stickThere()) return true;
+    noticeStickGone(QStringLiteral("Nothing was changed."));
+    return false;
+}
+
+void RestoreRun::noticeStickGone(const QString& whatStays) {
+    r_.step(QString(), [&] {
+        w_.cm().MsgBox(QStringLiteral("The thumbdrive was removed or changed, so the command "
+                                      "stopped.") +
+                           w_.cm().CRCR + whatStays,
+                       MsgStyleCode::Exclamation, QStringLiteral("THUMBDRIVE REMOVED"));
+    });
+}
+
+void RestoreRun::notice(const QString& text) {
+    r_.step(QString(), [&] { w_.cm().MsgBox(text, MsgStyleCode::Exclamation, kTitle); });
+}
+
+void RestoreRun::noFilesFound() {
+    r_.step(QString(), [&] {
+        w_.cm().Ask(QStringLiteral("NO FILES FOUND"), MsgStyleCode::Information,
+                    QStringLiteral("There are no files to restore."));
+    });
+}
+
+void RestoreRun::showProgress(const QString& name) {
+    ++count_;
+    r_.step(QString(), [&] {
+        w_.sbarPanels[1]->setText(restoreplan::progressText(name, count_, plan_.totalFiles));
+        w_.pbarMain->setValue(std::min(count_, w_.pbarMain->maximum()));
+        QCoreApplication::processEvents();
+    });
+}
+
+QString RestoreRun::backupPath(const QString& name) const {
+    return pathInFolder(backupFolder_, name);
+}
+
+}  // namespace qzn

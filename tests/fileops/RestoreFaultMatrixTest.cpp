@@ -1,0 +1,316 @@
+#include <fcntl.h>
+
+#include <cerrno>
+#include <ostream>
+
+#include "fileops/RestoreFixture.h"
+#include "support/FaultyFileSystem.h"
+
+namespace qzn::test {
+namespace {
+
+using Op = FaultyFileSystem::Op;
+
+// The calls of one file's move that can fail: the check of a backup file before the stick
+// is touched, its copy's calls, the placing under its final name, and the removal of a
+// stick file from the stick once it is in the bin.
+enum class Call { CheckOpen, SourceOpen, TemporaryCreate, Write, WriteOut, Placement, Removal };
+
+const char* nameOf(Call c) {
+    switch (c) {
+        case Call::CheckOpen:
+            return "CheckOpen";
+        case Call::SourceOpen:
+            return "SourceOpen";
+        case Call::TemporaryCreate:
+            return "TemporaryCreate";
+        case Call::Write:
+            return "Write";
+        case Call::WriteOut:
+            return "WriteOut";
+        case Call::Placement:
+            return "Placement";
+        case Call::Removal:
+            return "Removal";
+    }
+    return "";
+}
+
+struct File {
+    const char* name;
+    bool onStick;          // a file of the stick on its way to the bin; else one of the backup
+    const char* placedAs;  // its name where it goes
+};
+
+// The stick's two files go to the bin; the backup's preset, MP3 and other file come in.
+const File kFiles[] = {
+    {"SUPSET07.LPG", true, "SUPSET07.LPG"}, {"old.txt", true, "old.txt"},
+    {"Alpha.SPG", false, "SUPSET01.LPG"},   {"big.mp3", false, "big.mp3"},
+    {"notes.txt", false, "notes.txt"},
+};
+
+// Fails one call of the chosen kind once the chosen file's source is opened for the
+// `armAtOpen`-th time, or the placing or removal of that file itself. `atArm` runs instead
+// when given: the stick pulled at that point.
+class ArmedFileSystem : public FaultyFileSystem {
+public:
+    QByteArray sourceEnd;  // "<folder>/<name>" of the source
+    QByteArray finalName;
+    Call call = Call::Write;
+    int armAtOpen = 1;
+    std::function<void()> atArm;
+    int failuresDone() const { return nthFailuresDone() + own_; }
+
+    int openAt(int folder, const char* path, int flags, mode_t mode) override {
+        if (!armed_ && !sourceEnd.isEmpty() && !(flags & O_CREAT) &&
+            QByteArray(path).endsWith(sourceEnd) && ++opens_ == armAtOpen) {
+            armed_ = true;
+            if (atArm) {
+                atArm();
+                errno = ENODEV;
+                return -1;
+            }
+            if (call == Call::CheckOpen || call == Call::SourceOpen) return failOwn(EIO);
+            if (call == Call::Write) failNth(Op::Write, calls(Op::Write) + 1, EIO);
+            if (call == Call::WriteOut)
+                failNth(Op::SyncFileSystem, calls(Op::SyncFileSystem) + 1, EIO);
+        }
+        if (armed_ && call == Call::TemporaryCreate && (flags & O_CREAT) && !own_)
+            return failOwn(EIO);
+        return FaultyFileSystem::openAt(folder, path, flags, mode);
+    }
+    int renameNoReplace(int fromFolder, const char* from, int toFolder, const char* to) override {
+        if (armed_ && call == Call::Placement && !own_ && QByteArray(to) == finalName)
+            return failOwn(EIO);
+        return FaultyFileSystem::renameNoReplace(fromFolder, from, toFolder, to);
+    }
+    int unlinkAt(int folder, const char* path, int flags) override {
+        if (armed_ && call == Call::Removal && !own_ && QByteArray(path).endsWith(sourceEnd))
+            return failOwn(EBUSY);
+        return FaultyFileSystem::unlinkAt(folder, path, flags);
+    }
+
+private:
+    int failOwn(int e) {
+        ++own_;
+        errno = e;
+        return -1;
+    }
+    bool armed_ = false;
+    int opens_ = 0;
+    int own_ = 0;
+};
+
+enum class Mode { Debug, Shipped };
+
+struct MatrixCase {
+    int file;
+    Call call;
+    int answer;
+    Mode mode;
+};
+
+std::string caseName(const MatrixCase& c) {
+    const char* answer = c.answer == MsgAnswerCode::Retry    ? "Retry"
+                         : c.answer == MsgAnswerCode::Ignore ? "Ignore"
+                         : c.answer == MsgAnswerCode::Abort  ? "Abort"
+                                                             : "NoBox";
+    QString file = QString::fromLatin1(kFiles[c.file].name);
+    file.remove('.');
+    return file.toStdString() + "_" + nameOf(c.call) + "_" + answer +
+           (c.mode == Mode::Debug ? "_Debug" : "_Shipped");
+}
+void PrintTo(const MatrixCase& c, std::ostream* os) { *os << caseName(c); }
+
+std::vector<MatrixCase> allCases() {
+    std::vector<MatrixCase> cases;
+    for (int file = 0; file < int(std::size(kFiles)); ++file)
+        for (Call call : {Call::CheckOpen, Call::SourceOpen, Call::TemporaryCreate, Call::Write,
+                          Call::WriteOut, Call::Placement, Call::Removal}) {
+            const bool onStick = kFiles[file].onStick;
+            if (call == Call::CheckOpen && onStick) continue;
+            if (call == Call::Removal && !onStick) continue;
+            for (Mode mode : {Mode::Debug, Mode::Shipped}) {
+                // The check asks nothing: it tells why it stopped.
+                if (call == Call::CheckOpen) {
+                    cases.push_back({file, call, MsgAnswerCode::Ok, mode});
+                    continue;
+                }
+                for (int answer :
+                     {MsgAnswerCode::Retry, MsgAnswerCode::Ignore, MsgAnswerCode::Abort})
+                    cases.push_back({file, call, answer, mode});
+            }
+        }
+    return cases;
+}
+
+class RestoreFaultMatrix : public RestoreWindow, public ::testing::WithParamInterface<MatrixCase> {
+protected:
+    ArmedFileSystem fs;
+
+    void SetUp() override {
+        RestoreWindow::SetUp();
+        fs.failAlways(Op::CopyRange, EXDEV);
+        fs.failedWriteOutLosesData = true;
+        w->CopyFileSystem = &fs;
+        cm->DebugMode = GetParam().mode == Mode::Debug;
+        plugWithBackup({{"Alpha.SPG", organBytes("S", "Alpha")},
+                        {"big.mp3", QByteArray(300000, 'm')},
+                        {"notes.txt", "notes"}},
+                       {{"SUPSET07.LPG", organBytes("S", "Old Seven")}, {"old.txt", "old"}});
+    }
+};
+
+TEST_P(RestoreFaultMatrix, EveryFileStaysWholeOnTheStickInTheBackupOrInTheBin) {
+    const MatrixCase& c = GetParam();
+    const File& file = kFiles[c.file];
+    const QString folder = file.onStick ? "QUORIN" : QFileInfo(backupFolder()).fileName();
+    fs.sourceEnd = (folder + "/" + file.name).toUtf8();
+    fs.finalName = QByteArray(file.placedAs);
+    fs.call = c.call;
+    // A backup file is opened once by the check and then for its copy.
+    fs.armAtOpen = !file.onStick && c.call != Call::CheckOpen ? 2 : 1;
+
+    tp.messageBox.answer(Yes);
+    if (c.call == Call::CheckOpen)
+        tp.messageBox.answer(Ok);
+    else
+        tp.messageBox.answer(c.answer);
+    // Ignore goes on and ends with one notice of what was kept or not restored.
+    if (c.answer == MsgAnswerCode::Ignore) tp.messageBox.answer(Ok);
+    clickRow(kRestoreButton);
+
+    EXPECT_EQ(fs.failuresDone(), 1);
+    EXPECT_TRUE(tp.messageBox.scriptUsedUp());
+    EXPECT_EQ(tp.process.ended, c.mode == Mode::Shipped && c.answer == MsgAnswerCode::Abort);
+    EXPECT_FALSE(cm->busy());
+    expectNothingLost();
+    if (c.call == Call::CheckOpen) {
+        EXPECT_EQ(stateOf(organFolder), stick);
+        EXPECT_TRUE(stateOf(bin()).isEmpty());
+    }
+    if (c.answer == MsgAnswerCode::Retry) {
+        EXPECT_EQ(stateOf(organFolder),
+                  (QMap<QString, QByteArray>{{"SUPSET01.LPG", backup["Alpha.SPG"]},
+                                             {"big.mp3", backup["big.mp3"]},
+                                             {"notes.txt", backup["notes.txt"]}}));
+        EXPECT_EQ(stateOf(bin()), stick);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EachFileCallAnswer, RestoreFaultMatrix, ::testing::ValuesIn(allCases()),
+                         [](const auto& info) { return caseName(info.param); });
+
+// The stick pulled at each phase of the run: one notice, nothing written after it, and
+// every file whole somewhere.
+enum class Phase { Question, Check, BinMove, Write, ClashQuestion, LastPlacement };
+
+const char* nameOf(Phase p) {
+    switch (p) {
+        case Phase::Question:
+            return "Question";
+        case Phase::Check:
+            return "Check";
+        case Phase::BinMove:
+            return "BinMove";
+        case Phase::Write:
+            return "Write";
+        case Phase::ClashQuestion:
+            return "ClashQuestion";
+        case Phase::LastPlacement:
+            return "LastPlacement";
+    }
+    return "";
+}
+
+class PullingFileSystem : public ArmedFileSystem {
+public:
+    QByteArray pullAtPlacementOf;
+    std::function<void()> pull;
+    int renameNoReplace(int fromFolder, const char* from, int toFolder, const char* to) override {
+        if (!pullAtPlacementOf.isEmpty() && QByteArray(to) == pullAtPlacementOf) {
+            pullAtPlacementOf.clear();
+            pull();
+            errno = ENODEV;
+            return -1;
+        }
+        return ArmedFileSystem::renameNoReplace(fromFolder, from, toFolder, to);
+    }
+};
+
+class RestoreStickPulled : public RestoreWindow, public ::testing::WithParamInterface<Phase> {};
+
+TEST_P(RestoreStickPulled, OneNoticeAndNothingWrittenAfterIt) {
+    const Phase phase = GetParam();
+    PullingFileSystem fs;
+    w->CopyFileSystem = &fs;
+    // The backup's own SUPSET01.LPG meets the restored one: "FILE ALREADY EXISTS".
+    plugWithBackup({{"Alpha.SPG", organBytes("S", "Alpha")},
+                    {"big.mp3", QByteArray(300000, 'm')},
+                    {"SUPSET01.LPG", organBytes("S", "Stray")}},
+                   {{"SUPSET07.LPG", organBytes("S", "Old Seven")}, {"old.txt", "old"}});
+    QMap<QString, QByteArray> atPull;
+    bool pulled = false;
+    const auto pull = [&] {
+        if (pulled) return;
+        pulled = true;
+        atPull = stateOf(organFolder);
+        drives.unplug(letter);
+    };
+    fs.pull = pull;
+    fs.atArm = pull;
+    const QString bk = QFileInfo(backupFolder()).fileName();
+    switch (phase) {
+        case Phase::Question:
+            tp.messageBox.answer([&] {
+                pull();
+                return Yes;
+            });
+            break;
+        case Phase::Check:
+            fs.sourceEnd = (bk + "/big.mp3").toUtf8();
+            break;
+        case Phase::BinMove:
+            fs.sourceEnd = "QUORIN/old.txt";
+            break;
+        case Phase::Write:
+            fs.sourceEnd = (bk + "/big.mp3").toUtf8();
+            fs.armAtOpen = 2;
+            break;
+        case Phase::ClashQuestion:
+            break;
+        case Phase::LastPlacement:
+            fs.pullAtPlacementOf = "SUPSET02.LPG";
+            break;
+    }
+    if (phase != Phase::Question) tp.messageBox.answer(Yes);
+    if (phase == Phase::ClashQuestion)
+        tp.messageBox.answer([&] {
+            pull();
+            return Yes;
+        });
+    else if (phase == Phase::LastPlacement)
+        tp.messageBox.answer(Yes);
+    tp.messageBox.answer(Ok);
+    clickRow(kRestoreButton);
+
+    ASSERT_TRUE(pulled) << boxTitles().join(", ").toStdString();
+    EXPECT_TRUE(tp.messageBox.scriptUsedUp()) << boxTitles().join(", ").toStdString();
+    EXPECT_EQ(boxTitles().back(), "THUMBDRIVE REMOVED");
+    EXPECT_EQ(boxTitles().count("THUMBDRIVE REMOVED"), 1);
+    QMap<QString, QByteArray> after = stateOf(organFolder);
+    for (const QString& name : atPull.keys())
+        if (isCopyTemporaryName(name)) atPull.remove(name);
+    EXPECT_EQ(after, atPull);
+    expectNothingLost();
+    EXPECT_FALSE(cm->busy());
+}
+
+INSTANTIATE_TEST_SUITE_P(EachPhase, RestoreStickPulled,
+                         ::testing::Values(Phase::Question, Phase::Check, Phase::BinMove,
+                                           Phase::Write, Phase::ClashQuestion,
+                                           Phase::LastPlacement),
+                         [](const auto& info) { return std::string(nameOf(info.param)); });
+
+}  // namespace
+}  // namespace qzn::test
