@@ -4,9 +4,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLibrary>
 
+#include "installer/BuiltInManifest.h"
+#include "installer/InstallTransaction.h"
 #include "installer/InstallerFixture.h"
 #include "installer/InstallerNames.h"
+#include "platform/Mp3Module.h"
+#include "platform/ProgramModule.h"
+#include "platform/VersionPageFetcherModule.h"
 #include "support/TestPlatform.h"
 
 namespace qzn::installer::test {
@@ -53,11 +59,12 @@ TEST(InstallTest, InstallsWithTheTextsBarAndPausesOfEachStep) {
                  << QStringLiteral("Installing... COMPLETE");
         EXPECT_EQ(texts, expected);
 
-        EXPECT_EQ(
-            listing(f.installFolder()),
-            (QStringList{QStringLiteral("QZN_Downloader"), QStringLiteral("Quorin_File_Manager"),
-                         QStringLiteral("README.txt"), QStringLiteral("User's Manual.pdf"),
-                         QStringLiteral("quorin_base_logo.ico")}));
+        EXPECT_EQ(listing(f.installFolder()),
+                  (QStringList{
+                      QStringLiteral("QZN_Downloader"), QStringLiteral("Quorin_File_Manager"),
+                      QStringLiteral("README.txt"), QStringLiteral("User's Manual.pdf"),
+                      QStringLiteral("quorin_base_logo.ico"), QStringLiteral("qzn_mp3_player.so"),
+                      QStringLiteral("qzn_version_page.so")}));
         EXPECT_EQ(listing(f.localData()),
                   (QStringList{QStringLiteral("QZN.ver"), QStringLiteral("QZN_Installed.txt"),
                                QStringLiteral("QZN_Uninstaller")}));
@@ -79,6 +86,44 @@ TEST(InstallTest, InstallsWithTheTextsBarAndPausesOfEachStep) {
         EXPECT_EQ(listing(f.packageFolder()),
                   (QStringList{QStringLiteral("Notes.txt"), QStringLiteral("QZN_Installer")}));
     }
+}
+
+TEST(InstallTest, TheInstalledProgramFindsAndLoadsItsModulesInTheInstallFolder) {
+    InstallerFixture f;
+    // The modules as the build made them, with the digests the installer carries.
+    const QString built = QCoreApplication::applicationDirPath();
+    const Manifest shipped = builtInManifest();
+    const QList<std::pair<QString, const char*>> modules = {
+        {QLatin1String(kMp3ModuleFileName), kMakeMp3PlayerSymbol},
+        {QLatin1String(kPageDownloadModuleFileName), kMakePageDownloadSymbol},
+    };
+    for (const auto& [name, symbol] : modules) {
+        const QByteArray bytes = readFile(built + u'/' + name);
+        ASSERT_FALSE(bytes.isEmpty()) << name.toStdString();
+        EXPECT_EQ(shipped.value(name), QCryptographicHash::hash(bytes, QCryptographicHash::Sha256))
+            << name.toStdString();
+        qzn::test::writeFile(f.packageFolder() + u'/' + name, bytes);
+        f.manifest.insert(name, shipped.value(name));
+    }
+    ASSERT_EQ(f.install()->exitCode(), 0);
+
+    const std::optional<InstallRecord> record = readRecord(f.recordPath(), f.fs);
+    ASSERT_TRUE(record);
+    for (const auto& [name, symbol] : modules) {
+        // Looked for from the installed program's folder, as the program looks for it.
+        const QString path = findProgramModule(f.installFolder(), name);
+        EXPECT_EQ(path, f.installFolder() + u'/' + name);
+        QLibrary module(path);
+        EXPECT_TRUE(module.resolve(symbol)) << module.errorString().toStdString();
+        bool recorded = false;
+        for (const RecordItem& it : record->items)
+            recorded =
+                recorded || (it.isFile() && it.path == path && it.sha256 == shipped.value(name));
+        EXPECT_TRUE(recorded) << name.toStdString();
+    }
+
+    ASSERT_EQ(f.remove()->exitCode(), 0);
+    EXPECT_FALSE(QFileInfo::exists(f.installFolder()));
 }
 
 TEST(InstallTest, MenuEntriesReadBackToOneTargetWhateverTheFolderName) {

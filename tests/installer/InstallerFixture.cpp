@@ -32,6 +32,8 @@ const QList<std::pair<QString, QByteArray>>& otherEntries() {
         {QStringLiteral("User's Manual.pdf"), "%PDF manual"},
         {QStringLiteral("quorin_base_logo.ico"), "icon"},
         {QStringLiteral("QZN_Downloader.ex_"), "downloader"},
+        {QStringLiteral("qzn_mp3_player.so"), "MP3 module"},
+        {QStringLiteral("qzn_version_page.so"), "version page module"},
     };
     return entries;
 }

@@ -46,10 +46,32 @@ TEST(PackageTableTest, InstalledNamesFollowTheLastThreeCharacters) {
     for (const auto& [shipped, installed] : cases)
         EXPECT_EQ(installedName(QString::fromUtf8(shipped)), QString::fromUtf8(installed))
             << shipped;
-    ASSERT_EQ(packageTable().size(), 13u);
+}
+
+TEST(PackageTableTest, ThePackageAsItWasThenTheProgramsModulesBesideIt) {
+    // The modules move with the main program: its pause and count are theirs.
+    QStringList order;
     int counted = 0;
-    for (const PackageEntry& e : packageTable()) counted += e.counted;
+    int paced = 0;
+    for (const PackageEntry& e : packageTable()) {
+        order << e.shipped;
+        counted += e.counted;
+        paced += e.paced;
+    }
+    EXPECT_EQ(order, (QStringList{"\\ComDlg32.oc_", "\\MCI32.oc_", "\\MSComCtl.oc_",
+                                  "\\MSVBVM60.dl_", "\\SysInfo.oc_", "\\User's Manual.pdf",
+                                  "\\README.txt", "\\quorin_base_logo.ico", "\\Register Files.ba_",
+                                  "\\QZN_Downloader.ex_", "\\QZN_Uninstaller.ex_", "\\QZN.qzn",
+                                  "\\qzn_mp3_player.so", "\\qzn_version_page.so", "\\QZN.ver"}));
     EXPECT_EQ(counted, 12);
+    EXPECT_EQ(paced, 13);
+    for (const PackageEntry& e : packageTable()) {
+        if (!e.shipped.endsWith(QLatin1String(".so"))) continue;
+        // Where the program looks for them first: beside itself.
+        EXPECT_EQ(e.destination, Destination::InstallFolder) << e.shipped.toStdString();
+        EXPECT_EQ(e.installed, fileName(e.shipped));
+        EXPECT_TRUE(e.testedFirst);
+    }
 }
 
 TEST(DesktopEntryTest, ExecReadsBackAsTheOneTarget) {
