@@ -191,9 +191,13 @@ void InstallTransaction::undoItem(const RecordItem& it) {
             removeEmptyFolder(it.path, fs_);
             break;
         case Kind::Moved:
-            if (matches(it.path, {it.size, it.sha256}, fs_) &&
-                entryKind(it.from, fs_) == EntryKind::Missing)
-                moveNoReplace(it.path, it.from, fs_);
+            if (matches(it.path, {it.size, it.sha256}, fs_)) {
+                if (entryKind(it.from, fs_) == EntryKind::Missing)
+                    moveNoReplace(it.path, it.from, fs_);
+                else if (matches(it.from, {it.size, it.sha256}, fs_))
+                    // A copy across file systems whose source had not gone yet.
+                    removeFile(it.path, fs_);
+            }
             removeLeftoverCopyTemporaries(parentOf(it.path), fs_);
             break;
         case Kind::Written:
