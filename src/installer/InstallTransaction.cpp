@@ -103,6 +103,9 @@ void InstallTransaction::makeFolder(const QString& path) {
 }
 
 void InstallTransaction::move(const QString& from, const QString& to, const FileFacts& facts) {
+    // Only a move to a free name is journalled, so that what its undo finds there is the
+    // run's own, even when it has the same bytes as a file that stood there before.
+    if (entryKind(to, fs_) != EntryKind::Missing) throw RuntimeError::fromErrno(EEXIST, true);
     RecordItem it;
     it.kind = Kind::Moved;
     it.path = to;
