@@ -74,6 +74,7 @@ int RecordingPacer::total() const {
 void RecordingPacer::pause(int milliseconds) {
     pauses.push_back({milliseconds, window ? window->lblLabel[1]->text() : QString(),
                       window ? window->pbrInstaller->value() : 0});
+    if (onPause) onPause();
 }
 
 long RefusingRegistry::createKey(RegRoot root, const QString& path) {

@@ -106,5 +106,23 @@ TEST(RemoveTest, TheUninstallerInTheLocalDataFolderOffersRemoveOnly) {
     EXPECT_FALSE(QFileInfo::exists(f.localData()));
 }
 
+TEST(RemoveTest, RemovesNothingWhileTheProgramStillRuns) {
+    InstallerFixture f;
+    ASSERT_EQ(f.install()->exitCode(), 0);
+    StayingCopy staying;
+    f.runningCopy = &staying;
+    const auto before = f.state();
+    const QString registryBefore = f.registryDump();
+    auto w = f.start();
+    f.boxes.shown.clear();
+    w->btnRemoveFiles->click();
+    EXPECT_FALSE(w->ended());
+    ASSERT_EQ(f.boxes.shown.size(), 1u);
+    EXPECT_EQ(f.boxes.shown[0].text,
+              QStringLiteral("Quorin File Manager is still running.\r\nClose it, then try again."));
+    EXPECT_EQ(f.state(), before);
+    EXPECT_EQ(f.registryDump(), registryBefore);
+}
+
 }  // namespace
 }  // namespace qzn::installer::test
