@@ -9,6 +9,8 @@ packages=(
   qt6-qpa-plugins libqt6svg6
   libgtest-dev libgmock-dev libbenchmark-dev
   libudev-dev libblkid-dev ccache clang-format
+  # The program loads these at run time (dlopen), so no link names them for it.
+  libudev1 libblkid1
   libfluidsynth-dev timgm6mb-soundfont gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   gstreamer1.0-pulseaudio gstreamer1.0-alsa
   xvfb xauth x11-utils dbus-daemon lame dosfstools fusefat fonts-dejavu-extra

@@ -103,6 +103,9 @@ void InstallTransaction::makeFolder(const QString& path) {
 }
 
 void InstallTransaction::move(const QString& from, const QString& to, const FileFacts& facts) {
+    // Only a move to a free name is journalled, so that what its undo finds there is the
+    // run's own, even when it has the same bytes as a file that stood there before.
+    if (entryKind(to, fs_) != EntryKind::Missing) throw RuntimeError::fromErrno(EEXIST, true);
     RecordItem it;
     it.kind = Kind::Moved;
     it.path = to;
@@ -191,9 +194,13 @@ void InstallTransaction::undoItem(const RecordItem& it) {
             removeEmptyFolder(it.path, fs_);
             break;
         case Kind::Moved:
-            if (matches(it.path, {it.size, it.sha256}, fs_) &&
-                entryKind(it.from, fs_) == EntryKind::Missing)
-                moveNoReplace(it.path, it.from, fs_);
+            if (matches(it.path, {it.size, it.sha256}, fs_)) {
+                if (entryKind(it.from, fs_) == EntryKind::Missing)
+                    moveNoReplace(it.path, it.from, fs_);
+                else if (matches(it.from, {it.size, it.sha256}, fs_))
+                    // A copy across file systems whose source had not gone yet.
+                    removeFile(it.path, fs_);
+            }
             removeLeftoverCopyTemporaries(parentOf(it.path), fs_);
             break;
         case Kind::Written:

@@ -97,7 +97,12 @@ void moveNoReplace(const QString& from, const QString& to, FileSystem& fs) {
     if (e != EXDEV) fail(e);
     // Another file system: the copy is whole and in place before the source goes.
     copyFileNoOverwrite(from, parentOf(to), nameOf(to), fs);
-    if (fs.unlinkAt(fromDir.get(), native(nameOf(from)).constData(), 0) != 0) fail(errno);
+    if (fs.unlinkAt(fromDir.get(), native(nameOf(from)).constData(), 0) != 0) {
+        const int failure = errno;
+        // The source stays: so that the move did nothing, its copy goes again.
+        fs.unlinkAt(toDir.get(), native(nameOf(to)).constData(), 0);
+        fail(failure);
+    }
 }
 
 QString writingTemporary(const QString& path) {

@@ -1,12 +1,15 @@
 #include "installer/PackageTable.h"
 
+#include "platform/Mp3Module.h"
+#include "platform/VersionPageFetcherModule.h"
+
 namespace qzn::installer {
 
 namespace {
 
-PackageEntry entry(const char* shipped, Destination destination = Destination::InstallFolder) {
+PackageEntry entry(const QString& shipped, Destination destination = Destination::InstallFolder) {
     PackageEntry e;
-    e.shipped = QString::fromUtf8(shipped);
+    e.shipped = shipped;
     e.installed = installedName(e.shipped);
     e.destination = destination;
     return e;
@@ -32,6 +35,14 @@ std::vector<PackageEntry> makeTable() {
     table.back().executable = true;
     table.push_back(entry("\\QZN.qzn"));
     table.back().executable = true;
+    // Without its modules the installed program would neither play MP3 files nor check for
+    // a new version. They ride on the main program's step: no pause and no count of their
+    // own, so the installation keeps its pace and its bar.
+    for (const QString& module : programModules()) {
+        table.push_back(entry(u'\\' + module));
+        table.back().paced = false;
+        table.back().counted = false;
+    }
     table.push_back(entry("\\QZN.ver", Destination::LocalDataFolder));
     table.back().testedFirst = false;
     table.back().counted = false;
@@ -60,6 +71,10 @@ QString installedName(const QString& shipped) {
     if (tail == QLatin1String("ex_")) return name.left(name.indexOf(u'.'));
     if (tail == QLatin1String("qzn")) return QStringLiteral("Quorin_File_Manager");
     return name;
+}
+
+QStringList programModules() {
+    return {QLatin1String(kMp3ModuleFileName), QLatin1String(kPageDownloadModuleFileName)};
 }
 
 QStringList mandatoryEntries() {

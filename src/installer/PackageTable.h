@@ -15,11 +15,17 @@ struct PackageEntry {
     Destination destination = Destination::InstallFolder;
     bool testedFirst = true;  // a missing entry is skipped without a word
     bool counted = true;      // advances the progress bar
+    bool paced = true;        // the step pause comes before its move
     bool executable = false;  // installed with mode 0755
 };
 
-// The thirteen entries in the order they are moved.
+// The entries in the order they are moved: the thirteen of the package as it always was, and
+// after the main program the modules it loads at run time, which move as part of its step.
 const std::vector<PackageEntry>& packageTable();
+
+// The modules the main program loads when it first needs what they bring; it looks for them
+// beside itself (platform/ProgramModule), so they go into the install folder.
+QStringList programModules();
 
 // The installed name by the last three characters of the shipped name, compared exactly:
 // "oc_", "dl_", "ba_" become "ocx", "dll", "bat" after the name's first point; "ex_" and

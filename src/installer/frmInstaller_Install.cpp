@@ -230,7 +230,7 @@ void frmInstaller::movePackageEntries(Routine& r, InstallTransaction& t,
         const QString to = destinationFolder(*this, e) + u'/' + e.installed;
         setProgress(QStringLiteral("Installing... Copying file ") + QUOTE + e.shipped + QUOTE);
         const QString task = e.shipped;
-        pause(kStepPause);
+        if (e.paced) pause(kStepPause);
         if (!e.testedFirst || (FileExists(from) && package.contains(name))) {
             if (r.step(task, [&] { t.move(from, to, package.value(name)); }) && e.executable)
                 r.step(task, [&] { setMode(to, 0755, *services_.fs); });

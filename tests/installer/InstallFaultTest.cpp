@@ -5,21 +5,23 @@
 #include <QFileInfo>
 #include <QUrl>
 
+#include "installer/CrossVolumeFileSystem.h"
 #include "installer/InstallerFixture.h"
 #include "installer/InstallerNames.h"
 #include "support/TestPlatform.h"
 
 // Every way a run can fail part way: each call of each kind on the file-system seam, each
 // registry change refused, each answer of the error box, and the process ended before each
-// step. Afterwards the old installation or the new one is whole, never a mix, and the user's
-// own files are as they were.
+// step; also with the package on another file system than the installation. Afterwards the old
+// installation or the new one is whole, never a mix, and the user's own files are as they were.
 namespace qzn::installer::test {
 namespace {
 
 using Op = FaultyFileSystem::Op;
 using Snapshot = QMap<QString, QByteArray>;
 
-enum class Scenario { FreshInstall, ReplacingInstall, Remove };
+// CrossVolumeInstall: a fresh installation from a package on another file system.
+enum class Scenario { FreshInstall, ReplacingInstall, Remove, CrossVolumeInstall };
 
 const char* scenarioName(Scenario s) {
     switch (s) {
@@ -27,9 +29,20 @@ const char* scenarioName(Scenario s) {
             return "FreshInstall";
         case Scenario::ReplacingInstall:
             return "ReplacingInstall";
+        case Scenario::CrossVolumeInstall:
+            return "CrossVolumeInstall";
         default:
             return "Remove";
     }
+}
+
+QString otherVolume(const InstallerFixture& f) { return f.home() + QStringLiteral("/Downloads"); }
+
+// The seam a scenario's runs go through, the restart's too.
+std::unique_ptr<FaultyFileSystem> seamFor(const InstallerFixture& f, Scenario s) {
+    if (s == Scenario::CrossVolumeInstall)
+        return std::make_unique<CrossVolumeFileSystem>(otherVolume(f));
+    return std::make_unique<FaultyFileSystem>();
 }
 
 // Home and registry with the sandbox's own path taken out, so two sandboxes compare.
@@ -71,7 +84,7 @@ void installFirst(InstallerFixture& f, Scenario s) {
 // Lays the state the scenario starts from: for the runs over an installation, the home of
 // one run that made it, with that home's paths turned into this one's.
 void prepare(InstallerFixture& f, Scenario s) {
-    if (s == Scenario::FreshInstall) return;
+    if (s == Scenario::FreshInstall || s == Scenario::CrossVolumeInstall) return;
     static std::map<Scenario, std::pair<QString, qzn::test::TestTree::State>> made;
     if (!made.count(s)) {
         InstallerFixture first;
@@ -119,15 +132,15 @@ const Reference& reference(Scenario s) {
     prepare(f, s);
     Reference r;
     r.before = snapshot(f);
-    FaultyFileSystem counting;
-    f.fsInUse = &counting;
+    const std::unique_ptr<FaultyFileSystem> counting = seamFor(f, s);
+    f.fsInUse = counting.get();
     f.registry.changes = 0;
     int steps = 0;
     f.atEachStep = [&] { ++steps; };
     auto w = act(f, s);
     EXPECT_EQ(w->exitCode(), 0) << scenarioName(s);
     r.after = snapshot(f);
-    for (Op op : FaultyFileSystem::allOps()) r.calls.push_back(counting.calls(op));
+    for (Op op : FaultyFileSystem::allOps()) r.calls.push_back(counting->calls(op));
     r.registryChanges = f.registry.changes;
     r.steps = steps;
     return cache.emplace(s, std::move(r)).first->second;
@@ -137,10 +150,11 @@ void answer(InstallerFixture& f, int code) { f.boxes.errorAnswer = code; }
 
 // The installation the run leaves is the old one or the new one, whole; the user's files
 // are untouched. An ignored item may be missing from the new one.
-void expectWhole(InstallerFixture& f, const Reference& ref, const Snapshot& userBefore,
+void expectWhole(InstallerFixture& f, Scenario s, const Reference& ref, const Snapshot& userBefore,
                  bool ignored, const std::string& what) {
     // The next start finishes or undoes what the run left.
-    f.fsInUse = &f.fs;
+    const std::unique_ptr<FaultyFileSystem> restart = seamFor(f, s);
+    f.fsInUse = restart.get();
     f.atEachStep = nullptr;
     f.registry.failAt = 0;
     f.start();
@@ -205,12 +219,12 @@ TEST_P(SeamFaultTest, EachFailedCallLeavesOneWholeInstallation) {
             InstallerFixture f;
             prepare(f, scenario);
             const Snapshot user = f.userState();
-            FaultyFileSystem faulty;
-            faulty.failNth(op, n, EIO);
-            f.fsInUse = &faulty;
+            const std::unique_ptr<FaultyFileSystem> faulty = seamFor(f, scenario);
+            faulty->failNth(op, n, EIO);
+            f.fsInUse = faulty.get();
             answer(f, code);
             act(f, scenario);
-            expectWhole(f, ref, user, code == MsgAnswerCode::Ignore,
+            expectWhole(f, scenario, ref, user, code == MsgAnswerCode::Ignore,
                         std::string(scenarioName(scenario)) + " " +
                             FaultyFileSystem::name(op).toStdString() + " #" + std::to_string(n) +
                             " answered " + std::to_string(code));
@@ -220,7 +234,8 @@ TEST_P(SeamFaultTest, EachFailedCallLeavesOneWholeInstallation) {
 
 std::vector<FaultCase> allFaultCases() {
     std::vector<FaultCase> cases;
-    for (Scenario s : {Scenario::FreshInstall, Scenario::ReplacingInstall, Scenario::Remove})
+    for (Scenario s : {Scenario::FreshInstall, Scenario::ReplacingInstall, Scenario::Remove,
+                       Scenario::CrossVolumeInstall})
         for (Op op : FaultyFileSystem::allOps())
             for (int code : {MsgAnswerCode::Retry, MsgAnswerCode::Ignore, MsgAnswerCode::Abort})
                 for (int share = 0; share < kShares; ++share) cases.push_back({s, op, code, share});
@@ -245,11 +260,13 @@ TEST_P(RunFaultTest, EachRefusedRegistryChangeLeavesOneWholeInstallation) {
             InstallerFixture f;
             prepare(f, scenario);
             const Snapshot user = f.userState();
+            const std::unique_ptr<FaultyFileSystem> seam = seamFor(f, scenario);
+            f.fsInUse = seam.get();
             f.registry.changes = 0;
             f.registry.failAt = n;
             answer(f, code);
             act(f, scenario);
-            expectWhole(f, ref, user, code == MsgAnswerCode::Ignore,
+            expectWhole(f, scenario, ref, user, code == MsgAnswerCode::Ignore,
                         std::string(scenarioName(scenario)) + " registry change #" +
                             std::to_string(n) + " answered " + std::to_string(code));
         }
@@ -263,20 +280,62 @@ TEST_P(RunFaultTest, TheProcessEndedBeforeEachStepIsUndoneOrFinishedAtTheNextSta
         InstallerFixture f;
         prepare(f, scenario);
         const Snapshot user = f.userState();
+        const std::unique_ptr<FaultyFileSystem> seam = seamFor(f, scenario);
+        f.fsInUse = seam.get();
         int steps = 0;
         f.atEachStep = [&] {
             if (++steps == k) throw ProcessEndsHere{};
         };
         act(f, scenario);
         expectWhole(
-            f, ref, user, false,
+            f, scenario, ref, user, false,
             std::string(scenarioName(scenario)) + " ended before step " + std::to_string(k));
+    }
+}
+
+TEST(CrossVolumeInstallTest, EndsAsAnInstallationFromTheSameFileSystemDoes) {
+    const Reference& across = reference(Scenario::CrossVolumeInstall);
+    const Reference& same = reference(Scenario::FreshInstall);
+    EXPECT_EQ(across.before, same.before);
+    EXPECT_EQ(across.after, same.after) << difference(same.after, across.after).toStdString();
+    // The files went by copy, not by a rename.
+    auto copied = [](const Reference& r) {
+        return r.calls[static_cast<size_t>(Op::Write)] +
+               r.calls[static_cast<size_t>(Op::CopyRange)];
+    };
+    EXPECT_GT(copied(across), copied(same));
+}
+
+TEST(CrossVolumeInstallTest,
+     TheProcessEndedBetweenACopyAndItsSourcesRemovalIsUndoneAtTheNextStart) {
+    const Reference& ref = reference(Scenario::CrossVolumeInstall);
+    int moves = 0;
+    {
+        InstallerFixture f;
+        CrossVolumeFileSystem counting(otherVolume(f));
+        counting.beforeUnlink = [&](const QString& path) { moves += counting.onOtherVolume(path); };
+        f.fsInUse = &counting;
+        ASSERT_EQ(f.install(true)->exitCode(), 0);
+    }
+    ASSERT_GT(moves, 0);
+    for (int k = 1; k <= moves; ++k) {
+        InstallerFixture f;
+        const Snapshot user = f.userState();
+        CrossVolumeFileSystem seam(otherVolume(f));
+        int removals = 0;
+        seam.beforeUnlink = [&](const QString& path) {
+            if (seam.onOtherVolume(path) && ++removals == k) throw ProcessEndsHere{};
+        };
+        f.fsInUse = &seam;
+        f.install(true);
+        expectWhole(f, Scenario::CrossVolumeInstall, ref, user, false,
+                    "ended before the source of move " + std::to_string(k) + " went");
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryScenario, RunFaultTest,
                          ::testing::Values(Scenario::FreshInstall, Scenario::ReplacingInstall,
-                                           Scenario::Remove),
+                                           Scenario::Remove, Scenario::CrossVolumeInstall),
                          [](const ::testing::TestParamInfo<Scenario>& info) {
                              return std::string(scenarioName(info.param));
                          });

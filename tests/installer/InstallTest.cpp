@@ -4,9 +4,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLibrary>
 
+#include "installer/BuiltInManifest.h"
+#include "installer/InstallTransaction.h"
 #include "installer/InstallerFixture.h"
 #include "installer/InstallerNames.h"
+#include "platform/Mp3Module.h"
+#include "platform/ProgramModule.h"
+#include "platform/VersionPageFetcherModule.h"
 #include "support/TestPlatform.h"
 
 namespace qzn::installer::test {
@@ -53,11 +59,12 @@ TEST(InstallTest, InstallsWithTheTextsBarAndPausesOfEachStep) {
                  << QStringLiteral("Installing... COMPLETE");
         EXPECT_EQ(texts, expected);
 
-        EXPECT_EQ(
-            listing(f.installFolder()),
-            (QStringList{QStringLiteral("QZN_Downloader"), QStringLiteral("Quorin_File_Manager"),
-                         QStringLiteral("README.txt"), QStringLiteral("User's Manual.pdf"),
-                         QStringLiteral("quorin_base_logo.ico")}));
+        EXPECT_EQ(listing(f.installFolder()),
+                  (QStringList{
+                      QStringLiteral("QZN_Downloader"), QStringLiteral("Quorin_File_Manager"),
+                      QStringLiteral("README.txt"), QStringLiteral("User's Manual.pdf"),
+                      QStringLiteral("quorin_base_logo.ico"), QStringLiteral("qzn_mp3_player.so"),
+                      QStringLiteral("qzn_version_page.so")}));
         EXPECT_EQ(listing(f.localData()),
                   (QStringList{QStringLiteral("QZN.ver"), QStringLiteral("QZN_Installed.txt"),
                                QStringLiteral("QZN_Uninstaller")}));
@@ -79,6 +86,44 @@ TEST(InstallTest, InstallsWithTheTextsBarAndPausesOfEachStep) {
         EXPECT_EQ(listing(f.packageFolder()),
                   (QStringList{QStringLiteral("Notes.txt"), QStringLiteral("QZN_Installer")}));
     }
+}
+
+TEST(InstallTest, TheInstalledProgramFindsAndLoadsItsModulesInTheInstallFolder) {
+    InstallerFixture f;
+    // The modules as the build made them, with the digests the installer carries.
+    const QString built = QCoreApplication::applicationDirPath();
+    const Manifest shipped = builtInManifest();
+    const QList<std::pair<QString, const char*>> modules = {
+        {QLatin1String(kMp3ModuleFileName), kMakeMp3PlayerSymbol},
+        {QLatin1String(kPageDownloadModuleFileName), kMakePageDownloadSymbol},
+    };
+    for (const auto& [name, symbol] : modules) {
+        const QByteArray bytes = readFile(built + u'/' + name);
+        ASSERT_FALSE(bytes.isEmpty()) << name.toStdString();
+        EXPECT_EQ(shipped.value(name), QCryptographicHash::hash(bytes, QCryptographicHash::Sha256))
+            << name.toStdString();
+        qzn::test::writeFile(f.packageFolder() + u'/' + name, bytes);
+        f.manifest.insert(name, shipped.value(name));
+    }
+    ASSERT_EQ(f.install()->exitCode(), 0);
+
+    const std::optional<InstallRecord> record = readRecord(f.recordPath(), f.fs);
+    ASSERT_TRUE(record);
+    for (const auto& [name, symbol] : modules) {
+        // Looked for from the installed program's folder, as the program looks for it.
+        const QString path = findProgramModule(f.installFolder(), name);
+        EXPECT_EQ(path, f.installFolder() + u'/' + name);
+        QLibrary module(path);
+        EXPECT_TRUE(module.resolve(symbol)) << module.errorString().toStdString();
+        bool recorded = false;
+        for (const RecordItem& it : record->items)
+            recorded =
+                recorded || (it.isFile() && it.path == path && it.sha256 == shipped.value(name));
+        EXPECT_TRUE(recorded) << name.toStdString();
+    }
+
+    ASSERT_EQ(f.remove()->exitCode(), 0);
+    EXPECT_FALSE(QFileInfo::exists(f.installFolder()));
 }
 
 TEST(InstallTest, MenuEntriesReadBackToOneTargetWhateverTheFolderName) {
@@ -263,6 +308,85 @@ TEST(InstallTest, RefusesAnInstallFolderThatIsNotNewOrEmpty) {
             << c.name << ": " << f.boxes.shown[0].text.toStdString();
         EXPECT_EQ(w->txtInstallFolder->text(), shown) << c.name;
     }
+}
+
+TEST(InstallTest, ReplacesARecordedInstallationAsOneUnit) {
+    InstallerFixture f;
+    const auto before = f.state();
+    const QString registryBefore = f.registryDump();
+    ASSERT_EQ(f.install(true)->exitCode(), 0);
+    f.layPackage("program v2", QStringLiteral("2021.0922.1102"));
+    f.boxes.shown.clear();
+    auto w = f.start();
+    EXPECT_EQ(w->txtInstallFolder->text(), f.installFolder());
+    w->chkDesktop->setChecked(true);
+    w->btnInstall->click();
+    ASSERT_EQ(w->exitCode(), 0);
+    EXPECT_EQ(f.boxes.errorBoxes(), 0);
+
+    EXPECT_EQ(readFile(f.installFolder() + u'/' + kProgramName), "program v2");
+    RegValue version;
+    f.store.queryValue(RegRoot::LocalMachine, kUninstallKey32, QStringLiteral("DisplayVersion"),
+                       version);
+    EXPECT_EQ(version.textValue(), QStringLiteral("2021.0922.1102"));
+    // The old installation's files went once the new one was in place.
+    for (const QString& path : f.state().keys())
+        EXPECT_FALSE(path.contains(QLatin1String(".qzn-"))) << path.toStdString();
+    EXPECT_EQ(
+        listing(f.installFolder()),
+        (QStringList{QStringLiteral("QZN_Downloader"), QStringLiteral("Quorin_File_Manager"),
+                     QStringLiteral("README.txt"), QStringLiteral("User's Manual.pdf"),
+                     QStringLiteral("quorin_base_logo.ico"), QStringLiteral("qzn_mp3_player.so"),
+                     QStringLiteral("qzn_version_page.so")}));
+
+    // One removal takes it all, back to the home before the first installation.
+    ASSERT_EQ(f.remove()->exitCode(), 0);
+    EXPECT_EQ(f.registryDump(), registryBefore);
+    for (const QString& path : f.state().keys())
+        EXPECT_TRUE(before.contains(path)) << "left: " << path.toStdString();
+}
+
+TEST(InstallTest, ARefusedRegistryWriteShowsItsRowAndAbortLeavesAllAsBefore) {
+    // The registry changes of a fresh installation, counted from one: three levels of the
+    // application key, its three values, five levels of the uninstall key, its sixteen values.
+    const std::pair<int, const char*> cases[] = {
+        {1, "Registry Section #1-1"},   {4, "Registry Section #1-2"},
+        {6, "Registry Section #1-4"},   {7, "Registry Section #2-1"},
+        {12, "Registry Section #2-2"},  {16, "Registry Section #2-6"},
+        {27, "Registry Section #2-17"},
+    };
+    for (const auto& [n, task] : cases) {
+        InstallerFixture f;
+        const auto before = f.state();
+        const QString registryBefore = f.registryDump();
+        f.registry.failAt = n;
+        f.boxes.errorAnswer = MsgAnswerCode::Abort;
+        auto w = f.install();
+        EXPECT_EQ(w->exitCode(), 1) << task;
+        ASSERT_EQ(f.boxes.errorBoxes(), 1) << task;
+        const ShownBox& box = f.boxes.shown.back();
+        EXPECT_EQ(box.title, QStringLiteral("QZN_Installer: RUNTIME ERROR"));
+        EXPECT_TRUE(box.text.contains(QStringLiteral("    Task: ") + QString::fromUtf8(task) +
+                                      QStringLiteral("\r\n")))
+            << box.text.toStdString();
+        EXPECT_EQ(f.registryDump(), registryBefore) << task;
+        // The hives compare by their content above; the rest of home byte for byte.
+        auto withoutHives = [](qzn::test::TestTree::State state) {
+            for (const QString& key : state.keys())
+                if (key.startsWith(QLatin1String(".config/Kestovan Services/registry/")))
+                    state.remove(key);
+            return state;
+        };
+        EXPECT_EQ(withoutHives(f.state()), withoutHives(before)) << task;
+    }
+}
+
+TEST(InstallTest, ThePackageFolderGoesWhenOnlyTheInstallerIsLeftInIt) {
+    InstallerFixture f;
+    ASSERT_TRUE(QFile::remove(f.packageFolder() + QStringLiteral("/Notes.txt")));
+    ASSERT_EQ(f.install()->exitCode(), 0);
+    EXPECT_FALSE(QFileInfo::exists(f.packageFolder()));
+    EXPECT_EQ(readFile(f.home() + QStringLiteral("/Downloads/other.txt")), "another download");
 }
 
 }  // namespace

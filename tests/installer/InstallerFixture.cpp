@@ -32,6 +32,8 @@ const QList<std::pair<QString, QByteArray>>& otherEntries() {
         {QStringLiteral("User's Manual.pdf"), "%PDF manual"},
         {QStringLiteral("quorin_base_logo.ico"), "icon"},
         {QStringLiteral("QZN_Downloader.ex_"), "downloader"},
+        {QStringLiteral("qzn_mp3_player.so"), "MP3 module"},
+        {QStringLiteral("qzn_version_page.so"), "version page module"},
     };
     return entries;
 }
@@ -72,6 +74,7 @@ int RecordingPacer::total() const {
 void RecordingPacer::pause(int milliseconds) {
     pauses.push_back({milliseconds, window ? window->lblLabel[1]->text() : QString(),
                       window ? window->pbrInstaller->value() : 0});
+    if (onPause) onPause();
 }
 
 long RefusingRegistry::createKey(RegRoot root, const QString& path) {

@@ -58,6 +58,8 @@ public:
         int bar;
     };
     std::vector<Pause> pauses;
+    // Called at each pause, where a test acts while a command runs.
+    std::function<void()> onPause;
     int total() const;
     void pause(int milliseconds) override;
 };
@@ -74,6 +76,14 @@ public:
     bool listening() override { return false; }
     bool requestClose() override { return false; }
     bool waitUntilGone(int) override { return true; }
+};
+
+// A copy of the main program that keeps running whatever it is asked.
+class StayingCopy : public RunningCopy {
+public:
+    bool listening() override { return true; }
+    bool requestClose() override { return true; }
+    bool waitUntilGone(int) override { return false; }
 };
 
 // The registry store, failing its `failAt`-th change (createKey, setValue, deleteValue,

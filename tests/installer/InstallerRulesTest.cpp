@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <QFile>
 
 #include "installer/DesktopEntry.h"
+#include "installer/FolderRules.h"
 #include "installer/InstallRecord.h"
 #include "installer/InstallerFixture.h"
 #include "installer/PackageTable.h"
 #include "installer/VersionFile.h"
+#include "support/ScopedEnv.h"
+#include "support/TestTree.h"
 
 namespace qzn::installer::test {
 namespace {
@@ -46,10 +52,32 @@ TEST(PackageTableTest, InstalledNamesFollowTheLastThreeCharacters) {
     for (const auto& [shipped, installed] : cases)
         EXPECT_EQ(installedName(QString::fromUtf8(shipped)), QString::fromUtf8(installed))
             << shipped;
-    ASSERT_EQ(packageTable().size(), 13u);
+}
+
+TEST(PackageTableTest, ThePackageAsItWasThenTheProgramsModulesBesideIt) {
+    // The modules move with the main program: its pause and count are theirs.
+    QStringList order;
     int counted = 0;
-    for (const PackageEntry& e : packageTable()) counted += e.counted;
+    int paced = 0;
+    for (const PackageEntry& e : packageTable()) {
+        order << e.shipped;
+        counted += e.counted;
+        paced += e.paced;
+    }
+    EXPECT_EQ(order, (QStringList{"\\ComDlg32.oc_", "\\MCI32.oc_", "\\MSComCtl.oc_",
+                                  "\\MSVBVM60.dl_", "\\SysInfo.oc_", "\\User's Manual.pdf",
+                                  "\\README.txt", "\\quorin_base_logo.ico", "\\Register Files.ba_",
+                                  "\\QZN_Downloader.ex_", "\\QZN_Uninstaller.ex_", "\\QZN.qzn",
+                                  "\\qzn_mp3_player.so", "\\qzn_version_page.so", "\\QZN.ver"}));
     EXPECT_EQ(counted, 12);
+    EXPECT_EQ(paced, 13);
+    for (const PackageEntry& e : packageTable()) {
+        if (!e.shipped.endsWith(QLatin1String(".so"))) continue;
+        // Where the program looks for them first: beside itself.
+        EXPECT_EQ(e.destination, Destination::InstallFolder) << e.shipped.toStdString();
+        EXPECT_EQ(e.installed, fileName(e.shipped));
+        EXPECT_TRUE(e.testedFirst);
+    }
 }
 
 TEST(DesktopEntryTest, ExecReadsBackAsTheOneTarget) {
@@ -107,6 +135,110 @@ TEST(InstallRecordTest, EveryKindOfItemRoundTrips) {
     EXPECT_EQ(back->items[0].path, file.path);
     EXPECT_EQ(back->items[1].before.dwordValue(), 5259u);
     EXPECT_FALSE(InstallRecord::parse("not a record\n"));
+}
+
+}  // namespace
+}  // namespace qzn::installer::test
+
+namespace qzn::installer::test {
+namespace {
+
+using qzn::test::TestTree;
+
+TEST(FolderRulesTest, TheInstallFolderIsAFullCleanPathOutsideTheUsersFoldersAndNewOrEmpty) {
+    TestTree tree({
+        {QStringLiteral("Downloads/pkg/QZN_Installer"), "installer"},
+        {QStringLiteral("Documents/Quorin File Manager/QZN.ini"), "[Settings]"},
+        {QStringLiteral("data/"), {}},
+        {QStringLiteral("full/Quorin File Manager/mine.txt"), "mine"},
+        {QStringLiteral("empty/Quorin File Manager/"), {}},
+        {QStringLiteral("a file"), "x"},
+    });
+    ASSERT_TRUE(QFile::link(tree.path(QStringLiteral("empty")), tree.path(QStringLiteral("link"))));
+    const QStringList keepOut = {tree.path(QStringLiteral("Downloads/pkg")),
+                                 tree.path(QStringLiteral("data")),
+                                 tree.path(QStringLiteral("Documents/Quorin File Manager"))};
+    struct Case {
+        const char* name;
+        QString folder;
+        QString recorded;
+        const char* problem;  // a part of the notice; empty: the folder is fine
+    };
+    const QString qfm = QStringLiteral("/Quorin File Manager");
+    const Case cases[] = {
+        {"new", tree.path(QStringLiteral("opt")) + qfm, {}, ""},
+        {"empty", tree.path(QStringLiteral("empty")) + qfm, {}, ""},
+        {"relative", QStringLiteral("opt/Quorin File Manager"), {}, "full path"},
+        {"not clean", tree.path(QStringLiteral("opt/../opt")) + qfm, {}, "full path"},
+        {"a control character", tree.path(QStringLiteral("op\tt")) + qfm, {}, "control character"},
+        {"through a link", tree.path(QStringLiteral("link")) + qfm, {}, "through a link"},
+        {"in the package", tree.path(QStringLiteral("Downloads/pkg")) + qfm, {}, "in or around"},
+        {"in the local data", tree.path(QStringLiteral("data")) + qfm, {}, "in or around"},
+        {"around the documents", tree.path(QStringLiteral("Documents")), {}, "in or around"},
+        {"not empty", tree.path(QStringLiteral("full")) + qfm, {}, "not empty"},
+        {"the recorded one", tree.path(QStringLiteral("full")) + qfm,
+         tree.path(QStringLiteral("full")) + qfm, ""},
+        {"a file's name", tree.path(QStringLiteral("a file")), {}, "taken by a file"},
+    };
+    for (const Case& c : cases) {
+        const QString problem =
+            installFolderProblem(c.folder, keepOut, c.recorded, realFileSystem());
+        if (*c.problem == 0)
+            EXPECT_TRUE(problem.isEmpty()) << c.name << ": " << problem.toStdString();
+        else
+            EXPECT_TRUE(problem.contains(QString::fromUtf8(c.problem)))
+                << c.name << ": " << problem.toStdString();
+    }
+}
+
+// The real file system, with one folder shown on a device of its own.
+class MountedFolderFileSystem : public qzn::test::FaultyFileSystem {
+public:
+    QString mounted;
+    int statAt(int folder, const char* path, struct stat* st, int flags) override {
+        const int result = FaultyFileSystem::statAt(folder, path, st, flags);
+        if (result == 0 && QFile::decodeName(path) == mounted) st->st_dev += 1;
+        return result;
+    }
+};
+
+TEST(FolderRulesTest, ThePackageFolderGoesOnlyWhenJustTheInstallerIsLeftAndItIsNoUserFolder) {
+    TestTree tree({
+        {QStringLiteral("home/Downloads/pkg/QZN_Installer"), "installer"},
+        {QStringLiteral("home/Downloads/notes/QZN_Installer"), "installer"},
+        {QStringLiteral("home/Downloads/notes/Notes.txt"), "the user's"},
+        {QStringLiteral("home/Downloads/mounted/QZN_Installer"), "installer"},
+        {QStringLiteral("home/Desktop/QZN_Installer"), "installer"},
+        {QStringLiteral("home/Downloads/around/QZN_Installer"), "installer"},
+        {QStringLiteral("bare home/QZN_Installer"), "installer"},
+    });
+    // Each folder below holds just the installer: only the rule named keeps it.
+    qzn::test::ScopedEnv home("HOME", QFile::encodeName(tree.path(QStringLiteral("bare home"))));
+    const QString downloads = tree.path(QStringLiteral("home/Downloads"));
+    const QStringList userFolders = {tree.path(QStringLiteral("home/Desktop")), downloads};
+    const QStringList inUse = {downloads + QStringLiteral("/around/Quorin File Manager")};
+    MountedFolderFileSystem fs;
+    fs.mounted = downloads + QStringLiteral("/mounted");
+    struct Case {
+        const char* name;
+        QString folder;
+        bool removable;
+    };
+    const Case cases[] = {
+        {"just the installer", downloads + QStringLiteral("/pkg"), true},
+        {"the user's notes beside it", downloads + QStringLiteral("/notes"), false},
+        {"a mount point", downloads + QStringLiteral("/mounted"), false},
+        {"an XDG user folder", tree.path(QStringLiteral("home/Desktop")), false},
+        {"an ancestor of a folder in use", downloads + QStringLiteral("/around"), false},
+        {"the home folder", tree.path(QStringLiteral("bare home")), false},
+        {"the root", QStringLiteral("/"), false},
+        {"gone", downloads + QStringLiteral("/gone"), false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(mayRemovePackageFolder(c.folder, QStringLiteral("QZN_Installer"), userFolders,
+                                         inUse, fs),
+                  c.removable)
+            << c.name;
 }
 
 }  // namespace

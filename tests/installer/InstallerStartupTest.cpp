@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QCloseEvent>
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTest>
+#include <algorithm>
 
 #include "installer/InstallerDesktop.h"
 #include "installer/InstallerFixture.h"
@@ -141,6 +143,64 @@ TEST(InstallerStartupTest, DeveloperModeTakesThePackageFromTheDownloadFolderFill
     for (const QString& name : QDir(build).entryList(QDir::Files))
         EXPECT_EQ(qzn::test::readFile(downloads + u'/' + name),
                   qzn::test::readFile(build + u'/' + name));
+}
+
+}  // namespace
+}  // namespace qzn::installer::test
+
+namespace qzn::installer::test {
+namespace {
+
+// A running copy that listens and counts the close requests it gets.
+class ListeningCopy : public NoRunningCopy {
+public:
+    int requests = 0;
+    bool listening() override { return true; }
+    bool requestClose() override {
+        ++requests;
+        return true;
+    }
+};
+
+TEST(InstallerStartupTest, ARunningCopyIsAskedToCloseOnlyWhenTheUserSaysYes) {
+    for (int answer : {MsgAnswerCode::Yes, MsgAnswerCode::No}) {
+        InstallerFixture f;
+        ListeningCopy copy;
+        f.runningCopy = &copy;
+        f.boxes.closeAnswer = answer;
+        auto w = f.start();
+        EXPECT_FALSE(w->ended());
+        ASSERT_EQ(f.boxes.shown.size(), 1u);
+        EXPECT_EQ(f.boxes.shown[0].text,
+                  QStringLiteral("Quorin File Manager is running. Close it now?"));
+        EXPECT_EQ(copy.requests, answer == MsgAnswerCode::Yes ? 1 : 0) << answer;
+    }
+}
+
+TEST(InstallerStartupTest, TheCloseBoxIsIgnoredOnlyWhileACommandRuns) {
+    auto closeAccepted = [](QWidget* w) {
+        QCloseEvent e;
+        QCoreApplication::sendEvent(w, &e);
+        return e.isAccepted();
+    };
+    for (bool install : {true, false}) {
+        InstallerFixture f;
+        if (!install) {
+            ASSERT_EQ(f.install()->exitCode(), 0);
+        }
+        frmInstaller* current = nullptr;
+        std::vector<bool> accepted;
+        f.atEachStep = [&] {
+            if (current) accepted.push_back(closeAccepted(current));
+        };
+        auto w = f.start();
+        EXPECT_TRUE(closeAccepted(w.get())) << install;
+        current = w.get();
+        (install ? w->btnInstall : w->btnRemoveFiles)->click();
+        EXPECT_EQ(w->exitCode(), 0) << install;
+        ASSERT_FALSE(accepted.empty()) << install;
+        EXPECT_EQ(std::count(accepted.begin(), accepted.end(), true), 0) << install;
+    }
 }
 
 }  // namespace

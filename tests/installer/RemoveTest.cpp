@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "installer/InstallTransaction.h"
 #include "installer/InstallerFixture.h"
 #include "installer/InstallerNames.h"
 #include "support/TestPlatform.h"
@@ -104,6 +105,91 @@ TEST(RemoveTest, TheUninstallerInTheLocalDataFolderOffersRemoveOnly) {
     w.btnRemoveFiles->click();
     EXPECT_EQ(w.exitCode(), 0);
     EXPECT_FALSE(QFileInfo::exists(f.localData()));
+}
+
+TEST(RemoveTest, RemovesNothingWhileTheProgramStillRuns) {
+    InstallerFixture f;
+    ASSERT_EQ(f.install()->exitCode(), 0);
+    StayingCopy staying;
+    f.runningCopy = &staying;
+    const auto before = f.state();
+    const QString registryBefore = f.registryDump();
+    auto w = f.start();
+    f.boxes.shown.clear();
+    w->btnRemoveFiles->click();
+    EXPECT_FALSE(w->ended());
+    ASSERT_EQ(f.boxes.shown.size(), 1u);
+    EXPECT_EQ(f.boxes.shown[0].text,
+              QStringLiteral("Quorin File Manager is still running.\r\nClose it, then try again."));
+    EXPECT_EQ(f.state(), before);
+    EXPECT_EQ(f.registryDump(), registryBefore);
+}
+
+TEST(RemoveTest, KeepsAFolderTheUserMadeInTheInstallFolderAndTakesTheRest) {
+    InstallerFixture f;
+    ASSERT_EQ(f.install(true)->exitCode(), 0);
+    const QString mine = f.installFolder() + QStringLiteral("/My Presets");
+    qzn::test::writeFile(mine + QStringLiteral("/Piano.SPG"), "the user's preset");
+    f.boxes.shown.clear();
+    auto w = f.remove();
+    EXPECT_EQ(w->exitCode(), 0);
+    EXPECT_EQ(f.boxes.errorBoxes(), 0);
+    ASSERT_EQ(f.boxes.titles().count(QStringLiteral("QZN: FILES KEPT")), 1);
+    EXPECT_TRUE(f.boxes.shown.back().text.contains(mine))
+        << f.boxes.shown.back().text.toStdString();
+    EXPECT_EQ(
+        QDir(f.installFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        QStringList{QStringLiteral("My Presets")});
+    EXPECT_EQ(qzn::test::readFile(mine + QStringLiteral("/Piano.SPG")), "the user's preset");
+    EXPECT_FALSE(
+        QFileInfo::exists(f.home() + QStringLiteral("/Desktop/Quorin_File_Manager.desktop")));
+    EXPECT_FALSE(QFileInfo::exists(f.localData()));
+}
+
+TEST(RemoveTest, TheErrorBoxNamesTheFileInHand) {
+    InstallerFixture f;
+    ASSERT_EQ(f.install()->exitCode(), 0);
+    const std::optional<InstallRecord> record = readRecord(f.recordPath(), f.fs);
+    ASSERT_TRUE(record);
+    QStringList files;
+    for (const RecordItem& it : record->items)
+        if (it.isFile()) files << it.path;
+    FaultyFileSystem faulty;
+    // Each file goes aside by a rename before it is deleted.
+    faulty.failNth(FaultyFileSystem::Op::RenameNoReplace, 1, EIO);
+    f.fsInUse = &faulty;
+    f.boxes.errorAnswer = MsgAnswerCode::Abort;
+    f.boxes.shown.clear();
+    auto w = f.remove();
+    EXPECT_EQ(w->exitCode(), 1);
+    ASSERT_EQ(f.boxes.errorBoxes(), 1);
+    const QString text = f.boxes.shown.back().text;
+    const qsizetype at = text.indexOf(QStringLiteral("    Task: Remove: "));
+    ASSERT_GE(at, 0) << text.toStdString();
+    const QString task = text.mid(at + 18).section(QStringLiteral("\r\n"), 0, 0);
+    EXPECT_TRUE(files.contains(task)) << task.toStdString();
+    // Abort put it all back.
+    EXPECT_TRUE(QFileInfo::exists(f.recordPath()));
+    for (const QString& file : files) EXPECT_TRUE(QFileInfo::exists(file)) << file.toStdString();
+}
+
+TEST(RemoveTest, RemovesTheInstallationBelowTheFolderBrowseChose) {
+    InstallerFixture f;
+    const QString elsewhere = f.home() + QStringLiteral("/Programs");
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    {
+        auto w = f.start();
+        f.picker.next = elsewhere;
+        w->btnBrowse->click();
+        w->btnInstall->click();
+        ASSERT_EQ(w->exitCode(), 0);
+    }
+    ASSERT_TRUE(
+        QFileInfo::exists(elsewhere + QStringLiteral("/Quorin File Manager/") + kProgramName));
+    ASSERT_EQ(f.remove()->exitCode(), 0);
+    EXPECT_FALSE(QFileInfo::exists(elsewhere + QStringLiteral("/Quorin File Manager")));
+    EXPECT_TRUE(QFileInfo(elsewhere).isDir());
+    EXPECT_FALSE(f.store.keyExists(RegRoot::LocalMachine, kUninstallKey));
 }
 
 }  // namespace
