@@ -208,6 +208,26 @@ TEST_F(PresetCommit, TheFaultMatrixCoversEveryCallOfACommit) {
     EXPECT_EQ(readFile(path), withFields(3));
 }
 
+// Yes to the close question commits; a Commit whose flush failed did not finish, so the
+// editor stays open with every field it wrote still marked.
+TEST_F(PresetCommit, YesToTheCloseQuestionKeepsTheEditorOpenWhenTheFlushFails) {
+    tp.messageBox.answerAll({MsgAnswerCode::Yes, MsgAnswerCode::Ignore});
+    bool open = false;
+    std::vector<int> markedAfter;
+    withEditor([&](frmPresetRename& e) {
+        markFields(e);
+        fs.failNth(Op::Fsync, fs.calls(Op::Fsync) + 1, EIO);
+        e.close();
+        open = e.isVisible();
+        markedAfter = marked(e);
+    });
+    EXPECT_TRUE(open);
+    EXPECT_EQ(markedAfter, fieldsFrom(0));
+    ASSERT_EQ(tp.messageBox.shown().size(), 2u);
+    EXPECT_EQ(tp.messageBox.shown()[0].title, "CHANGES NOT SAVED");
+    EXPECT_TRUE(tp.messageBox.shown()[1].title.endsWith("RUNTIME ERROR"));
+}
+
 // Another program took the file away or changed it between the load and Commit: Commit
 // writes nothing anywhere and holds nothing open, and every field stays marked.
 struct SwapCase {
