@@ -69,7 +69,8 @@ std::vector<FaultCase> allCases() {
     return cases;
 }
 
-// The fields of `fields` written when the call fails: those whose write came before it.
+// How many of the marked fields are in the file when the call fails: those written before
+// it (the second check of the file comes after the last write).
 int fieldsWrittenBefore(const FaultCase& c) {
     switch (c.op) {
         case Op::Open:
