@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <cerrno>
+#include <utility>
 
 #include "platform/RuntimeError.h"
 #include "platform/SafeFileOps.h"
@@ -51,21 +52,31 @@ LoadedPresetFile loadPresetFile(const QString& path, FileSystem& fs) {
 }
 
 PresetFileWriter::PresetFileWriter(LoadedPresetFile& file, FileSystem& fs) : file_(file), fs_(fs) {
-    fd_ = fs_.openAt(AT_FDCWD, QFile::encodeName(file_.path).constData(),
-                     O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd_ < 0) {
+    open();
+}
+
+PresetFileWriter::~PresetFileWriter() {
+    if (fd_ < 0) return;
+    // Left before the end (a failure the user passed over, or Abort): what was written is
+    // this editor's own, so the next Commit must still accept the file.
+    struct stat st {};
+    if (fs_.fstat(fd_, &st) == 0) takeIdentity(file_, st);
+    fs_.close(fd_);
+}
+
+void PresetFileWriter::open() {
+    Fd fd(fs_.openAt(AT_FDCWD, QFile::encodeName(file_.path).constData(),
+                     O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!fd.valid()) {
         if (errno == ENOENT) refuse(QStringLiteral("the file is no longer there"));
         fail(errno);
     }
     struct stat st {};
-    if (fs_.fstat(fd_, &st) != 0) fail(errno);
+    if (fs_.fstat(fd.get(), &st) != 0) fail(errno);
     if (!S_ISREG(st.st_mode) || st.st_dev != file_.device || st.st_ino != file_.inode ||
         st.st_size != file_.size || !sameTime(st.st_mtim, file_.modified))
         refuse(QStringLiteral("the file changed since it was loaded"));
-}
-
-PresetFileWriter::~PresetFileWriter() {
-    if (fd_ >= 0) fs_.close(fd_);
+    fd_ = fd.release();
 }
 
 void PresetFileWriter::write(qint64 offset, const QByteArray& bytes) {
@@ -84,13 +95,15 @@ void PresetFileWriter::write(qint64 offset, const QByteArray& bytes) {
 }
 
 void PresetFileWriter::finish() {
+    // A close that failed has let the descriptor go all the same: a second try opens the
+    // file again, as it was left, to flush it.
+    if (fd_ < 0) open();
     if (fs_.fsync(fd_) != 0) fail(errno);
     struct stat st {};
     if (fs_.fstat(fd_, &st) != 0) fail(errno);
-    const int fd = fd_;
-    fd_ = -1;
-    if (fs_.close(fd) != 0) fail(errno);
     takeIdentity(file_, st);
+    const int fd = std::exchange(fd_, -1);
+    if (fs_.close(fd) != 0) fail(errno);
 }
 
 }  // namespace qzn

@@ -42,10 +42,15 @@ public:
     // read is ever written (75).
     void write(qint64 offset, const QByteArray& bytes);
     // Flushes and closes the file and takes its new identity, so that a later Commit
-    // accepts the file this one left. Failures of the flush or the close are thrown.
+    // accepts the file this one left. Failures of the flush or the close are thrown; it may
+    // be called again after either. A writer given up before it finished takes the identity
+    // as it closes.
     void finish();
 
 private:
+    // Opens the file for writing, only while it is the one loaded (or last written).
+    void open();
+
     LoadedPresetFile& file_;
     FileSystem& fs_;
     int fd_ = -1;

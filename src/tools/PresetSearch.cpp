@@ -1,5 +1,9 @@
 #include "tools/PresetSearch.h"
 
+#include <QByteArrayView>
+#include <map>
+#include <tuple>
+
 #include "platform/Cp1252.h"
 
 namespace qzn::presetsearch {
@@ -12,6 +16,18 @@ const QString kQuote = QStringLiteral("\"");
 
 std::optional<organfile::Series> seriesOfLetter(QChar letter) {
     return organfile::seriesOf(QString(letter));
+}
+
+// Whether `name` holds `text`, both already in the case they are compared in: anywhere in
+// it, or as the whole name once the spaces around both are left out. Neither is copied.
+bool holds(QByteArrayView name, QByteArrayView text, bool wholeWord) {
+    if (!wholeWord) return text.isEmpty() || name.contains(text);
+    const auto trimmed = [](QByteArrayView v) {
+        while (!v.isEmpty() && v.front() == ' ') v = v.sliced(1);
+        while (!v.isEmpty() && v.back() == ' ') v.chop(1);
+        return v;
+    };
+    return trimmed(name) == trimmed(text);
 }
 
 }  // namespace
@@ -61,8 +77,7 @@ std::optional<QByteArray> textBytes(const QString& text) {
 bool nameMatches(const QByteArray& name, const QByteArray& text, Options options) {
     const QByteArray n = options.matchCase ? name : upperBytes(name);
     const QByteArray t = options.matchCase ? text : upperBytes(text);
-    if (options.wholeWord) return trimSpaces(n) == trimSpaces(t);
-    return t.isEmpty() || n.contains(t);
+    return holds(n, t, options.wholeWord);
 }
 
 QString listingPattern(FileKind kind) {
@@ -85,7 +100,9 @@ std::optional<organfile::Series> seriesFor(Location location, FileKind kind,
     return seriesOfLetter(last3.at(0));
 }
 
-std::vector<Slot> slotsOf(const organfile::Series& series, FileKind kind) {
+namespace {
+
+std::vector<Slot> makeSlots(const organfile::Series& series, FileKind kind) {
     std::vector<Slot> all;
     const QString letter(QLatin1Char(series.letter));
     for (int bank = 0; bank < organfile::kBankCount; ++bank)
@@ -100,22 +117,41 @@ std::vector<Slot> slotsOf(const organfile::Series& series, FileKind kind) {
     return all;
 }
 
+}  // namespace
+
+const std::vector<Slot>& slotsOf(const organfile::Series& series, FileKind kind) {
+    // Only ever touched from the thread that runs the search.
+    thread_local std::map<std::tuple<char, int, FileKind>, std::vector<Slot>> made;
+    const auto key = std::make_tuple(series.letter, series.firstNumber, kind);
+    auto found = made.find(key);
+    if (found == made.end()) found = made.emplace(key, makeSlots(series, kind)).first;
+    return found->second;
+}
+
 qint64 bytesNeeded(const organfile::Series& series, FileKind kind) {
-    const std::vector<Slot> all = slotsOf(series, kind);
-    return all.back().position - 1 + series.presetNameWidth;
+    return slotsOf(series, kind).back().position - 1 + series.presetNameWidth;
 }
 
 std::vector<Match> scanFile(const QByteArray& content, const organfile::Series& series,
                             FileKind kind, const QByteArray& text, Options options) {
     std::vector<Match> matches;
     const int width = series.presetNameWidth;
+    const QByteArray wanted = options.matchCase ? text : upperBytes(text);
+    // Each name is compared in a buffer of its own width, upper-cased there when the case
+    // does not count.
+    QByteArray name(width, '\0');
     for (const Slot& slot : slotsOf(series, kind)) {
         const qsizetype start = slot.position - 1;
         if (start + width > content.size()) continue;
-        const QByteArray name = content.mid(start, width);
-        if (!nameMatches(name, text, options)) continue;
+        const char* from = content.constData() + start;
+        char* to = name.data();
+        for (int i = 0; i < width; ++i)
+            to[i] = options.matchCase
+                        ? from[i]
+                        : static_cast<char>(upperByte(static_cast<unsigned char>(from[i])));
+        if (!holds(name, wanted, options.wholeWord)) continue;
         matches.push_back(
-            {slot, name,
+            {slot, content.mid(start, width),
              content.mid(organfile::kStoredNamePosition - 1, organfile::kStoredNameWriteLength)});
     }
     return matches;

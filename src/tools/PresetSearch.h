@@ -51,8 +51,9 @@ struct Slot {
     int position = 0;  // 1-based, as CalcAddress gives it
 };
 
-// The slots of a file in the order they are searched.
-std::vector<Slot> slotsOf(const organfile::Series& series, FileKind kind);
+// The slots of a file in the order they are searched; worked out once for each series and
+// kind, as a search meets the same few over and over.
+const std::vector<Slot>& slotsOf(const organfile::Series& series, FileKind kind);
 // How many bytes from the file's start a search of it needs.
 qint64 bytesNeeded(const organfile::Series& series, FileKind kind);
 

@@ -76,7 +76,8 @@ ViewRenderer::ViewRenderer(ViewMode mode, const QByteArray& file) : mode_(mode),
     if (skipsHeader) next_ = std::min<qint64>(kHiddenHeaderBytes, file_.size());
     const qint64 shown = file_.size() - next_;
     if (mode == ViewMode::Hex)
-        text_.reserve(shown > 0 ? 2 * shown + 2 * ((shown - 1) / kHexLineBytes) : 0);
+        // A few bytes over: each piece makes room for one line break more than it may need.
+        text_.reserve(shown > 0 ? 2 * shown + 2 * ((shown - 1) / kHexLineBytes) + 4 : 0);
     else
         text_.reserve(shown);
 }
@@ -85,14 +86,30 @@ void ViewRenderer::renderNext(qint64 count) {
     const qint64 end = std::min<qint64>(file_.size(), next_ + std::max<qint64>(count, 0));
     const auto* in = reinterpret_cast<const unsigned char*>(file_.constData());
     if (mode_ == ViewMode::Hex) {
-        for (qint64 i = next_; i < end; ++i) {
-            if (++shownOnLine_ > kHexLineBytes) {
-                shownOnLine_ = 1;
-                text_.append("\r\n", 2);
+        // Written through a pointer into room made beforehand, a line's worth of bytes at a
+        // time: appending two characters a byte costs more than the digits themselves.
+        const qint64 bytes = end - next_;
+        const qint64 from = text_.size();
+        text_.resize(from + 2 * bytes + 2 * (bytes / kHexLineBytes + 1));
+        char* out = text_.data() + from;
+        qint64 onLine = shownOnLine_;
+        for (qint64 i = next_; i < end;) {
+            if (onLine == kHexLineBytes) {
+                *out++ = '\r';
+                *out++ = '\n';
+                onLine = 0;
             }
-            const char digits[2] = {kHexDigits[in[i] >> 4], kHexDigits[in[i] & 0xF]};
-            text_.append(digits, 2);
+            const qint64 run = std::min(end - i, kHexLineBytes - onLine);
+            for (qint64 k = 0; k < run; ++k) {
+                out[2 * k] = kHexDigits[in[i + k] >> 4];
+                out[2 * k + 1] = kHexDigits[in[i + k] & 0xF];
+            }
+            out += 2 * run;
+            i += run;
+            onLine += run;
         }
+        shownOnLine_ = onLine;
+        text_.resize(out - text_.constData());
     } else {
         const CodeTable& table = mode_ == ViewMode::Ascii          ? kAscii
                                  : mode_ == ViewMode::AsciiPresets ? kPresets

@@ -393,7 +393,8 @@ void frmPresetRename::btnCommit_Click() {
 
 // Writes each marked field in place, the stored name first, then the preset names in the
 // order they were read. The first field that cannot be written ends the Commit: it and the
-// fields after it stay marked. True when every marked field was written.
+// fields after it stay marked. The fields written stay marked too until the file is flushed
+// and closed. True when every marked field was written.
 bool frmPresetRename::commitFields(Routine& r) {
     const QString task = QStringLiteral("Write preset names: ") + loaded_->path;
     std::optional<PresetFileWriter> writer;
@@ -402,26 +403,36 @@ bool frmPresetRename::commitFields(Routine& r) {
             writer.emplace(*loaded_, fs());
         }))
         return false;
+    const std::vector<int> written = writeMarkedFields(r, task, *writer);
+    if (!r.step(task, [&] { writer->finish(); })) return false;
+    for (const int box : written) {
+        marked_.erase(box);
+        setBoxColor(boxOf(box), kWritten);
+    }
+    return marked_.empty();
+}
+
+// The boxes whose fields were written, up to the first that could not be.
+std::vector<int> frmPresetRename::writeMarkedFields(Routine& r, const QString& task,
+                                                    PresetFileWriter& writer) {
     std::vector<presetnames::Field> fields{presetnames::storedNameField()};
     for (const presetnames::Field& field : presetnames::presetFields(*series_))
         fields.push_back(field);
+    std::vector<int> written;
     for (const presetnames::Field& field : fields) {
         if (!isMarked(field.box)) continue;
-        NameEdit* box = boxOf(field.box);
-        const bool written = r.step(task, [&] {
-            const std::optional<QByteArray> bytes =
-                presetnames::fieldBytes(box->text(), field.width);
+        const QString text = boxOf(field.box)->text();
+        const bool done = r.step(task, [&] {
+            const std::optional<QByteArray> bytes = presetnames::fieldBytes(text, field.width);
             if (!bytes)
                 throw RuntimeError(Err::BadFileNameOrNumber,
-                                   QStringLiteral("The name cannot be written: ") + box->text());
-            writer->write(field.offset, *bytes);
+                                   QStringLiteral("The name cannot be written: ") + text);
+            writer.write(field.offset, *bytes);
         });
-        if (!written) break;
-        marked_.erase(field.box);
-        setBoxColor(box, kWritten);
+        if (!done) break;
+        written.push_back(field.box);
     }
-    r.step(task, [&] { writer->finish(); });
-    return marked_.empty();
+    return written;
 }
 
 // ---- Closing ------------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <vector>
 
 #include "thumbdrive/OrganFile.h"
 #include "tools/PresetFile.h"
@@ -93,6 +94,7 @@ private:
     void setBoxColor(NameEdit* box, std::optional<QRgb> color);
     NameEdit* boxOf(int box) const;
     bool commitFields(Routine& r);
+    std::vector<int> writeMarkedFields(Routine& r, const QString& task, PresetFileWriter& writer);
     void storeRectangle();
     FileSystem& fs();
 

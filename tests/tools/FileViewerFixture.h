@@ -28,6 +28,16 @@ inline QByteArray patterned(qint64 size, int seed = 11) {
     return out;
 }
 
+// Whether this process has the file open (the stick could then not be unmounted).
+inline bool processHoldsFile(const QString& path) {
+    const QString target = QFileInfo(path).canonicalFilePath();
+    if (target.isEmpty()) return false;  // no such file
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QString& fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+        if (QFile::symLinkTarget(fds.filePath(fd)) == target) return true;
+    return false;
+}
+
 // The main window after start-up, with a folder of organ files in the computer panes and
 // an organ stick plugged in, and the real File > Open. The viewer is modal: a test hands
 // File > Open what it does while the viewer shows.
@@ -122,15 +132,7 @@ protected:
     static std::pair<qint64, qint64> selection(const frmFileViewer& v) {
         return {v.txtDisplay->selectionStart(), v.txtDisplay->selectionLength()};
     }
-    // Whether this process has the file open (the stick could then not be unmounted).
-    static bool processHolds(const QString& path) {
-        const QString target = QFileInfo(path).canonicalFilePath();
-        const QDir fds(QStringLiteral("/proc/self/fd"));
-        for (const QString& fd :
-             fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
-            if (QFile::symLinkTarget(fds.filePath(fd)) == target) return true;
-        return false;
-    }
+    static bool processHolds(const QString& path) { return processHoldsFile(path); }
     static QString panel2After(frmFileViewer& v, const QString& expected) {
         (void)QTest::qWaitFor([&] { return v.panelText(2) == expected; }, 10000);
         return v.panelText(2);

@@ -47,17 +47,20 @@ std::string caseName(const FaultCase& c) {
 
 void PrintTo(const FaultCase& c, std::ostream* os) { *os << caseName(c); }
 
+// Every call of these kinds that the run makes, by kind. The files reach the disk by the one
+// write-out of the volume at the end: no file is flushed on its own.
+const std::vector<std::pair<Op, int>> kRunCalls = {
+    {Op::Mkdir, 1}, {Op::Open, 5},   {Op::Write, 2},          {Op::Fsync, 0},
+    {Op::Close, 2}, {Op::Rename, 2}, {Op::SyncFileSystem, 1},
+};
+
 std::vector<FaultCase> allCases() {
-    const std::pair<Op, int> calls[] = {{Op::Mkdir, 1}, {Op::Open, 5},   {Op::Write, 2},
-                                        {Op::Close, 2}, {Op::Rename, 2}, {Op::SyncFileSystem, 1}};
     std::vector<FaultCase> cases;
-    for (const auto& [op, count] : calls)
-        for (int nth = 1; nth <= count; ++nth) {
-            for (int answer : {MsgAnswerCode::Retry, MsgAnswerCode::Ignore})
-                cases.push_back({op, nth, answer, Mode::Debug});
-            for (Mode mode : {Mode::Debug, Mode::Shipped})
-                cases.push_back({op, nth, MsgAnswerCode::Abort, mode});
-        }
+    for (const auto& [op, count] : kRunCalls)
+        for (int nth = 1; nth <= count; ++nth)
+            for (int answer : {MsgAnswerCode::Retry, MsgAnswerCode::Ignore, MsgAnswerCode::Abort})
+                for (Mode mode : {Mode::Debug, Mode::Shipped})
+                    cases.push_back({op, nth, answer, mode});
     return cases;
 }
 
@@ -145,6 +148,22 @@ TEST_P(MakeFilesFaults, NoPartialFileEverStandsUnderARealNameAndNoTemporaryStays
     if (!ended) {
         EXPECT_EQ(cm->RoutineDepth, 0);
     }
+}
+
+// The matrix fails each of these calls in turn: a run that made more would leave some
+// unfailed.
+TEST_F(MakeFilesWindow, TheFaultMatrixCoversEveryCallOfTheRun) {
+    FaultyFileSystem fs;
+    w->MakeFilesFileSystem = &fs;
+    makeFiles([&](frmMakeFiles& d) {
+        setQuantity(d, "2");
+        onlyKinds(d, {1});
+        tick(d.chkFullList);
+        clickOK(d);
+    });
+    ASSERT_EQ(beeps, 1);
+    for (const auto& [op, count] : kRunCalls)
+        EXPECT_EQ(fs.calls(op), count) << FaultyFileSystem::name(op).toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(EachCallEachOccurrenceEachAnswer, MakeFilesFaults,
