@@ -1,15 +1,16 @@
-#include <fcntl.h>
-
 #include <cerrno>
 #include <ostream>
 
 #include "fileops/RestoreFixture.h"
-#include "support/FaultyFileSystem.h"
+#include "support/FaultMatrix.h"
 
 namespace qzn::test {
 namespace {
 
 using Op = FaultyFileSystem::Op;
+using matrix::Answering;
+using matrix::ArmedFileSystem;
+using matrix::CopyCall;
 
 // The calls of one file's move that can fail: the check of a backup file before the stick
 // is touched, its copy's calls, the placing under its final name, and the removal of a
@@ -36,6 +37,32 @@ const char* nameOf(Call c) {
     return "";
 }
 
+// The check opens a backup file once before its copy opens it again.
+void armFor(ArmedFileSystem& fs, Call call, bool fromBackup) {
+    switch (call) {
+        case Call::CheckOpen:
+        case Call::SourceOpen:
+            fs.call = CopyCall::SourceOpen;
+            break;
+        case Call::TemporaryCreate:
+            fs.call = CopyCall::TemporaryCreate;
+            break;
+        case Call::Write:
+            fs.call = CopyCall::Write;
+            break;
+        case Call::WriteOut:
+            fs.call = CopyCall::WriteOut;
+            break;
+        case Call::Placement:
+            fs.call = CopyCall::Placement;
+            break;
+        case Call::Removal:
+            fs.call = CopyCall::Removal;
+            break;
+    }
+    fs.armAtOpen = fromBackup && call != Call::CheckOpen ? 2 : 1;
+}
+
 struct File {
     const char* name;
     bool onStick;          // a file of the stick on its way to the bin; else one of the backup
@@ -49,76 +76,21 @@ const File kFiles[] = {
     {"notes.txt", false, "notes.txt"},
 };
 
-// Fails one call of the chosen kind once the chosen file's source is opened for the
-// `armAtOpen`-th time, or the placing or removal of that file itself. `atArm` runs instead
-// when given: the stick pulled at that point.
-class ArmedFileSystem : public FaultyFileSystem {
-public:
-    QByteArray sourceEnd;  // "<folder>/<name>" of the source
-    QByteArray finalName;
-    Call call = Call::Write;
-    int armAtOpen = 1;
-    std::function<void()> atArm;
-    int failuresDone() const { return nthFailuresDone() + own_; }
-
-    int openAt(int folder, const char* path, int flags, mode_t mode) override {
-        if (!armed_ && !sourceEnd.isEmpty() && !(flags & O_CREAT) &&
-            QByteArray(path).endsWith(sourceEnd) && ++opens_ == armAtOpen) {
-            armed_ = true;
-            if (atArm) {
-                atArm();
-                errno = ENODEV;
-                return -1;
-            }
-            if (call == Call::CheckOpen || call == Call::SourceOpen) return failOwn(EIO);
-            if (call == Call::Write) failNth(Op::Write, calls(Op::Write) + 1, EIO);
-            if (call == Call::WriteOut)
-                failNth(Op::SyncFileSystem, calls(Op::SyncFileSystem) + 1, EIO);
-        }
-        if (armed_ && call == Call::TemporaryCreate && (flags & O_CREAT) && !own_)
-            return failOwn(EIO);
-        return FaultyFileSystem::openAt(folder, path, flags, mode);
-    }
-    int renameNoReplace(int fromFolder, const char* from, int toFolder, const char* to) override {
-        if (armed_ && call == Call::Placement && !own_ && QByteArray(to) == finalName)
-            return failOwn(EIO);
-        return FaultyFileSystem::renameNoReplace(fromFolder, from, toFolder, to);
-    }
-    int unlinkAt(int folder, const char* path, int flags) override {
-        if (armed_ && call == Call::Removal && !own_ && QByteArray(path).endsWith(sourceEnd))
-            return failOwn(EBUSY);
-        return FaultyFileSystem::unlinkAt(folder, path, flags);
-    }
-
-private:
-    int failOwn(int e) {
-        ++own_;
-        errno = e;
-        return -1;
-    }
-    bool armed_ = false;
-    int opens_ = 0;
-    int own_ = 0;
-};
-
-enum class Mode { Debug, Shipped };
-
 struct MatrixCase {
     int file;
     Call call;
-    int answer;
-    Mode mode;
+    Answering answering;  // the check asks nothing: its cases carry Ok, the notice's button
+
+    bool debug() const { return answering.debug(); }
 };
 
 std::string caseName(const MatrixCase& c) {
-    const char* answer = c.answer == MsgAnswerCode::Retry    ? "Retry"
-                         : c.answer == MsgAnswerCode::Ignore ? "Ignore"
-                         : c.answer == MsgAnswerCode::Abort  ? "Abort"
-                                                             : "NoBox";
     QString file = QString::fromLatin1(kFiles[c.file].name);
     file.remove('.');
-    return file.toStdString() + "_" + nameOf(c.call) + "_" + answer +
-           (c.mode == Mode::Debug ? "_Debug" : "_Shipped");
+    const std::string answer = c.call == Call::CheckOpen
+                                   ? std::string("NoBox") + (c.debug() ? "_Debug" : "_Shipped")
+                                   : c.answering.name();
+    return file.toStdString() + "_" + nameOf(c.call) + "_" + answer;
 }
 void PrintTo(const MatrixCase& c, std::ostream* os) { *os << caseName(c); }
 
@@ -130,16 +102,12 @@ std::vector<MatrixCase> allCases() {
             const bool onStick = kFiles[file].onStick;
             if (call == Call::CheckOpen && onStick) continue;
             if (call == Call::Removal && !onStick) continue;
-            for (Mode mode : {Mode::Debug, Mode::Shipped}) {
-                // The check asks nothing: it tells why it stopped.
-                if (call == Call::CheckOpen) {
-                    cases.push_back({file, call, MsgAnswerCode::Ok, mode});
-                    continue;
-                }
-                for (int answer :
-                     {MsgAnswerCode::Retry, MsgAnswerCode::Ignore, MsgAnswerCode::Abort})
-                    cases.push_back({file, call, answer, mode});
+            if (call == Call::CheckOpen) {
+                for (matrix::Mode mode : {matrix::Mode::Debug, matrix::Mode::Shipped})
+                    cases.push_back({file, call, {MsgAnswerCode::Ok, mode}});
+                continue;
             }
+            for (const Answering& a : matrix::everyAnswering()) cases.push_back({file, call, a});
         }
     return cases;
 }
@@ -153,7 +121,7 @@ protected:
         fs.failAlways(Op::CopyRange, EXDEV);
         fs.failedWriteOutLosesData = true;
         w->CopyFileSystem = &fs;
-        cm->DebugMode = GetParam().mode == Mode::Debug;
+        cm->DebugMode = GetParam().debug();
         plugWithBackup({{"Alpha.SPG", organBytes("S", "Alpha")},
                         {"big.mp3", QByteArray(300000, 'm')},
                         {"notes.txt", "notes"}},
@@ -165,31 +133,29 @@ TEST_P(RestoreFaultMatrix, EveryFileStaysWholeOnTheStickInTheBackupOrInTheBin) {
     const MatrixCase& c = GetParam();
     const File& file = kFiles[c.file];
     const QString folder = file.onStick ? "QUORIN" : QFileInfo(backupFolder()).fileName();
-    fs.sourceEnd = (folder + "/" + file.name).toUtf8();
+    fs.sourceSuffix = (folder + "/" + file.name).toUtf8();
     fs.finalName = QByteArray(file.placedAs);
-    fs.call = c.call;
-    // A backup file is opened once by the check and then for its copy.
-    fs.armAtOpen = !file.onStick && c.call != Call::CheckOpen ? 2 : 1;
+    armFor(fs, c.call, !file.onStick);
 
     tp.messageBox.answer(Yes);
     if (c.call == Call::CheckOpen)
         tp.messageBox.answer(Ok);
     else
-        tp.messageBox.answer(c.answer);
+        tp.messageBox.answer(c.answering.answer);
     // Ignore goes on and ends with one notice of what was kept or not restored.
-    if (c.answer == MsgAnswerCode::Ignore) tp.messageBox.answer(Ok);
+    if (c.answering.answer == MsgAnswerCode::Ignore) tp.messageBox.answer(Ok);
     clickRow(kRestoreButton);
 
     EXPECT_EQ(fs.failuresDone(), 1);
     EXPECT_TRUE(tp.messageBox.scriptUsedUp());
-    EXPECT_EQ(tp.process.ended, c.mode == Mode::Shipped && c.answer == MsgAnswerCode::Abort);
+    EXPECT_EQ(tp.process.ended, c.answering.endsProgram());
     EXPECT_FALSE(cm->busy());
     expectNothingLost();
     if (c.call == Call::CheckOpen) {
         EXPECT_EQ(stateOf(organFolder), stick);
         EXPECT_TRUE(stateOf(bin()).isEmpty());
     }
-    if (c.answer == MsgAnswerCode::Retry) {
+    if (c.answering.answer == MsgAnswerCode::Retry) {
         EXPECT_EQ(stateOf(organFolder),
                   (QMap<QString, QByteArray>{{"SUPSET01.LPG", backup["Alpha.SPG"]},
                                              {"big.mp3", backup["big.mp3"]},
@@ -258,7 +224,10 @@ TEST_P(RestoreStickPulled, OneNoticeAndNothingWrittenAfterIt) {
         drives.unplug(letter);
     };
     fs.pull = pull;
-    fs.atArm = pull;
+    fs.atSourceOpen = [&] {
+        pull();
+        return ENODEV;
+    };
     const QString bk = QFileInfo(backupFolder()).fileName();
     switch (phase) {
         case Phase::Question:
@@ -268,13 +237,13 @@ TEST_P(RestoreStickPulled, OneNoticeAndNothingWrittenAfterIt) {
             });
             break;
         case Phase::Check:
-            fs.sourceEnd = (bk + "/big.mp3").toUtf8();
+            fs.sourceSuffix = (bk + "/big.mp3").toUtf8();
             break;
         case Phase::BinMove:
-            fs.sourceEnd = "QUORIN/old.txt";
+            fs.sourceSuffix = "QUORIN/old.txt";
             break;
         case Phase::Write:
-            fs.sourceEnd = (bk + "/big.mp3").toUtf8();
+            fs.sourceSuffix = (bk + "/big.mp3").toUtf8();
             fs.armAtOpen = 2;
             break;
         case Phase::ClashQuestion:

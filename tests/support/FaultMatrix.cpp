@@ -41,7 +41,8 @@ int ArmedFileSystem::failOwn(int errnoValue) {
 
 int ArmedFileSystem::openAt(int folder, const char* path, int flags, mode_t mode) {
     const bool create = flags & O_CREAT;
-    if (!armed_ && !create && !sourceSuffix.isEmpty() && QByteArray(path).endsWith(sourceSuffix)) {
+    if (!armed_ && !create && !sourceSuffix.isEmpty() && QByteArray(path).endsWith(sourceSuffix) &&
+        ++sourceOpens_ == armAtOpen) {
         armed_ = true;
         if (atSourceOpen) {
             if (const int e = atSourceOpen()) {
@@ -67,6 +68,15 @@ int ArmedFileSystem::renameNoReplace(int fromFolder, const char* from, int toFol
         return failOwn();
     }
     return FaultyFileSystem::renameNoReplace(fromFolder, from, toFolder, to);
+}
+
+int ArmedFileSystem::unlinkAt(int folder, const char* path, int flags) {
+    if (armed_ && call == CopyCall::Removal && !removalFailed_ &&
+        QByteArray(path).endsWith(sourceSuffix)) {
+        removalFailed_ = true;
+        return failOwn(EBUSY);
+    }
+    return FaultyFileSystem::unlinkAt(folder, path, flags);
 }
 
 QStringList lostOriginals(const QMap<QString, QByteArray>& originals,

@@ -43,17 +43,21 @@ enum class CopyCall {
     Write,            // the first write once the source is open
     WriteOut,         // the first write-out of a file system once the source is open
     Placement,        // the no-replace rename to `finalName`
+    Removal,          // the removal of the source itself (after it was copied)
 };
 
 // A FaultyFileSystem that fails the call `call` once, within the copy of one chosen file.
 // The file is told by the end of its source's path (`sourceSuffix`, a path opened without
-// O_CREAT); the faults that follow its open are armed at that open, so each lands on the
-// file's own calls. A test's own overrides fail further calls through `failOwn`.
+// O_CREAT); the faults that follow its open are armed at its `armAtOpen`-th open, so each
+// lands on the file's own calls. A test's own overrides fail further calls through `failOwn`.
 class ArmedFileSystem : public FaultyFileSystem {
 public:
     QByteArray sourceSuffix;
     QByteArray finalName;
     CopyCall call = CopyCall::None;
+    // Which open of the source arms the faults: a file read once by a check before its copy
+    // is copied at its second open.
+    int armAtOpen = 1;
     // Runs at the first open of the chosen source, before `call` is armed: 0 lets the open go
     // on, an errno value fails it without counting it as a planned failure (a stick pulled).
     std::function<int()> atSourceOpen;
@@ -66,6 +70,7 @@ public:
 
     int openAt(int folder, const char* path, int flags, mode_t mode) override;
     int renameNoReplace(int fromFolder, const char* from, int toFolder, const char* to) override;
+    int unlinkAt(int folder, const char* path, int flags) override;
 
 protected:
     // Fails the current call as a planned failure: sets errno and gives -1.
@@ -75,6 +80,8 @@ private:
     bool armed_ = false;
     bool createFailed_ = false;
     bool placementFailed_ = false;
+    bool removalFailed_ = false;
+    int sourceOpens_ = 0;
     int ownFailures_ = 0;
 };
 
