@@ -12,23 +12,17 @@
 // (said on the first line). QZN_BENCH_DIR picks the folder the files are made in (the
 // system's temporary folder by default). Not run by the test suite.
 
-#include <benchmark/benchmark.h>
-
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QProgressBar>
-#include <QTemporaryDir>
 #include <QVBoxLayout>
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <map>
-#include <memory>
 #include <random>
 #include <string>
 
+#include "BenchHarness.h"
 #include "fileops/BackupPlan.h"
 #include "fileops/BackupProgress.h"
 #include "fileops/BackupRun.h"
@@ -46,21 +40,18 @@
 namespace {
 
 using namespace qzn;
+using namespace qzn::bench;
 
 constexpr int kFiles = 1000;
 constexpr qint64 kBytes = 4 * 1024;
 
-std::unique_ptr<QTemporaryDir> workDir;
+std::unique_ptr<ScratchFolder> scratch;
 std::map<std::string, double> secondsPerRun;
 
-QString organFolder() { return workDir->path() + "/stick/QUORIN"; }
-QString documents() { return workDir->path() + "/documents"; }
+QString organFolder() { return scratch->path(QStringLiteral("stick/QUORIN")); }
+QString documents() { return scratch->path(QStringLiteral("documents")); }
 QString backupFolder() { return documents() + "/ORGAN1 - 1A2B3C4D"; }
-QString cpTarget() { return workDir->path() + "/cp-target"; }
-
-void run(const std::string& command) {
-    if (std::system(command.c_str()) != 0) std::fprintf(stderr, "failed: %s\n", command.c_str());
-}
+QString cpTarget() { return scratch->path(QStringLiteral("cp-target")); }
 
 // The organ's presets of three series, as the organ writes them.
 void makeStick() {
@@ -69,27 +60,19 @@ void makeStick() {
     const char* series[] = {"S", "A", "E"};
     for (int i = 0; i < kFiles; ++i) {
         const char* s = series[i % 3];
-        QByteArray bytes = organfile::headerBytes(*organfile::seriesOf(QLatin1String(s)));
-        bytes += QStringLiteral("Preset %1")
-                     .arg(i % 400)
-                     .toLatin1()
-                     .leftJustified(organfile::kStoredNameLength, ' ');
-        bytes += '\r';
-        while (bytes.size() < kBytes) bytes += char(random() & 0xff);
         const QString name = s[0] == 'S' ? QStringLiteral("SUPSET%1.LPG").arg(i, 2, 10, QChar('0'))
                              : s[0] == 'A'
                                  ? QStringLiteral("APSET%1.LPG").arg(i, 3, 10, QChar('0'))
                                  : QStringLiteral("EPSET%1.EPG").arg(i, 3, 10, QChar('0'));
-        QFile file(organFolder() + "/" + name);
-        file.open(QIODevice::WriteOnly);
-        file.write(bytes);
+        writeOrganFile(organFolder() + "/" + name, QLatin1String(s),
+                       QStringLiteral("Preset %1").arg(i % 400), kBytes, random);
     }
-    run("sync");
+    run(QStringLiteral("sync"));
 }
 
 // The desktop's own trash, kept in a folder of the run: the data folder the desktop's trash
 // lives in is pointed there before anything reads it.
-QString dataHome() { return workDir->path() + "/data"; }
+QString dataHome() { return scratch->path(QStringLiteral("data")); }
 QString trashFolder() { return dataHome() + "/Trash"; }
 
 QStringList stickListing() { return QDir(organFolder()).entryList(QDir::Files, QDir::Name); }
@@ -174,25 +157,21 @@ void backUp(backupplan::Command command, const QString& target) {
     if (!outcome.complete()) std::fprintf(stderr, "the run did not complete\n");
 }
 
-template <class Prepare, class Work>
-void timeRuns(benchmark::State& state, const std::string& key, Prepare prepare, Work work) {
-    double total = 0;
-    for (auto _ : state) {
-        prepare();
-        run("sync");
-        const auto start = std::chrono::steady_clock::now();
-        work();
-        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-        state.SetIterationTime(took.count());
-        total += took.count();
-    }
-    secondsPerRun[key] = total / double(state.iterations());
+// Times `work` after `prepare` and a sync, neither of them timed.
+void timeAs(benchmark::State& state, const std::string& key, const std::function<void()>& prepare,
+            const std::function<void()>& work) {
+    secondsPerRun[key] = timeRuns(
+        state,
+        [&] {
+            prepare();
+            run(QStringLiteral("sync"));
+        },
+        work);
 }
 
 void CpAndSync(benchmark::State& state) {
-    const std::string command =
-        ("cp -p '" + organFolder() + "'/* '" + cpTarget() + "'/ && sync").toStdString();
-    timeRuns(
+    const QString command = cpAndSync(organFolder(), cpTarget());
+    timeAs(
         state, "cp",
         [] {
             QDir(cpTarget()).removeRecursively();
@@ -202,7 +181,7 @@ void CpAndSync(benchmark::State& state) {
 }
 
 void AddAll(benchmark::State& state) {
-    timeRuns(
+    timeAs(
         state, "Add ALL",
         [] {
             QDir(documents()).removeRecursively();
@@ -216,7 +195,7 @@ void AddAll(benchmark::State& state) {
 
 void UpdateFrom(benchmark::State& state) {
     DesktopTrash trash;
-    timeRuns(
+    timeAs(
         state, "Update FROM",
         [] {
             // Last week's backup of the same stick.
@@ -237,10 +216,8 @@ void UpdateFrom(benchmark::State& state) {
 }
 
 void ratio(const char* command) {
-    const double took = secondsPerRun[command];
-    const double cp = secondsPerRun["cp"];
-    std::printf("%-12s %8.3f s  cp+sync %8.3f s  ratio %.2f (aim 1.5)\n", command, took, cp,
-                cp > 0 ? took / cp : 0.0);
+    printRatio("1,000 files:", command, secondsPerRun[command], "cp+sync", secondsPerRun["cp"],
+               1.5);
 }
 
 }  // namespace
@@ -248,26 +225,19 @@ void ratio(const char* command) {
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const QByteArray base = qgetenv("QZN_BENCH_DIR");
-    workDir = std::make_unique<QTemporaryDir>(
-        (base.isEmpty() ? QDir::tempPath() : QString::fromLocal8Bit(base)) + "/qzn-bench-XXXXXX");
+    scratch = std::make_unique<ScratchFolder>();
     QDir().mkpath(dataHome());
     qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome()));
     makeStick();
     takeStick();
     // Each runs in turn, so all see the same state of the disk.
-    for (const auto& [name, fn] :
-         {std::pair{"CpAndSync", &CpAndSync}, {"AddAll", &AddAll}, {"UpdateFrom", &UpdateFrom}})
-        benchmark::RegisterBenchmark(name, fn)
-            ->UseManualTime()
-            ->Unit(benchmark::kMillisecond)
-            ->Iterations(5);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    registerTimed("CpAndSync", CpAndSync, 5);
+    registerTimed("AddAll", AddAll, 5);
+    registerTimed("UpdateFrom", UpdateFrom, 5);
+    runRegistered(argc, argv);
     ratio("Add ALL");
     ratio("Update FROM");
     benchStick.reset();
-    workDir.reset();
+    scratch.reset();
     return 0;
 }

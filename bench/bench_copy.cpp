@@ -8,19 +8,13 @@
 // QZN_BENCH_DIR picks the folder the files are made in (the system's temporary folder by
 // default); it needs some 1.1 GB free. Not run by the test suite.
 
-#include <benchmark/benchmark.h>
-
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <map>
-#include <memory>
 #include <random>
 #include <string>
 
+#include "BenchHarness.h"
 #include "fileops/StagedCopies.h"
 #include "platform/SafeFileOps.h"
 #include "thumbdrive/OrganFile.h"
@@ -28,6 +22,7 @@
 namespace {
 
 using namespace qzn;
+using namespace qzn::bench;
 
 struct FileSet {
     const char* label;
@@ -37,62 +32,39 @@ struct FileSet {
 const FileSet kSmall = {"1000 organ files", 1000, 4 * 1024};
 const FileSet kLarge = {"10 files of 50 MB", 10, 50LL * 1000 * 1000};
 
-std::unique_ptr<QTemporaryDir> workDir;
+std::unique_ptr<ScratchFolder> scratch;
 std::map<std::string, double> secondsPerRun;
 
-QString sourceOf(const FileSet& set) { return workDir->path() + "/" + set.label; }
-QString target() { return workDir->path() + "/target"; }
+QString sourceOf(const FileSet& set) { return scratch->path(QLatin1String(set.label)); }
+QString target() { return scratch->path(QStringLiteral("target")); }
 
-void run(const std::string& command) {
-    if (std::system(command.c_str()) != 0) std::fprintf(stderr, "failed: %s\n", command.c_str());
-}
-
-QString quoted(const QString& path) { return "'" + path + "'"; }
-
-// Organ files as the organ writes them: the series header, the stored name, then data.
+// Organ files as the organ writes them (the series header, the stored name, then data), or
+// large plain files.
 void makeFiles(const FileSet& set) {
     const QString folder = sourceOf(set);
     QDir().mkpath(folder);
     std::mt19937 random(7);
     for (int i = 0; i < set.count; ++i) {
-        QByteArray bytes;
         if (set.bytes < 1024 * 1024) {
-            bytes = organfile::headerBytes(*organfile::seriesOf(QStringLiteral("A")));
-            bytes += QStringLiteral("Preset %1")
-                         .arg(i)
-                         .toLatin1()
-                         .leftJustified(organfile::kStoredNameLength, ' ');
-            bytes += '\r';
+            writeOrganFile(folder + QStringLiteral("/APSET%1.LPG").arg(i, 3, 10, QChar(u'0')),
+                           QStringLiteral("A"), QStringLiteral("Preset %1").arg(i), set.bytes,
+                           random);
+            continue;
         }
+        QByteArray bytes;
         while (bytes.size() < set.bytes) bytes += char(random() & 0xff);
-        QFile file(folder + QStringLiteral("/APSET%1.LPG").arg(i, 3, 10, QChar(u'0')));
-        if (set.bytes >= 1024 * 1024)
-            file.setFileName(folder + QStringLiteral("/big%1.wav").arg(i));
-        file.open(QIODevice::WriteOnly);
-        file.write(bytes);
+        QFile file(folder + QStringLiteral("/big%1.wav").arg(i));
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            std::fprintf(stderr, "could not write %s\n", qPrintable(file.fileName()));
     }
-    run("sync");
+    run(QStringLiteral("sync"));
 }
 
 // An empty target folder, with nothing of the last run still to be written.
 void emptyTarget() {
     QDir(target()).removeRecursively();
     QDir().mkpath(target());
-    run("sync");
-}
-
-template <class Copy>
-void timeRuns(benchmark::State& state, const std::string& key, Copy copy) {
-    double total = 0;
-    for (auto _ : state) {
-        emptyTarget();
-        const auto start = std::chrono::steady_clock::now();
-        copy();
-        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-        state.SetIterationTime(took.count());
-        total += took.count();
-    }
-    secondsPerRun[key] = total / double(state.iterations());
+    run(QStringLiteral("sync"));
 }
 
 void SafeCopy(benchmark::State& state, const FileSet* set) {
@@ -101,7 +73,7 @@ void SafeCopy(benchmark::State& state, const FileSet* set) {
     // The stick's files backed up to the computer, as a copy run does it: each organ file
     // named after the stored name read from it, staged, written out and placed whenever the
     // batch is full and at the end, then the placed names written out.
-    timeRuns(state, std::string("engine ") + set->label, [&] {
+    secondsPerRun[std::string("engine ") + set->label] = timeRuns(state, emptyTarget, [&] {
         organnames::EntryNames entries;
         organnames::CopyRunState run;
         StagedCopies staged(target(), realFileSystem(), organnames::CopyDirection::Left, 1, entries,
@@ -125,43 +97,34 @@ void SafeCopy(benchmark::State& state, const FileSet* set) {
 }
 
 void CpAndSync(benchmark::State& state, const FileSet* set) {
-    const std::string command =
-        ("cp -p " + quoted(sourceOf(*set)) + "/* " + quoted(target()) + "/ && sync").toStdString();
-    timeRuns(state, std::string("cp ") + set->label, [&] { run(command); });
+    const QString command = cpAndSync(sourceOf(*set), target());
+    secondsPerRun[std::string("cp ") + set->label] =
+        timeRuns(state, emptyTarget, [&] { run(command); });
 }
 
 void ratio(const FileSet& set, double aim) {
-    const double engine = secondsPerRun[std::string("engine ") + set.label];
-    const double cp = secondsPerRun[std::string("cp ") + set.label];
-    std::printf("%-20s engine %8.3f s  cp+sync %8.3f s  ratio %.2f (aim %.1f)\n", set.label, engine,
-                cp, cp > 0 ? engine / cp : 0.0, aim);
+    printRatio(set.label, "engine", secondsPerRun[std::string("engine ") + set.label], "cp+sync",
+               secondsPerRun[std::string("cp ") + set.label], aim);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const QByteArray base = qgetenv("QZN_BENCH_DIR");
-    workDir = std::make_unique<QTemporaryDir>(
-        (base.isEmpty() ? QDir::tempPath() : QString::fromLocal8Bit(base)) + "/qzn-bench-XXXXXX");
+    scratch = std::make_unique<ScratchFolder>();
     makeFiles(kSmall);
     makeFiles(kLarge);
     for (const FileSet* set : {&kSmall, &kLarge}) {
         // Each pair runs in turn, so both see the same state of the disk.
-        benchmark::RegisterBenchmark((std::string("CpAndSync/") + set->label).c_str(), CpAndSync,
-                                     set)
-            ->UseManualTime()
-            ->Unit(benchmark::kMillisecond)
-            ->Iterations(5);
-        benchmark::RegisterBenchmark((std::string("SafeCopy/") + set->label).c_str(), SafeCopy, set)
-            ->UseManualTime()
-            ->Unit(benchmark::kMillisecond)
-            ->Iterations(5);
+        registerTimed(
+            std::string("CpAndSync/") + set->label,
+            [set](benchmark::State& state) { CpAndSync(state, set); }, 5);
+        registerTimed(
+            std::string("SafeCopy/") + set->label,
+            [set](benchmark::State& state) { SafeCopy(state, set); }, 5);
     }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    runRegistered(argc, argv);
     ratio(kSmall, 1.5);
     ratio(kLarge, 1.2);
-    workDir.reset();
+    scratch.reset();
     return 0;
 }
