@@ -138,6 +138,10 @@ void RestoreWriter::writeOthers(CopyBatch& batch, const QStringList& others) {
         if (!stickThere()) return;
         QString target = name;
         if (isTaken(name)) {
+            // The files placed so far are written out before the question: a stick pulled
+            // while it is open keeps every file the run already placed.
+            r_.step(QString(), [&] { batch.flush(); });
+            if (!stickThere()) return;
             const int answer = hooks_.askOnClash(name);
             if (!stickThere()) return;
             if (answer == MsgAnswerCode::Cancel) continue;
