@@ -114,6 +114,23 @@ void SortCommand::noticeUnfinished() {
                kNotice, kTitle);
 }
 
+bool SortCommand::noticeDisplaced(const SortRun& run) {
+    if (run.displaced().empty()) return false;
+    closingSteps();
+    QStringList lines;
+    for (const SortRun::Displaced& file : run.displaced())
+        lines << file.key + (file.givenName.isEmpty()
+                                 ? QStringLiteral(" was not found on the thumbdrive")
+                                 : QStringLiteral(" is now ") + file.givenName);
+    cm_.MsgBox(QStringLiteral("Other files had taken the names these files were to get on the "
+                              "thumbdrive, so they were given free names:") +
+                   cm_.CRCR + lines.join(cm_.CR) + cm_.CRCR +
+                   QStringLiteral("Their safety copies are kept in the folder ") + workFolder(cm_) +
+                   u'.',
+               kNotice, kTitle);
+    return true;
+}
+
 void SortCommand::closingSteps() {
     r_.step(QString(), [&] { w_.sbarPanels[1]->clear(); });
     r_.step(QString(), [&] { w_.sbarPanels[2]->clear(); });
@@ -255,6 +272,7 @@ void SortCommand::run() {
             return;
         }
         const SortRun::Outcome outcome = sortRun.complete();
+        if (outcome == SortRun::Outcome::Completed && noticeDisplaced(sortRun)) return;
         if (outcome != SortRun::Outcome::Completed) {
             closingSteps();
             if (outcome == SortRun::Outcome::StickGone) noticeStickGone();
@@ -282,7 +300,17 @@ void SortCommand::offerEarlierRun() {
 bool SortCommand::settleEarlierRun(Origin origin) {
     const QString folder = workFolder(cm_);
     if (!QFileInfo::exists(folder)) return true;
-    const std::optional<SortJournal> journal = SortJournal::load(folder + u'/' + kSortJournalName);
+    const QString journalPath = folder + u'/' + kSortJournalName;
+    const std::optional<SortJournal> journal = SortJournal::load(journalPath);
+    if (!journal && QFileInfo::exists(journalPath)) {
+        // Nothing it names is trusted: it may point anywhere.
+        cm_.MsgBox(QStringLiteral("The record of an earlier sort in the folder ") + folder +
+                       QStringLiteral(" cannot be read, so no file was changed.") + cm_.CRCR +
+                       QStringLiteral("Move the files it holds elsewhere, remove the folder and "
+                                      "sort again."),
+                   kNotice, kTitle);
+        return false;
+    }
     if (!journal) {
         // An empty work folder is what a run leaves when only its last removal failed.
         if (QDir(folder).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System |
@@ -335,6 +363,9 @@ void SortCommand::execute(SortJournal& journal, bool undo, bool earlierRun) {
     });
     SortRun sortRun(journal, workFolder(cm_), fs_, hooks());
     const SortRun::Outcome outcome = undo ? sortRun.undo() : sortRun.complete();
+    const bool settled =
+        outcome == SortRun::Outcome::Completed || outcome == SortRun::Outcome::Undone;
+    if (settled && noticeDisplaced(sortRun)) return;
     closingSteps();
     switch (outcome) {
         case SortRun::Outcome::Completed:

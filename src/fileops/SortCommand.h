@@ -45,6 +45,8 @@ private:
     void progress(const QString& text, int value);
     void noticeStickGone();
     void noticeUnfinished();
+    // One notice for the files that found their names taken; false when there were none.
+    bool noticeDisplaced(const SortRun& run);
     void closingSteps();
     std::int64_t nowMs() const;
 

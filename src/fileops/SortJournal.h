@@ -36,15 +36,23 @@ struct SortJournal {
     Stage stage = Stage::Copying;
     std::vector<sortplan::SortRow> rows;
 
+    // The text ends with a checksum over all that comes before it.
     QByteArray toText() const;
-    // Empty when the text is no journal of this program.
+    // The text is input: empty unless it is whole (its checksum matches), every name in it is
+    // one plain entry name of a folder, and its stage and rows agree with each other.
     static std::optional<SortJournal> fromText(const QByteArray& text);
+    // `body` with the checksum line that closes a journal's text.
+    static QByteArray sealed(const QByteArray& body);
 
     // Writes the journal to `path` through a temporary; a failure throws RuntimeError.
     void save(const QString& path) const;
-    // Empty when there is no readable journal at `path`.
+    // Empty when there is no journal at `path`, or none fromText accepts.
     static std::optional<SortJournal> load(const QString& path);
 };
+
+// A name that stands for one entry of a folder and for nothing else: not empty, not "." or
+// "..", and free of "/", "\", NUL and other control characters.
+bool isPlainEntryName(const QString& name);
 
 // The file name of the journal inside the work folder. It cannot clash with a work name:
 // those end in a point and a three-letter type key.

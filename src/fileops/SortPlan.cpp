@@ -127,6 +127,16 @@ SortPlan makeSortPlan(const std::vector<ListedFile>& listed, const QStringList& 
 
 namespace qzn::sortplan {
 
+QString freeOrganName(const QString& organName, const QSet<QString>& takenFolded) {
+    const OrganForm* form = organFormOf(organName);
+    if (!form) return {};
+    for (int number = 1; number < organnames::kLargestOrganNumber; ++number) {
+        const QString name = organnames::organFileName(*form, number);
+        if (!takenFolded.contains(folded(name))) return name;
+    }
+    return {};
+}
+
 QString percentText(qint64 part, qint64 whole) {
     if (whole <= 0) return QStringLiteral("0%");
     return QString::number((200 * part + whole) / (2 * whole)) + u'%';

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <sys/types.h>
+
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -31,6 +34,18 @@ struct ListedFile {
     QString key;
 };
 
+// Tells one file from another that took its name: the file system's device and entry number,
+// with the size and the modification time.
+struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    qint64 size = -1;  // -1: not yet known
+    qint64 modifiedNs = 0;
+
+    bool known() const { return size >= 0; }
+    bool operator==(const FileIdentity&) const = default;
+};
+
 struct SortRow {
     QString oldName;
     QString key;
@@ -42,6 +57,8 @@ struct SortRow {
     QString newName;
     // The name it passes through on the stick while the numbered names are handed out.
     QString tempName;
+    // The file the row renames, as it was when its safety copy was made.
+    FileIdentity file = {};
 
     bool moves() const { return !newName.isEmpty() && newName != oldName; }
 };
@@ -65,6 +82,10 @@ SortPlan makeSortPlan(const std::vector<ListedFile>& listed, const QStringList& 
 }  // namespace qzn::sortplan
 
 namespace qzn::sortplan {
+
+// The lowest-numbered name of the same organ form as `organName` that no name in
+// `takenFolded` (case-folded) bears; empty when `organName` is of none of the six forms.
+QString freeOrganName(const QString& organName, const QSet<QString>& takenFolded);
 
 // `part` of `whole` as a whole percentage ("0%" format), a half rounded up; "0%" for an
 // empty whole.

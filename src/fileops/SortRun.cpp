@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <QFile>
+#include <QSet>
 #include <utility>
 #include <vector>
 
@@ -30,6 +31,53 @@ bool SortRun::onStick(int folder, const QString& name) const {
         return true;
     if (errno == ENOENT || errno == ENOTDIR) return false;
     throw RuntimeError::fromErrno(errno);
+}
+
+namespace {
+
+sortplan::FileIdentity identityOf(const struct stat& st) {
+    return {st.st_dev, st.st_ino, static_cast<qint64>(st.st_size),
+            static_cast<qint64>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec};
+}
+
+}  // namespace
+
+sortplan::FileIdentity SortRun::identityAt(int folder, const QString& name) const {
+    struct stat st {};
+    if (fs_.statAt(folder, QFile::encodeName(name).constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        throw RuntimeError::fromErrno(errno);
+    return identityOf(st);
+}
+
+bool SortRun::holdsRowFile(int folder, const QString& name, const SortRow& row) const {
+    struct stat st {};
+    if (fs_.statAt(folder, QFile::encodeName(name).constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR) return false;
+        throw RuntimeError::fromErrno(errno);
+    }
+    if (!row.file.known() || !S_ISREG(st.st_mode)) return false;
+    const sortplan::FileIdentity found = identityOf(st);
+    if (found == row.file) return true;
+    if (found.size != row.file.size || found.modifiedNs != row.file.modifiedNs) return false;
+    // A stick mounted again numbers its entries anew: a file of the same size and time that
+    // holds the bytes of the row's safety copy is the row's file.
+    const QString copy = workPath(row.workName);
+    return QFile::exists(copy) && readWholeFile(stickPath(name), fs_) == readWholeFile(copy, fs_);
+}
+
+QString SortRun::freeNameFor(int folder, const SortRow& row) const {
+    QList<QByteArray> entries;
+    if (fs_.listFolder(folder, entries) != 0) throw RuntimeError::fromErrno(errno);
+    QSet<QString> taken;
+    for (const QByteArray& entry : std::as_const(entries))
+        taken.insert(QFile::decodeName(entry).toCaseFolded());
+    // Names the other rows are still to take are not free either.
+    for (const SortRow& other : journal_.rows)
+        for (const QString* name : {&other.oldName, &other.tempName, &other.newName})
+            taken.insert(name->toCaseFolded());
+    const QString name = sortplan::freeOrganName(row.newName, taken);
+    if (name.isEmpty()) throw RuntimeError(Err::FileAlreadyExists);
+    return name;
 }
 
 Fd SortRun::openFolder(const QString& path) const {
@@ -94,7 +142,7 @@ SortRun::Outcome SortRun::complete() {
     }
     if (!placeNewNames()) return hooks_.stickGone() ? Outcome::StickGone : undo();
     if (!syncStick(QStringLiteral("synced"))) return stopped();
-    removeWorkFolder();
+    removeWorkFolder(&SortRow::newName);
     return Outcome::Completed;
 }
 
@@ -107,7 +155,10 @@ SortRun::Outcome SortRun::undo() {
     }
     if (journal_.stage == Stage::Renaming) {
         if (!returnToOldNames() || !syncStick(QStringLiteral("synced"))) return stopped();
+        removeWorkFolder(&SortRow::oldName);
+        return Outcome::Undone;
     }
+    // Still copying: no file on the stick was renamed.
     removeWorkFolder();
     return Outcome::Undone;
 }
@@ -118,6 +169,12 @@ bool SortRun::makeSafetyCopies() {
     if (!hooks_.step(QStringLiteral("Open the work folder ") + workFolder_,
                      [&] { work = openFolder(workFolder_); }))
         return false;
+    Fd stick;
+    if (!hooks_.step(QStringLiteral("Open the folder ") + journal_.stick.organFolder, [&] {
+            requireSameStick();
+            stick = openFolder(journal_.stick.organFolder);
+        }))
+        return false;
     // The copies' data is written out once for all of them before any copy bears its name:
     // one write-out instead of one for each file.
     struct Pending {
@@ -127,10 +184,19 @@ bool SortRun::makeSafetyCopies() {
     std::vector<Pending> pending;
     const int count = static_cast<int>(journal_.rows.size());
     for (int i = 0; i < count; ++i) {
-        const SortRow& row = journal_.rows[static_cast<size_t>(i)];
+        SortRow& row = journal_.rows[static_cast<size_t>(i)];
         hooks_.progress(QStringLiteral("UNPACKING FILES: ") + sortplan::percentText(i + 1, count),
                         i + 1);
-        if (QFile::exists(workPath(row.workName))) continue;
+        // The stick is untouched until every copy is made: the old name still holds the file
+        // each copy was made of.
+        if (QFile::exists(workPath(row.workName))) {
+            if (!hooks_.step(QStringLiteral("Look at ") + stickPath(row.oldName), [&] {
+                    requireSameStick();
+                    row.file = identityAt(stick.get(), row.oldName);
+                }))
+                return false;
+            continue;
+        }
         QByteArray temporary;
         if (!hooks_.step(QStringLiteral("Copy ") + stickPath(row.oldName) +
                              QStringLiteral(" to the work folder"),
@@ -138,6 +204,10 @@ bool SortRun::makeSafetyCopies() {
                              requireSameStick();
                              const UserFile in = openUserFileForRead(stickPath(row.oldName),
                                                                      NonPlainFile::Refuse, fs_);
+                             struct stat st {};
+                             if (fs_.fstat(in.fd.get(), &st) != 0)
+                                 throw RuntimeError::fromErrno(errno);
+                             row.file = identityOf(st);
                              temporary = detail::writeCopyTemporary(in.fd.get(), work.get(),
                                                                     detail::DataFlush::Later, fs_);
                          }))
@@ -173,33 +243,44 @@ bool SortRun::moveAll(QString SortRow::*from, QString SortRow::*to, const QStrin
         }))
         return false;
     const int count = static_cast<int>(journal_.rows.size());
+    keepCopy_.resize(journal_.rows.size());
     for (int i = 0; i < count; ++i) {
-        const SortRow& row = journal_.rows[static_cast<size_t>(i)];
+        SortRow& row = journal_.rows[static_cast<size_t>(i)];
         if (!progressText.isEmpty())
             hooks_.progress(progressText + sortplan::percentText(i + 1, count), i + 1);
         // Where the file is now is asked inside the step, so that a look that fails is
-        // reported and asked again rather than taken for a missing file. Every name the run
-        // gives was checked free against every entry of the folder when the run was planned;
-        // the rename itself still never replaces an entry.
+        // reported and asked again rather than taken for a missing file. A name counts as the
+        // row's only when it holds the row's own file: while the run was stopped another file
+        // may have been put under it. The rename itself never replaces an entry.
         bool moved = false;
+        QString given;
         const bool done = hooks_.step(
             QStringLiteral("Rename ") + stickPath(row.*from) + QStringLiteral(" to ") + row.*to,
             [&] {
                 moved = false;
+                given.clear();
                 requireSameStick();
-                if (onStick(stick.get(), row.*to)) return;
-                if (onStick(stick.get(), row.*from)) {
+                if (holdsRowFile(stick.get(), row.*to, row)) return;
+                const QString target =
+                    onStick(stick.get(), row.*to) ? freeNameFor(stick.get(), row) : row.*to;
+                if (holdsRowFile(stick.get(), row.*from, row)) {
                     const int e = detail::placeNoReplace(stick.get(), QFile::encodeName(row.*from),
-                                                         stick.get(), QFile::encodeName(row.*to),
+                                                         stick.get(), QFile::encodeName(target),
                                                          detail::Placement::NoReplaceRename, fs_);
                     if (e != 0) throw RuntimeError::fromErrno(e, true);
                 } else {
-                    copyFileNoOverwrite(workPath(row.workName), journal_.stick.organFolder, row.*to,
+                    copyFileNoOverwrite(workPath(row.workName), journal_.stick.organFolder, target,
                                         fs_);
+                    row.file = identityAt(stick.get(), target);
                 }
+                if (target != row.*to) given = target;
                 moved = true;
             });
         if (!done) return false;
+        if (!given.isEmpty()) {
+            displaced_.push_back({row.key, given});
+            keepCopy_[static_cast<size_t>(i)] = true;
+        }
         if (!moved) continue;
         hooks_.pump();
         reached(point + row.oldName);
@@ -231,22 +312,48 @@ bool SortRun::syncStick(const QString& point) {
     return true;
 }
 
-bool SortRun::removeWorkFolder() {
+bool SortRun::removeWorkFolder(QString SortRow::*finalName) {
     removeLeftoverCopyTemporaries(workFolder_, fs_);
+    Fd stick;
+    if (finalName &&
+        !hooks_.step(QStringLiteral("Open the folder ") + journal_.stick.organFolder, [&] {
+            requireSameStick();
+            stick = openFolder(journal_.stick.organFolder);
+        }))
+        return false;
     // The journal goes only after every copy: a run ended in between is offered again, and
     // finding every file under its new name, only clears the rest. The copies' data is let go
     // once the folder is gone, and so is the space of the journal and the folder: the run
-    // waits for none of it.
+    // waits for none of it. A copy goes only once its file is found under its final name.
     SortCopyRemoval copies(fs_);
-    for (const SortRow& row : journal_.rows) {
-        if (!hooks_.step(QStringLiteral("Remove the safety copy ") + workPath(row.workName),
-                         [&] { copies.remove(workPath(row.workName)); }))
+    bool anyKept = false;
+    keepCopy_.resize(journal_.rows.size());
+    for (size_t i = 0; i < journal_.rows.size(); ++i) {
+        const SortRow& row = journal_.rows[i];
+        bool keep = keepCopy_[i];
+        if (!keep &&
+            !hooks_.step(QStringLiteral("Remove the safety copy ") + workPath(row.workName), [&] {
+                if (finalName) {
+                    requireSameStick();
+                    keep = !holdsRowFile(stick.get(), row.*finalName, row);
+                    if (keep) return;
+                }
+                copies.remove(workPath(row.workName));
+            }))
             return false;
+        if (keep) {
+            if (!keepCopy_[i]) displaced_.push_back({row.key, QString()});
+            keepCopy_[i] = true;
+            anyKept = true;
+            continue;
+        }
         reached(QStringLiteral("copy removed ") + row.oldName);
     }
     if (QFile::exists(journalPath()) && !hooks_.step(QStringLiteral("Remove the sort journal"),
                                                      [&] { copies.remove(journalPath()); }))
         return false;
+    // The copies kept stay where the notice of the run says they are.
+    if (anyKept) return true;
     return hooks_.step(QStringLiteral("Remove the work folder ") + workFolder_,
                        [&] { copies.remove(workFolder_, AT_REMOVEDIR); });
 }

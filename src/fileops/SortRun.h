@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <functional>
+#include <vector>
 
 #include "fileops/SortJournal.h"
 #include "platform/FileSystem.h"
@@ -51,6 +52,14 @@ public:
 
     QString journalPath() const;
 
+    // A file that found the name it was to take borne by another file, and was given the free
+    // name `givenName` instead; its safety copy stays in the work folder.
+    struct Displaced {
+        QString key;
+        QString givenName;
+    };
+    const std::vector<Displaced>& displaced() const { return displaced_; }
+
 private:
     bool saveStage(SortJournal::Stage stage);
     bool makeSafetyCopies();
@@ -59,14 +68,22 @@ private:
     bool returnToTemporaries();
     bool returnToOldNames();
     bool syncStick(const QString& point);
-    bool removeWorkFolder();
+    // Removes the safety copies and the journal; with `finalName` set, only the copies whose
+    // file is found under that name.
+    bool removeWorkFolder(QString sortplan::SortRow::*finalName = nullptr);
     // Moves each file from its name `from` to its name `to`, or, when it bears neither,
-    // brings it back under `to` from its safety copy; false at the first step skipped.
+    // brings it back under `to` from its safety copy; a file whose `to` another file bears
+    // goes to a free name instead. False at the first step skipped.
     bool moveAll(QString sortplan::SortRow::*from, QString sortplan::SortRow::*to,
                  const QString& point, const QString& progressText);
     // Whether the open folder holds an entry `name`; a look that fails for another reason than a
     // missing entry throws.
     bool onStick(int folder, const QString& name) const;
+    // Whether the entry `name` of the open folder is the row's own file; throws as onStick.
+    bool holdsRowFile(int folder, const QString& name, const sortplan::SortRow& row) const;
+    sortplan::FileIdentity identityAt(int folder, const QString& name) const;
+    // A name of the row's organ form that no entry of the open folder and no row bears.
+    QString freeNameFor(int folder, const sortplan::SortRow& row) const;
     Fd openFolder(const QString& path) const;
     void requireSameStick() const;
     QString stickPath(const QString& name) const;
@@ -78,6 +95,9 @@ private:
     QString workFolder_;
     FileSystem& fs_;
     Hooks hooks_;
+    std::vector<Displaced> displaced_;
+    // Rows whose safety copy must stay: their file is not where the run put the others.
+    std::vector<bool> keepCopy_;
 };
 
 }  // namespace qzn

@@ -1,6 +1,7 @@
 #include <QDir>
 
 #include "fileops/SortCommand.h"
+#include "fileops/SortHostileJournals.h"
 #include "fileops/SortJournal.h"
 #include "support/TestPlatform.h"
 #include "thumbdrive/OrganFile.h"
@@ -34,8 +35,10 @@ protected:
         SortJournal journal;
         journal.stick = {"D", "1A2B3C4D", "ORGAN1", "/media/elsewhere/QUORIN"};
         journal.stage = SortJournal::Stage::Renaming;
-        journal.rows = {{"SUPSET02.LPG", "Bass", "Bass.SPG", "SUPSET01.LPG", "~QS00001.TMP"},
-                        {"SUPSET01.LPG", "Cello", "Cello.SPG", "SUPSET02.LPG", "~QS00002.TMP"}};
+        journal.rows = {{"SUPSET02.LPG", "Bass", "Bass.SPG", "SUPSET01.LPG", "~QS00001.TMP",
+                         StoppedSort::identityOf(organ + "/~QS00001.TMP")},
+                        {"SUPSET01.LPG", "Cello", "Cello.SPG", "SUPSET02.LPG", "~QS00002.TMP",
+                         StoppedSort::identityOf(organ + "/SUPSET01.LPG")}};
         journal.save(work + "/" + kSortJournalName);
     }
     QMap<QString, QByteArray> organState() const {
@@ -89,6 +92,33 @@ TEST_F(SortArrival, CancelAndAnotherStickLeaveEverythingAsItIs) {
     EXPECT_TRUE(tp.messageBox.shown().empty());
     EXPECT_EQ(organState(), before);
     EXPECT_TRUE(workFolderExists());
+}
+
+// A journal the program did not write is refused whole when its stick arrives: every file stays
+// where it is, inside the stick and out of it, and one notice says so.
+TEST_F(SortArrival, AJournalItDidNotWriteIsRefusedAndNothingIsTouched) {
+    for (const HostileJournal& hostile : hostileJournals()) {
+        for (int answer : {Yes, No}) {
+            SCOPED_TRACE(std::string(hostile.what) + (answer == Yes ? ", Yes" : ", No"));
+            QDir(SortCommand::workFolder(*cm)).removeRecursively();
+            QDir(stick).removeRecursively();
+            QDir(tp.home() + "/home").removeRecursively();
+            StoppedSort stopped;
+            stopped.makeIn(organ, SortCommand::workFolder(*cm));
+            stopped.writeJournal(hostile.text(stopped.journal));
+            const auto before = stopped.state();
+            tp.messageBox.clear();
+            tp.messageBox.answer(
+                [&] { return tp.messageBox.shown().back().style == 35 ? answer : int(Ok); });
+
+            const QChar letter = drives.plug(drive(stick));
+
+            ASSERT_EQ(boxTexts().size(), 1);
+            EXPECT_EQ(boxTexts()[0], kRefusedJournalNotice.arg(SortCommand::workFolder(*cm)));
+            EXPECT_EQ(stopped.state(), before);
+            drives.unplug(letter);
+        }
+    }
 }
 
 }  // namespace

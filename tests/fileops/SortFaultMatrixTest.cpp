@@ -1,10 +1,13 @@
 #include <gmock/gmock.h>
 
 #include <cerrno>
+#include <map>
+#include <optional>
 #include <ostream>
 
 #include "fileops/SortFixture.h"
 #include "support/FaultyFileSystem.h"
+#include "support/QuietWriteOutFileSystem.h"
 
 namespace qzn::test {
 namespace {
@@ -40,8 +43,12 @@ class SortFaultMatrix : public SortWindow {
 protected:
     QMap<QString, QByteArray> original;
     QMap<QString, QByteArray> sorted;
+    // Every run not told to fail goes through this one: none of the cases is about the disk's
+    // own pace.
+    QuietWriteOutFileSystem quiet;
 
     void SetUp() override {
+        sortFileSystem = &quiet;
         SortWindow::SetUp();
         freshStick();
         sorted = {{"SUPSET01.LPG", original["SUPSET02.LPG"]},
@@ -52,7 +59,7 @@ protected:
     }
 
     void freshStick() {
-        w->SortFileSystem = nullptr;
+        w->SortFileSystem = sortFileSystem;
         QDir(tp.home() + "/stick").removeRecursively();
         QDir(tp.home() + "/pulled").removeRecursively();
         QDir(workFolder()).removeRecursively();
@@ -92,7 +99,6 @@ protected:
 
     // The program started again and Sort pressed: an unfinished run is offered and answered.
     void restartAndSettle(int earlierAnswer) {
-        w->SortFileSystem = nullptr;
         restart();
         earlierRunAnswer = earlierAnswer;
         errorAnswer = MsgAnswerCode::Retry;
@@ -107,30 +113,51 @@ protected:
 };
 
 // Fails each call of one kind the sort makes, one at a time, under each answer.
-class SortFaultEachCall : public SortFaultMatrix, public ::testing::WithParamInterface<Op> {};
+class SortFaultEachCall : public SortFaultMatrix, public ::testing::WithParamInterface<Op> {
+protected:
+    // The calls of each kind an undisturbed run makes: the same run for every kind, so it is
+    // made once.
+    int callsOfAnUndisturbedRun(Op op) {
+        static std::optional<std::map<Op, int>> counted;
+        if (!counted) {
+            QuietWriteOutFileSystem counter;
+            w->SortFileSystem = &counter;
+            answerByKind();
+            w->btnSort->click();
+            w->SortFileSystem = sortFileSystem;
+            if (stateOf(usbFolder) != sorted) {
+                ADD_FAILURE() << "an undisturbed run does not sort";
+                return 0;
+            }
+            counted.emplace();
+            for (Op kind : FaultyFileSystem::allOps()) (*counted)[kind] = counter.calls(kind);
+        }
+        return counted->at(op);
+    }
+};
 
 TEST_P(SortFaultEachCall, EveryFileSurvivesAndAStartAgainFinishesOrUndoes) {
     const Op op = GetParam();
-    FaultyFileSystem counter;
-    w->SortFileSystem = &counter;
-    answerByKind();
-    w->btnSort->click();
-    ASSERT_EQ(stateOf(usbFolder), sorted);
-    const int calls = counter.calls(op);
+    const int calls = callsOfAnUndisturbedRun(op);
     for (int n = 1; n <= calls; ++n) {
         for (Answer answer :
              {Answer::Retry, Answer::Ignore, Answer::AbortDebug, Answer::AbortShipped}) {
             SCOPED_TRACE(FaultyFileSystem::name(op).toStdString() + " call " + std::to_string(n) +
                          ", " + nameOf(answer));
             freshStick();
-            if (answer == Answer::AbortShipped || tp.process.ended) restart();
-            FaultyFileSystem fs;
+            QuietWriteOutFileSystem fs;
             fs.failNth(op, n, EIO);
             w->SortFileSystem = &fs;
             sortOnce(answer);
+            const bool ended = answer == Answer::AbortShipped;
             expectNothingLost(usbFolder);
             const bool leftUnfinished = workFolderExists();
-            if (leftUnfinished) restartAndSettle(MsgAnswerCode::Yes);
+            // The program ended on the shipped Abort starts again, and so does one that left a
+            // run to settle.
+            if (leftUnfinished)
+                restartAndSettle(MsgAnswerCode::Yes);
+            else if (ended)
+                restart();
             EXPECT_FALSE(workFolderExists());
             // Retried, or completed after the start again, the run ends sorted; stopped before
             // it changed anything, it leaves every name as it was.

@@ -35,6 +35,9 @@ protected:
     int errorAnswer = MsgAnswerCode::Retry;
     int earlierRunAnswer = MsgAnswerCode::Yes;
     std::function<void(const QString& point)> atPoint;
+    // The file system the sort works through, in this window and in each one made anew; the
+    // system's own when none.
+    FileSystem* sortFileSystem = nullptr;
 
     void SetUp() override {
         CopyWindow::SetUp();
@@ -43,6 +46,7 @@ protected:
     }
 
     void hookUp() {
+        w->SortFileSystem = sortFileSystem;
         w->SortClockMs = [this] { return clockMs; };
         w->SortPointReached = [this](const QString& point) {
             seen << point + " | " + panel1();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "fileops/SortJournal.h"
@@ -117,30 +118,114 @@ TEST(PercentText, RoundsAHalfUp) {
     for (const auto& c : cases) EXPECT_EQ(percentText(c.part, c.whole), c.text);
 }
 
-TEST(SortJournal, ReadsBackWhatItWroteWhateverTheNamesHold) {
+// A journal as a run writes it while placing.
+SortJournal placingJournal() {
     SortJournal journal;
     journal.stick = {"E", "1A2B3C4D", "MY\tSTICK", "/media/u/MY STICK/QUORIN"};
     journal.stage = SortJournal::Stage::Placing;
-    journal.rows.push_back(
-        {"SUPSET02.LPG", "Tab\tand\nline %", "Tab_and_line %.SPG", "SUPSET01.LPG", "~QS00001.TMP"});
+    journal.rows.push_back({"SUPSET02.LPG",
+                            "Tab\tand\nline %",
+                            "Tab_and_line %.SPG",
+                            "SUPSET01.LPG",
+                            "~QS00001.TMP",
+                            {64769, 1234567, 4096, 1700000000123}});
+    journal.rows.push_back({"SUPSET01.LPG",
+                            "Cello",
+                            "Cello.SPG",
+                            "SUPSET02.LPG",
+                            "~QS00002.TMP",
+                            {64769, 1234568, 100, 1700000000000}});
+    return journal;
+}
+
+TEST(SortJournal, ReadsBackWhatItWroteWhateverTheNamesHold) {
+    const SortJournal journal = placingJournal();
     const auto back = SortJournal::fromText(journal.toText());
     ASSERT_TRUE(back.has_value());
     EXPECT_EQ(back->stick, journal.stick);
     EXPECT_EQ(back->stage, SortJournal::Stage::Placing);
-    ASSERT_EQ(back->rows.size(), 1u);
+    ASSERT_EQ(back->rows.size(), 2u);
     EXPECT_EQ(back->rows[0].key, "Tab\tand\nline %");
     EXPECT_EQ(back->rows[0].workName, "Tab_and_line %.SPG");
     EXPECT_EQ(back->rows[0].tempName, "~QS00001.TMP");
     EXPECT_EQ(back->rows[0].newName, "SUPSET01.LPG");
+    EXPECT_EQ(back->rows[0].file, journal.rows[0].file);
 }
 
 TEST(SortJournal, RefusesACutOrForeignText) {
-    SortJournal journal;
-    journal.rows.push_back({"A", "k", "k.SPG", "B", "T"});
+    SortJournal journal = placingJournal();
     const QByteArray text = journal.toText();
     EXPECT_FALSE(SortJournal::fromText(text.left(text.size() - 4)).has_value());
     EXPECT_FALSE(SortJournal::fromText("notes\n").has_value());
-    EXPECT_FALSE(SortJournal::fromText(QByteArray(text).replace("copying", "resting")).has_value());
+    EXPECT_FALSE(SortJournal::fromText(QByteArray(text).replace("placing", "resting")).has_value());
+}
+
+// Each text is sealed with a checksum that matches, so that only what it holds refuses it.
+TEST(SortJournal, RefusesNamesThatAreNoPlainEntryAndRowsThatDisagree) {
+    using Row = sortplan::SortRow;
+    const struct {
+        const char* what;
+        std::function<void(SortJournal&)> change;
+    } changes[] = {
+        {"work name with a slash", [](SortJournal& j) { j.rows[0].workName = "../precious.txt"; }},
+        {"new name leading out",
+         [](SortJournal& j) { j.rows[0].newName = "../../home/Documents/letter.txt"; }},
+        {"old name with a slash", [](SortJournal& j) { j.rows[0].oldName = "a/SUPSET02.LPG"; }},
+        {"temporary name with a back slash",
+         [](SortJournal& j) { j.rows[0].tempName = "..\\~QS00001.TMP"; }},
+        {"work name \".\"", [](SortJournal& j) { j.rows[0].workName = "."; }},
+        {"work name \"..\"", [](SortJournal& j) { j.rows[0].workName = ".."; }},
+        {"empty temporary name", [](SortJournal& j) { j.rows[0].tempName = ""; }},
+        {"NUL in a name",
+         [](SortJournal& j) { j.rows[0].workName = QStringLiteral("Bass") + QChar(0) + ".SPG"; }},
+        {"control character in a name",
+         [](SortJournal& j) { j.rows[0].tempName = QStringLiteral("~QS\x01.TMP"); }},
+        {"two rows with one new name", [](SortJournal& j) { j.rows[1].newName = "supset01.lpg"; }},
+        {"two rows with one work name",
+         [](SortJournal& j) { j.rows[1].workName = j.rows[0].workName; }},
+        {"a temporary name that a row ends with",
+         [](SortJournal& j) { j.rows[1].tempName = "SUPSET01.LPG"; }},
+        {"a row that renames nothing", [](SortJournal& j) { j.rows[0].newName = "SUPSET02.LPG"; }},
+        {"a new name of none of the organ's forms",
+         [](SortJournal& j) { j.rows[0].newName = "notes.txt"; }},
+        {"the journal's own name as a work name",
+         [](SortJournal& j) { j.rows[0].workName = kSortJournalName; }},
+        {"no rows", [](SortJournal& j) { j.rows.clear(); }},
+        {"a file not known while renaming",
+         [](SortJournal& j) {
+             j.stage = SortJournal::Stage::Renaming;
+             j.rows[1].file = {};
+         }},
+    };
+    ASSERT_TRUE(SortJournal::fromText(placingJournal().toText()).has_value());
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.what);
+        SortJournal journal = placingJournal();
+        c.change(journal);
+        EXPECT_FALSE(SortJournal::fromText(journal.toText()).has_value());
+    }
+    // A file need not be known while the copies are made: the stick is not touched yet.
+    SortJournal copying = placingJournal();
+    copying.stage = SortJournal::Stage::Copying;
+    copying.rows[0].file = Row{}.file;
+    EXPECT_TRUE(SortJournal::fromText(copying.toText()).has_value());
+}
+
+TEST(SortJournal, RefusesEscapesItDoesNotWriteAndAMissingOrWrongChecksum) {
+    const QByteArray body = placingJournal().toText();
+    const QByteArray unsealedBody = body.left(body.lastIndexOf('\n', body.size() - 2) + 1);
+    ASSERT_TRUE(SortJournal::fromText(SortJournal::sealed(unsealedBody)).has_value());
+    for (const char* broken : {"%@0", "%4", "%", "%G1", "Cello%.SPG"}) {
+        SCOPED_TRACE(broken);
+        EXPECT_FALSE(SortJournal::fromText(
+                         SortJournal::sealed(
+                             QByteArray(unsealedBody)
+                                 .replace("\tCello.SPG\t", QByteArray("\t") + broken + "\t")))
+                         .has_value());
+    }
+    EXPECT_FALSE(SortJournal::fromText(unsealedBody).has_value());
+    EXPECT_FALSE(SortJournal::fromText(QByteArray(body).replace("Cello", "Celli")).has_value());
+    EXPECT_FALSE(SortJournal::fromText(body + "row\n").has_value());
 }
 
 }  // namespace
