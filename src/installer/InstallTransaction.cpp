@@ -163,6 +163,17 @@ bool InstallTransaction::holds(const QString& path, qint64 size,
     return same;
 }
 
+bool InstallTransaction::sameFile(const QString& path, qint64 size,
+                                  const QByteArray& sha256) const {
+    if (entryKind(path, fs_) != EntryKind::PlainFile) return false;
+    FileFacts now;
+    if (reader_)
+        reader_(path, [&] { now = factsOf(path, fs_); });
+    else
+        now = factsOf(path, fs_);
+    return now == FileFacts{size, sha256};
+}
+
 void InstallTransaction::persist() {
     replaceFileAtomically(recordPath_, record_.serialize(), true, fs_);
 }
@@ -354,7 +365,8 @@ void InstallTransaction::undoItem(const RecordItem& it) {
                 removeFile(writingTemporary(it.path), fs_);
             break;
         case Kind::Aside:
-            if (entryKind(it.path, fs_) == EntryKind::Missing && holds(it.from, it.size, it.sha256))
+            if (entryKind(it.path, fs_) == EntryKind::Missing &&
+                sameFile(it.from, it.size, it.sha256))
                 moveNoReplace(it.from, it.path, fs_);
             break;
         case Kind::Key:
@@ -441,7 +453,7 @@ QList<RecordItem> InstallTransaction::deleteAsides() noexcept {
         if (it.kind != Kind::Aside) continue;
         try {
             // Only the very file that was set aside goes.
-            if (holds(it.from, it.size, it.sha256)) removeFile(it.from, fs_);
+            if (sameFile(it.from, it.size, it.sha256)) removeFile(it.from, fs_);
         } catch (const RuntimeError&) {
             // Still a hidden file beside the entry it stood for: the next start tries again.
             left.push_back(it);

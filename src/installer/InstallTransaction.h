@@ -94,6 +94,9 @@ public:
 private:
     void persist();
     bool holds(const QString& path, qint64 size, const QByteArray& sha256) const noexcept;
+    // Whether the plain file at `path` has these facts; a failure to read it is thrown, so
+    // that a set-aside file is never let go or left behind unread.
+    bool sameFile(const QString& path, qint64 size, const QByteArray& sha256) const;
     void journal(const RecordItem& item);
     void undoItem(const RecordItem& item);
     // Deletes the run's set-aside entries; gives those that could not be deleted.

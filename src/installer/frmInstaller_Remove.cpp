@@ -91,6 +91,23 @@ QStringList frmInstaller::removeRegistryEntries(Routine& r, InstallTransaction& 
         for (const QString& name : values) t.deleteValue(RegRoot::CurrentUser, settings, name);
         t.deleteKey(RegRoot::CurrentUser, settings);
     });
+    // A value the installation wrote is its own even where its deletion was ignored.
+    auto holdsAnothers = [&](const RecordItem& key) {
+        QStringList subKeys;
+        QStringList values;
+        if (services_.registry->listKey(key.root, key.key, subKeys, values) != RegResult::Success)
+            return false;
+        if (!subKeys.isEmpty()) return true;
+        for (const QString& name : values) {
+            bool ours = false;
+            for (const RecordItem& v : items)
+                ours = ours || (v.kind == RecordItem::Kind::Value && v.root == key.root &&
+                                v.key.compare(key.key, Qt::CaseInsensitive) == 0 &&
+                                v.name.compare(name, Qt::CaseInsensitive) == 0);
+            if (!ours) return true;
+        }
+        return false;
+    };
     QList<const RecordItem*> keptKeys;
     for (qsizetype i = items.size() - 1; i >= 0; --i) {
         const RecordItem& it = items[i];
@@ -99,7 +116,7 @@ QStringList frmInstaller::removeRegistryEntries(Routine& r, InstallTransaction& 
             if (!services_.registry->keyExists(it.root, it.key)) return;
             // A key the installation made that now holds another's keys or values stays
             // with them.
-            if (!t.keyIsEmpty(it.root, it.key)) {
+            if (holdsAnothers(it)) {
                 keptKeys << &it;
                 return;
             }
