@@ -68,6 +68,7 @@ int main(int argc, char** argv) {
     services.runningCopy = &runningCopy;
     services.manifest = builtInManifest();
     services.installerFile = QCoreApplication::applicationFilePath();
+    services.registryFolder = registry.folder();
     services.developerDownloadFolder = QString::fromUtf8(settings::kDeveloperDownloadFolder);
     services.developerBuildFolder = QString::fromUtf8(settings::kDeveloperBuildFolder);
 

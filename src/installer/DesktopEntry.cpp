@@ -51,8 +51,13 @@ QString execArgument(const QString& argument) {
 }
 
 QString desktopEntryText(const ShortcutRow& row) {
-    const QString exec = row.document ? QStringLiteral("xdg-open ") + execArgument(row.target)
-                                      : execArgument(row.target);
+    // Menus read the program of an Exec line before "%%" becomes "%", and drop an entry whose
+    // program they cannot find: a program whose path holds "%" is started through env.
+    QString exec = execArgument(row.target);
+    if (row.document)
+        exec = QStringLiteral("xdg-open ") + exec;
+    else if (row.target.contains(u'%'))
+        exec = QStringLiteral("env ") + exec;
     QString text = QStringLiteral("[Desktop Entry]\n");
     text += QStringLiteral("Type=Application\n");
     text += QStringLiteral("Version=1.0\n");

@@ -17,14 +17,9 @@ bool hasControlCharacter(const QString& path) {
     return false;
 }
 
-// The deepest existing folder on the way to `path` is reached without a link.
-bool reachedWithoutLink(const QString& path) {
-    QString existing = path;
-    while (!QFileInfo::exists(existing) && existing != QLatin1String("/"))
-        existing = parentOf(existing);
-    for (QString p = existing; p != QLatin1String("/"); p = parentOf(p))
-        if (QFileInfo(p).isSymLink()) return false;
-    return true;
+bool present(const QString& path) {
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
 }
 
 bool isMountPoint(const QString& folder, FileSystem& fs) {
@@ -40,6 +35,19 @@ bool isMountPoint(const QString& folder, FileSystem& fs) {
 
 }  // namespace
 
+QString resolvedFolder(const QString& path) {
+    if (!QDir::isAbsolutePath(path)) return QString();
+    QString existing = QDir::cleanPath(path);
+    QString tail;
+    while (!present(existing) && existing != QLatin1String("/")) {
+        tail.prepend(u'/' + nameOf(existing));
+        existing = parentOf(existing);
+    }
+    const QString resolved = QFileInfo(existing).canonicalFilePath();
+    if (resolved.isEmpty()) return QString();
+    return QDir::cleanPath(resolved + tail);
+}
+
 bool sameOrInside(const QString& inner, const QString& outer) {
     const QString i = QDir::cleanPath(inner);
     const QString o = QDir::cleanPath(outer);
@@ -47,18 +55,23 @@ bool sameOrInside(const QString& inner, const QString& outer) {
     return i == o || i.startsWith(o == QLatin1String("/") ? o : o + u'/');
 }
 
-QString installFolderProblem(const QString& folder, const QStringList& keepOut,
-                             const QString& recorded, FileSystem& fs) {
-    if (!QDir::isAbsolutePath(folder) || QDir::cleanPath(folder) != folder)
+QString installFolderProblem(const QString& chosen, const QStringList& keepOut,
+                             const QString& recorded, FileSystem& fs, QString* resolved) {
+    if (!QDir::isAbsolutePath(chosen) || QDir::cleanPath(chosen) != chosen)
         return QStringLiteral("The install folder must be a full path.");
-    if (hasControlCharacter(folder))
+    if (hasControlCharacter(chosen))
         return QStringLiteral("The install folder's name holds a control character.");
-    if (!reachedWithoutLink(folder))
+    // The folders above it are the system's and the user's, taken as their links lead; the
+    // install folder itself is the installation's, and no link.
+    const QString folder = resolvedFolder(chosen);
+    if (QFileInfo(chosen).isSymLink() || folder.isEmpty() || QFileInfo(folder).isSymLink())
         return QStringLiteral("The install folder is reached through a link.");
-    for (const QString& other : keepOut) {
-        if (other.isEmpty()) continue;
+    if (resolved) *resolved = folder;
+    for (const QString& given : keepOut) {
+        if (given.isEmpty()) continue;
+        const QString other = resolvedFolder(given).isEmpty() ? given : resolvedFolder(given);
         if (sameOrInside(folder, other) || sameOrInside(other, folder))
-            return QStringLiteral("The install folder may not be in or around ") + other +
+            return QStringLiteral("The install folder may not be in or around ") + given +
                    QStringLiteral(".");
     }
     if (folder == recorded) return QString();
@@ -80,12 +93,17 @@ QString installFolderProblem(const QString& folder, const QStringList& keepOut,
 bool mayRemovePackageFolder(const QString& folder, const QString& installerName,
                             const QStringList& userFolders, const QStringList& inUse,
                             FileSystem& fs) {
-    const QString f = QDir::cleanPath(folder);
-    if (f == QLatin1String("/") || f == QDir::cleanPath(QDir::homePath())) return false;
+    // Compared as their links lead, so that a home reached through a link is still the home.
+    auto real = [](const QString& path) {
+        const QString r = resolvedFolder(path);
+        return r.isEmpty() ? QDir::cleanPath(path) : r;
+    };
+    const QString f = real(folder);
+    if (f == QLatin1String("/") || f == real(QDir::homePath())) return false;
     for (const QString& u : userFolders)
-        if (!u.isEmpty() && QDir::cleanPath(u) == f) return false;
+        if (!u.isEmpty() && real(u) == f) return false;
     for (const QString& u : inUse)
-        if (!u.isEmpty() && sameOrInside(u, f)) return false;
+        if (!u.isEmpty() && sameOrInside(real(u), f)) return false;
     try {
         if (entryKind(f, fs) != EntryKind::Folder || isMountPoint(f, fs)) return false;
         return folderEntries(f, fs) == QStringList{installerName};

@@ -12,7 +12,20 @@ const char* const kKindNames[] = {"folder", "moved", "written", "key", "value", 
 const char* const kStateNames[] = {"installed", "installing", "committing", "removing", "removed"};
 
 QByteArray field(const QString& text) { return QUrl::toPercentEncoding(text); }
-QString text(const QByteArray& field) { return QUrl::fromPercentEncoding(field); }
+
+// A text field as the record writes it, or nothing: an escape that does not encode back to
+// the same bytes (a NUL, an invalid escape, a character left unescaped) is not the record's.
+std::optional<QString> text(const QByteArray& bytes) {
+    const QString decoded = QUrl::fromPercentEncoding(bytes);
+    if (field(decoded) != bytes) return std::nullopt;
+    return decoded;
+}
+
+bool isHex(const QByteArray& bytes) {
+    for (char c : bytes)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+    return bytes.size() % 2 == 0;
+}
 
 QByteArray line(const char* section, const RecordItem& item) {
     const QList<QByteArray> fields = {
@@ -42,14 +55,24 @@ std::optional<RecordItem> item(const QList<QByteArray>& f) {
         }
     }
     if (!kindFound) return std::nullopt;
-    it.path = text(f[2]);
-    it.from = text(f[3]);
-    it.size = f[4].toLongLong();
+    const std::optional<QString> path = text(f[2]);
+    const std::optional<QString> from = text(f[3]);
+    const std::optional<QString> key = text(f[7]);
+    const std::optional<QString> name = text(f[8]);
+    bool sizeOk = false;
+    bool rootOk = false;
+    bool typeOk = false;
+    it.size = f[4].toLongLong(&sizeOk);
+    it.root = static_cast<RegRoot>(f[6].toUInt(&rootOk));
+    it.before.type = static_cast<RegType>(f[9].toUInt(&typeOk));
+    if (!path || !from || !key || !name || !sizeOk || it.size < 0 || !rootOk || !typeOk ||
+        !isHex(f[5]) || !isHex(f[10]))
+        return std::nullopt;
+    it.path = *path;
+    it.from = *from;
+    it.key = *key;
+    it.name = *name;
     it.sha256 = QByteArray::fromHex(f[5]);
-    it.root = static_cast<RegRoot>(f[6].toUInt());
-    it.key = text(f[7]);
-    it.name = text(f[8]);
-    it.before.type = static_cast<RegType>(f[9].toUInt());
     it.before.data = QByteArray::fromHex(f[10]);
     return it;
 }

@@ -1,9 +1,13 @@
 #include "installer/InstallTransaction.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <cerrno>
 
+#include "installer/FolderRules.h"
+#include "installer/InstallerNames.h"
+#include "installer/PackageTable.h"
 #include "platform/Registry.h"
 #include "platform/SafeFileOps.h"
 
@@ -16,10 +20,121 @@ void checkRegistry(long result) {
     if (result != RegResult::Success) throw RuntimeError(Err::PermissionDenied);
 }
 
-std::optional<InstallRecord> readRecord(const QString& recordPath, FileSystem& fs) {
+namespace {
+
+bool cleanAbsolute(const QString& path) {
+    if (!path.startsWith(u'/') || QDir::cleanPath(path) != path) return false;
+    for (QChar c : path)
+        if (c.category() == QChar::Other_Control) return false;
+    return true;
+}
+
+// The key without the 32-bit view's level, as the store names it.
+QString plainKey(const QString& key) {
+    QStringList parts = key.split(u'\\');
+    if (parts.size() >= 2 &&
+        parts[0].compare(QLatin1String("SOFTWARE"), Qt::CaseInsensitive) == 0 &&
+        parts[1].compare(QLatin1String("WOW6432Node"), Qt::CaseInsensitive) == 0)
+        parts.removeAt(1);
+    return parts.join(u'\\');
+}
+
+bool installerKey(const RecordItem& it) {
+    if (it.root != RegRoot::CurrentUser && it.root != RegRoot::LocalMachine) return false;
+    const QString key = plainKey(it.key);
+    if (key.isEmpty()) return false;
+    for (QChar c : key + it.name)
+        if (c.category() == QChar::Other_Control) return false;
+    for (const QString& own : {kAppKey + QStringLiteral("\\Settings"), kUninstallKey}) {
+        if (own.compare(key, Qt::CaseInsensitive) == 0 ||
+            own.startsWith(key + u'\\', Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
+QStringList packageNames() {
+    QStringList names;
+    for (const PackageEntry& e : packageTable()) names << fileName(e.shipped);
+    return names;
+}
+
+}  // namespace
+
+QString recordProblem(const InstallRecord& record, const RecordPlaces& places) {
+    QList<RecordItem> all = record.items;
+    all += record.journal;
+    // The install folders are those that hold a main program the record placed.
+    QStringList installFolders;
+    for (const RecordItem& it : all) {
+        if (it.kind == RecordItem::Kind::Moved && nameOf(it.path) == kProgramName &&
+            nameOf(parentOf(it.path)) == kProductName)
+            installFolders << parentOf(it.path);
+        // One made before its program came.
+        if (it.kind == RecordItem::Kind::Folder && nameOf(it.path) == kProductName)
+            installFolders << it.path;
+    }
+    auto insideAny = [](const QString& path, const QStringList& folders) {
+        for (const QString& f : folders)
+            if (!f.isEmpty() && sameOrInside(path, f)) return true;
+        return false;
+    };
+    auto fileInPlace = [&](const QString& path) {
+        return insideAny(path, installFolders + QStringList{places.localData, places.menuFolder}) ||
+               (!places.desktopEntry.isEmpty() && path == places.desktopEntry);
+    };
+    const QStringList written =
+        installFolders + QStringList{places.localData, places.menuFolder, places.registryFolder};
+    const QStringList names = packageNames();
+    for (const RecordItem& it : all) {
+        const QString why = QStringLiteral("it names ") + (it.path.isEmpty() ? it.key : it.path);
+        switch (it.kind) {
+            case RecordItem::Kind::Folder: {
+                // A folder made on the way to one of the places.
+                bool onTheWay = false;
+                for (const QString& w : written)
+                    onTheWay = onTheWay || (!w.isEmpty() && sameOrInside(w, it.path));
+                if (!cleanAbsolute(it.path) || !onTheWay) return why;
+                break;
+            }
+            case RecordItem::Kind::Moved:
+                if (!cleanAbsolute(it.path) || !fileInPlace(it.path) || !cleanAbsolute(it.from) ||
+                    !names.contains(nameOf(it.from)) || it.sha256.size() != 32)
+                    return why;
+                break;
+            case RecordItem::Kind::Written:
+                if (!cleanAbsolute(it.path) || !fileInPlace(it.path) || it.sha256.size() != 32)
+                    return why;
+                break;
+            case RecordItem::Kind::Aside:
+                if (!cleanAbsolute(it.path) || !fileInPlace(it.path) ||
+                    it.from != InstallTransaction::asideName(it.path) || it.sha256.size() != 32)
+                    return why;
+                break;
+            case RecordItem::Kind::Key:
+            case RecordItem::Kind::KeyGone:
+            case RecordItem::Kind::Value:
+                if (!installerKey(it)) return why;
+                break;
+        }
+    }
+    return QString();
+}
+
+std::optional<InstallRecord> readRecord(const QString& recordPath, FileSystem& fs,
+                                        const RecordPlaces* places) {
     if (entryKind(recordPath, fs) == EntryKind::Missing) return std::nullopt;
     const std::optional<InstallRecord> record = InstallRecord::parse(readWholeFile(recordPath, fs));
-    if (!record) throw RuntimeError(Err::BadFileMode);
+    auto refuse = [&](const QString& why) {
+        return RuntimeError(Err::BadFileMode, QStringLiteral("The install record ") + recordPath +
+                                                  QStringLiteral(" cannot be used: ") + why +
+                                                  QStringLiteral(". Nothing was changed."));
+    };
+    if (!record) throw refuse(QStringLiteral("it is not one the installer wrote"));
+    if (places) {
+        const QString problem = recordProblem(*record, *places);
+        if (!problem.isEmpty()) throw refuse(problem);
+    }
     return record;
 }
 
@@ -32,6 +147,31 @@ InstallTransaction::InstallTransaction(QString recordPath, FileSystem& fs, Regis
 
 QString InstallTransaction::asideName(const QString& path) {
     return parentOf(path) + QStringLiteral("/.") + nameOf(path) + QStringLiteral(".qzn-aside");
+}
+
+bool InstallTransaction::holds(const QString& path, qint64 size,
+                               const QByteArray& sha256) const noexcept {
+    bool same = false;
+    try {
+        if (reader_)
+            reader_(path, [&] { same = matches(path, {size, sha256}, fs_); });
+        else
+            same = matches(path, {size, sha256}, fs_);
+    } catch (...) {
+        return false;
+    }
+    return same;
+}
+
+bool InstallTransaction::sameFile(const QString& path, qint64 size,
+                                  const QByteArray& sha256) const {
+    if (entryKind(path, fs_) != EntryKind::PlainFile) return false;
+    FileFacts now;
+    if (reader_)
+        reader_(path, [&] { now = factsOf(path, fs_); });
+    else
+        now = factsOf(path, fs_);
+    return now == FileFacts{size, sha256};
 }
 
 void InstallTransaction::persist() {
@@ -126,11 +266,20 @@ void InstallTransaction::write(const QString& path, const QByteArray& bytes, mod
     writeNewFile(path, bytes, mode, fs_);
 }
 
-void InstallTransaction::setAside(const QString& path) {
+void InstallTransaction::setAside(const QString& path, const std::optional<FileFacts>& facts) {
+    FileFacts known;
+    if (facts)
+        known = *facts;
+    else if (reader_)
+        reader_(path, [&] { known = factsOf(path, fs_); });
+    else
+        known = factsOf(path, fs_);
     RecordItem it;
     it.kind = Kind::Aside;
     it.path = path;
     it.from = asideName(path);
+    it.size = known.size;
+    it.sha256 = known.sha256;
     journal(it);
     moveNoReplace(path, it.from, fs_);
 }
@@ -178,6 +327,13 @@ void InstallTransaction::deleteValue(RegRoot root, const QString& key, const QSt
     checkRegistry(registry_.deleteValue(root, key, name));
 }
 
+bool InstallTransaction::keyIsEmpty(RegRoot root, const QString& key) {
+    QStringList subKeys;
+    QStringList values;
+    if (registry_.listKey(root, key, subKeys, values) != RegResult::Success) return true;
+    return subKeys.isEmpty() && values.isEmpty();
+}
+
 void InstallTransaction::deleteKey(RegRoot root, const QString& key) {
     if (!registry_.keyExists(root, key)) return;
     RecordItem it;
@@ -194,27 +350,28 @@ void InstallTransaction::undoItem(const RecordItem& it) {
             removeEmptyFolder(it.path, fs_);
             break;
         case Kind::Moved:
-            if (matches(it.path, {it.size, it.sha256}, fs_)) {
+            if (holds(it.path, it.size, it.sha256)) {
                 if (entryKind(it.from, fs_) == EntryKind::Missing)
                     moveNoReplace(it.path, it.from, fs_);
-                else if (matches(it.from, {it.size, it.sha256}, fs_))
+                else if (holds(it.from, it.size, it.sha256))
                     // A copy across file systems whose source had not gone yet.
                     removeFile(it.path, fs_);
             }
             removeLeftoverCopyTemporaries(parentOf(it.path), fs_);
             break;
         case Kind::Written:
-            if (matches(it.path, {it.size, it.sha256}, fs_)) removeFile(it.path, fs_);
+            if (holds(it.path, it.size, it.sha256)) removeFile(it.path, fs_);
             if (entryKind(writingTemporary(it.path), fs_) == EntryKind::PlainFile)
                 removeFile(writingTemporary(it.path), fs_);
             break;
         case Kind::Aside:
-            if (entryKind(it.from, fs_) == EntryKind::PlainFile &&
-                entryKind(it.path, fs_) == EntryKind::Missing)
+            if (entryKind(it.path, fs_) == EntryKind::Missing &&
+                sameFile(it.from, it.size, it.sha256))
                 moveNoReplace(it.from, it.path, fs_);
             break;
         case Kind::Key:
-            if (registry_.keyExists(it.root, it.key))
+            // A key that meanwhile holds another's keys or values stays with them.
+            if (registry_.keyExists(it.root, it.key) && keyIsEmpty(it.root, it.key))
                 checkRegistry(registry_.deleteKey(it.root, it.key));
             break;
         case Kind::Value:
@@ -274,7 +431,7 @@ QList<RecordItem> InstallTransaction::placedItems() const {
                 break;
             case Kind::Moved:
             case Kind::Written:
-                inPlace = matches(it.path, {it.size, it.sha256}, fs_);
+                inPlace = holds(it.path, it.size, it.sha256);
                 break;
             case Kind::Key:
                 inPlace = registry_.keyExists(it.root, it.key);
@@ -295,7 +452,8 @@ QList<RecordItem> InstallTransaction::deleteAsides() noexcept {
     for (const RecordItem& it : record_.journal) {
         if (it.kind != Kind::Aside) continue;
         try {
-            if (entryKind(it.from, fs_) == EntryKind::PlainFile) removeFile(it.from, fs_);
+            // Only the very file that was set aside goes.
+            if (sameFile(it.from, it.size, it.sha256)) removeFile(it.from, fs_);
         } catch (const RuntimeError&) {
             // Still a hidden file beside the entry it stood for: the next start tries again.
             left.push_back(it);
@@ -387,13 +545,10 @@ QStringList InstallTransaction::commitRemove() {
     return kept;
 }
 
-bool InstallTransaction::recover(const QString& recordPath, FileSystem& fs, Registry& registry) {
-    std::optional<InstallRecord> record;
-    try {
-        record = readRecord(recordPath, fs);
-    } catch (const RuntimeError&) {
-        return false;
-    }
+bool InstallTransaction::recover(const QString& recordPath, const RecordPlaces& places,
+                                 FileSystem& fs, Registry& registry) {
+    // A record that cannot be used is refused whole, before anything is done by it.
+    const std::optional<InstallRecord> record = readRecord(recordPath, fs, &places);
     if (!record || record->state == State::Installed) return true;
     InstallTransaction t(recordPath, fs, registry);
     t.record_ = *record;

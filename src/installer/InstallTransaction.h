@@ -14,8 +14,24 @@ class Registry;
 
 namespace qzn::installer {
 
-// Reads the install record; empty when there is none. A record that cannot be read fails.
-std::optional<InstallRecord> readRecord(const QString& recordPath, FileSystem& fs);
+// Where an installation writes, besides its install folder (the folder "Quorin File Manager"
+// that holds the main program).
+struct RecordPlaces {
+    QString localData;
+    QString menuFolder;
+    QString desktopEntry;
+    QString registryFolder;
+};
+
+// Why the record is not one an installation wrote; empty when it may be acted on. Every
+// path is absolute, clean and free of control characters, inside a place an installation
+// writes; each set-aside name is the one the installer gives; each key is one of its keys.
+QString recordProblem(const InstallRecord& record, const RecordPlaces& places);
+
+// Reads the install record; empty when there is none. A record that cannot be read fails,
+// and so does one that `places` refuse (when given).
+std::optional<InstallRecord> readRecord(const QString& recordPath, FileSystem& fs,
+                                        const RecordPlaces* places = nullptr);
 
 // One run of the installer that changes the disk or the registry, as a transaction: each
 // piece of work is written into the record's journal (the record replaced whole) before it
@@ -25,6 +41,11 @@ class InstallTransaction {
 public:
     InstallTransaction(QString recordPath, FileSystem& fs, Registry& registry,
                        std::function<void()> atEachStep = {});
+
+    // Runs the reading of files for their digests; a window hands in a way that keeps it
+    // painting meanwhile. By default the reading runs at once.
+    using Reader = std::function<void(const QString& path, const std::function<void()>& work)>;
+    void setReader(Reader reader) { reader_ = std::move(reader); }
 
     const InstallRecord& record() const { return record_; }
     const QString& recordPath() const { return recordPath_; }
@@ -39,12 +60,16 @@ public:
     void makeFolder(const QString& path);
     void move(const QString& from, const QString& to, const FileFacts& facts);
     void write(const QString& path, const QByteArray& bytes, mode_t mode);
-    // Renames `path` out of the way (a hidden name beside it) until the run ends.
-    void setAside(const QString& path);
+    // Renames the file `path` out of the way (a hidden name beside it) until the run ends;
+    // `facts` are its size and SHA-256 when known.
+    void setAside(const QString& path, const std::optional<FileFacts>& facts = std::nullopt);
     void createKey(RegRoot root, const QString& key);
     void setValue(RegRoot root, const QString& key, const QString& name, const RegValue& value);
     void deleteValue(RegRoot root, const QString& key, const QString& name);
     void deleteKey(RegRoot root, const QString& key);
+    // False when the key holds a key or a value: what another program put there stays.
+    // A store that cannot say counts as empty.
+    bool keyIsEmpty(RegRoot root, const QString& key);
 
     // Undoes the open run in reverse; the record then holds what it held before the run,
     // or is gone when that was nothing. False when some piece could not be undone: the
@@ -61,12 +86,17 @@ public:
 
     // Finishes or undoes what a run left behind when its process ended. Gives false when
     // something could not be undone.
-    static bool recover(const QString& recordPath, FileSystem& fs, Registry& registry);
+    static bool recover(const QString& recordPath, const RecordPlaces& places, FileSystem& fs,
+                        Registry& registry);
 
     static QString asideName(const QString& path);
 
 private:
     void persist();
+    bool holds(const QString& path, qint64 size, const QByteArray& sha256) const noexcept;
+    // Whether the plain file at `path` has these facts; a failure to read it is thrown, so
+    // that a set-aside file is never let go or left behind unread.
+    bool sameFile(const QString& path, qint64 size, const QByteArray& sha256) const;
     void journal(const RecordItem& item);
     void undoItem(const RecordItem& item);
     // Deletes the run's set-aside entries; gives those that could not be deleted.
@@ -79,6 +109,7 @@ private:
     FileSystem& fs_;
     Registry& registry_;
     std::function<void()> atEachStep_;
+    Reader reader_;
     InstallRecord record_;
 };
 

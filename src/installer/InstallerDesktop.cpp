@@ -9,6 +9,8 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTextStream>
 #include <QThread>
 #include <QTimer>
@@ -23,7 +25,18 @@ void TimerPacer::pause(int milliseconds) {
     loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
+DialogFolderPicker::DialogFolderPicker(QWidget* owner) : owner_(owner) {}
+
+DialogFolderPicker::~DialogFolderPicker() = default;
+
 QString DialogFolderPicker::pickFolder(const QString& title) {
+    // The dialog keeps its history in the user's settings; the installer leaves those as
+    // they were, so the dialog's go to a folder of its own that goes with the picker.
+    if (!settingsFolder_) {
+        settingsFolder_ = std::make_unique<QTemporaryDir>();
+        for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+            QSettings::setPath(format, QSettings::UserScope, settingsFolder_->path());
+    }
     return QFileDialog::getExistingDirectory(owner_, title, QString(), QFileDialog::ShowDirsOnly);
 }
 

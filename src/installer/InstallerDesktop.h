@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QTemporaryDir>
 #include <QWidget>
+#include <memory>
 
 #include "installer/InstallerServices.h"
 #include "platform/MessageBox.h"
@@ -21,12 +23,14 @@ public:
 
 class DialogFolderPicker : public FolderPicker {
 public:
-    explicit DialogFolderPicker(QWidget* owner = nullptr) : owner_(owner) {}
+    explicit DialogFolderPicker(QWidget* owner = nullptr);
+    ~DialogFolderPicker() override;
     void setOwner(QWidget* owner) { owner_ = owner; }
     QString pickFolder(const QString& title) override;
 
 private:
     QWidget* owner_;
+    std::unique_ptr<QTemporaryDir> settingsFolder_;
 };
 
 // The main program's instance guard, as another program sees it: its lock and its socket.

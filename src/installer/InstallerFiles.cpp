@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QFile>
 #include <cerrno>
+#include <optional>
+#include <vector>
 
 #include "platform/SafeFileOps.h"
 
@@ -42,15 +44,38 @@ EntryKind entryKind(const QString& path, FileSystem& fs) {
     return EntryKind::Other;
 }
 
-FileFacts factsOf(const QString& path, FileSystem& fs) {
+namespace {
+
+// The facts of the plain file at `path`; with `expectedSize` given, a file of another size
+// is not read (its digest then stays empty).
+FileFacts readFacts(const QString& path, FileSystem& fs, std::optional<qint64> expectedSize) {
     if (entryKind(path, fs) != EntryKind::PlainFile) fail(ENOENT);
-    const QByteArray bytes = readWholeFile(path, fs);
-    return {bytes.size(), QCryptographicHash::hash(bytes, QCryptographicHash::Sha256)};
+    // Read in pieces: the main program is large, and only its digest is wanted.
+    const UserFile file = openUserFileForRead(path, NonPlainFile::Refuse, fs);
+    if (expectedSize && file.size != *expectedSize) return {file.size, {}};
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    std::vector<char> buffer(256 * 1024);
+    qint64 size = 0;
+    for (;;) {
+        const ssize_t n = fs.read(file.fd.get(), buffer.data(), buffer.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            fail(errno);
+        }
+        if (n == 0) break;
+        hash.addData(QByteArrayView(buffer.data(), n));
+        size += n;
+    }
+    return {size, hash.result()};
 }
+
+}  // namespace
+
+FileFacts factsOf(const QString& path, FileSystem& fs) { return readFacts(path, fs, std::nullopt); }
 
 bool matches(const QString& path, const FileFacts& facts, FileSystem& fs) noexcept {
     try {
-        return factsOf(path, fs) == facts;
+        return readFacts(path, fs, facts.size) == facts;
     } catch (const RuntimeError&) {
         return false;
     }

@@ -18,9 +18,10 @@ QString errorBoxText(int number, const QString& description, const QString& rout
 QString RoutineStack::MainErrorHandler(int number, const QString& description,
                                        const QString& routine, const QString& task) {
     Routine r(*this, QStringLiteral("MainErrorHandler"));
-    const int answer = box_.show(errorBoxText(number, description, routine, task),
-                                 MsgStyleCode::AbortRetryIgnore | MsgStyleCode::Critical,
-                                 QStringLiteral("QZN_Installer: RUNTIME ERROR"));
+    const int answer = box_.show(
+        errorBoxText(number, description, routine, task),
+        MsgStyleCode::AbortRetryIgnore | MsgStyleCode::Critical | MsgStyleCode::DefaultButton2,
+        QStringLiteral("QZN_Installer: RUNTIME ERROR"));
     if (answer == MsgAnswerCode::Retry) return QStringLiteral("RETRY");
     if (answer == MsgAnswerCode::Ignore) return QStringLiteral("IGNORE");
     return QString();

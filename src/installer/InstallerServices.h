@@ -62,6 +62,8 @@ struct InstallerServices {
     Manifest manifest;
     // The installer's own file: its folder is the package folder, its bytes the uninstaller's.
     QString installerFile;
+    // The registry store's folder, which an installation makes when it is missing.
+    QString registryFolder;
     // Developer mode (the build's developer login): the package comes from the download
     // folder, which can be filled from the build folder.
     QString developerDownloadFolder;

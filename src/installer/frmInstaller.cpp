@@ -5,10 +5,14 @@
 #include <QDir>
 #include <QStandardPaths>
 #include <QStyle>
+#include <chrono>
+#include <future>
 
+#include "installer/DesktopEntry.h"
 #include "installer/FolderRules.h"
 #include "installer/InstallTransaction.h"
 #include "installer/InstallerNames.h"
+#include "installer/PackageTable.h"
 #include "installer/VersionFile.h"
 #include "platform/Environment.h"
 #include "platform/MessageBox.h"
@@ -100,6 +104,31 @@ void frmInstaller::count() { pbrInstaller->setValue(pbrInstaller->value() + 1); 
 
 void frmInstaller::setProgress(const QString& text) { lblLabel[1]->setText(text); }
 
+void frmInstaller::readWhilePainting(const QString& path, const std::function<void()>& work) {
+    const QString shown = lblLabel[1]->text();
+    setProgress(QStringLiteral("Checking ") + QUOTE + nameOf(path) + QUOTE + QStringLiteral("..."));
+    std::future<void> done = std::async(std::launch::async, work);
+    while (done.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready) {
+        // Paints and timers, not clicks: the command's buttons are already out of use.
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        done.wait_for(std::chrono::milliseconds(10));
+    }
+    setProgress(shown);
+    done.get();
+}
+
+FileFacts frmInstaller::factsWhilePainting(const QString& path) {
+    FileFacts facts;
+    readWhilePainting(path, [&] { facts = factsOf(path, *services_.fs); });
+    return facts;
+}
+
+bool frmInstaller::matchesWhilePainting(const QString& path, const FileFacts& facts) {
+    bool same = false;
+    readWhilePainting(path, [&] { same = matches(path, facts, *services_.fs); });
+    return same;
+}
+
 void frmInstaller::notice(const QString& title, const QString& text) {
     services_.messageBox->show(text, MsgStyleCode::Information, title);
 }
@@ -154,6 +183,20 @@ void frmInstaller::computeFolders() {
         QStringLiteral("/Quorin File Manager");
 }
 
+QStringList frmInstaller::keptOutOfInstallFolder() const {
+    // The package folder may hold the user's own files, the home itself among them: the
+    // rule is for the package's own entries, not for all that lies beside them.
+    QStringList keepOut = {services_.installerFile, LocalDataFolder, documentsFolder_};
+    for (const PackageEntry& e : packageTable())
+        keepOut << SourceFolder + u'/' + fileName(e.shipped);
+    return keepOut;
+}
+
+RecordPlaces frmInstaller::recordPlaces() const {
+    return {LocalDataFolder, UsersStartMenu, DesktopFolder + u'/' + desktopFileName(kProductName),
+            services_.registryFolder};
+}
+
 void frmInstaller::closeRunningCopy() {
     if (!services_.runningCopy->listening()) return;
     const int answer = services_.messageBox->show(
@@ -180,11 +223,17 @@ void frmInstaller::Form_Load() {
     closeRunningCopy();
     try {
         // A run that ended half way is finished or undone before anything else.
+        const RecordPlaces places = recordPlaces();
+        recordRefused_ = true;
         r.step(QString(), [&] {
-            if (!InstallTransaction::recover(recordPath_, *services_.fs, *services_.registry))
+            if (!InstallTransaction::recover(recordPath_, places, *services_.fs,
+                                             *services_.registry))
                 throw RuntimeError(Err::PathFileAccessError);
         });
-        r.step(QString(), [&] { record_ = readRecord(recordPath_, *services_.fs); });
+        r.step(QString(), [&] {
+            record_ = readRecord(recordPath_, *services_.fs, &places);
+            recordRefused_ = false;
+        });
         InstallFolder = services_.environment->variable(QStringLiteral("ProgramFiles(x86)")) +
                         QStringLiteral("/Quorin File Manager");
         if (record_ && !recordedInstallFolder(*record_).isEmpty())
@@ -196,6 +245,7 @@ void frmInstaller::Form_Load() {
         showInstalledNotice(r);
     } catch (const Aborted&) {
         // Start-up stops where it is; the window stays open.
+        if (recordRefused_) refreshFolderState();
     } catch (const ProcessEndsHere&) {
         endInstaller(2);
     }
@@ -238,8 +288,9 @@ void frmInstaller::refreshFolderState() {
     txtInstallFolder->setText(InstallFolder);
     const bool recorded = record_ && recordedInstallFolder(*record_) == InstallFolder;
     btnRemoveFiles->setEnabled(recorded);
-    // Started as the uninstaller, from the local data folder, the installer only removes.
-    btnInstall->setEnabled(SourceFolder != LocalDataFolder);
+    // Started as the uninstaller, from the local data folder, the installer only removes;
+    // over a record it cannot use, it changes nothing.
+    btnInstall->setEnabled(SourceFolder != LocalDataFolder && !recordRefused_);
 }
 
 void frmInstaller::readVersionFile(Routine& r) {
@@ -273,10 +324,11 @@ void frmInstaller::btnBrowse_Click() {
     if (!chosen.isEmpty()) {
         const QString folder = QDir::cleanPath(chosen + QStringLiteral("/Quorin File Manager"));
         const QString recorded = record_ ? recordedInstallFolder(*record_) : QString();
-        const QString problem = installFolderProblem(
-            folder, {SourceFolder, LocalDataFolder, documentsFolder_}, recorded, *services_.fs);
+        QString resolved;
+        const QString problem = installFolderProblem(folder, keptOutOfInstallFolder(), recorded,
+                                                     *services_.fs, &resolved);
         if (problem.isEmpty())
-            InstallFolder = folder;
+            InstallFolder = resolved;
         else
             notice(QStringLiteral("QZN: Installer"), problem);
     }

@@ -10,13 +10,12 @@
 #include <optional>
 
 #include "installer/InstallRecord.h"
+#include "installer/InstallTransaction.h"
 #include "installer/InstallerFiles.h"
 #include "installer/InstallerRoutine.h"
 #include "installer/InstallerServices.h"
 
 namespace qzn::installer {
-
-class InstallTransaction;
 
 // The installer's one window: start-up, Browse, Install and Remove.
 class frmInstaller : public QWidget {
@@ -66,6 +65,8 @@ private:
     void showInstalledNotice(Routine& r);
     void refreshFolderState();
     bool developerMode() const;
+    RecordPlaces recordPlaces() const;
+    QStringList keptOutOfInstallFolder() const;
     void useDeveloperFolder(Routine& r);
     bool FileExists(const QString& path);
     bool FolderExists(const QString& path);
@@ -76,6 +77,11 @@ private:
     void pause(int milliseconds);
     void count();
     void setProgress(const QString& text);
+    // Runs `work`, the reading of the file `path` for its digest, beside the window, which
+    // keeps painting and says what it does.
+    void readWhilePainting(const QString& path, const std::function<void()>& work);
+    FileFacts factsWhilePainting(const QString& path);
+    bool matchesWhilePainting(const QString& path, const FileFacts& facts);
 
     // Install's parts (frmInstaller_Install.cpp).
     bool installMayStart();
@@ -87,12 +93,13 @@ private:
     void createShortcuts(Routine& r, InstallTransaction& t);
     void createRegistryEntries(Routine& r, InstallTransaction& t);
     void checkInstallation(Routine& r, const QMap<QString, FileFacts>& package);
-    QList<RecordItem> finalItems(const InstallTransaction& t) const;
+    QList<RecordItem> finalItems(const InstallTransaction& t);
     void showCompletion();
     void cleanUpPackageFolder();
 
     // Remove's parts (frmInstaller_Remove.cpp).
-    void removeRegistryEntries(Routine& r, InstallTransaction& t);
+    // Gives the keys kept because they hold what the installation did not make.
+    QStringList removeRegistryEntries(Routine& r, InstallTransaction& t);
     QStringList removeFiles(Routine& r, InstallTransaction& t);
 
     InstallerServices services_;
@@ -100,6 +107,7 @@ private:
     std::optional<InstallRecord> record_;
     QString recordPath_;
     QString documentsFolder_;
+    bool recordRefused_ = false;
     bool running_ = false;
     bool ended_ = false;
     int exitCode_ = 0;

@@ -64,12 +64,14 @@ bool frmInstaller::installMayStart() {
         return false;
     }
     const QString recorded = record_ ? recordedInstallFolder(*record_) : QString();
-    const QString problem = installFolderProblem(
-        InstallFolder, {SourceFolder, LocalDataFolder, documentsFolder_}, recorded, *services_.fs);
+    QString resolved;
+    const QString problem = installFolderProblem(InstallFolder, keptOutOfInstallFolder(), recorded,
+                                                 *services_.fs, &resolved);
     if (!problem.isEmpty()) {
         notice(QStringLiteral("QZN: Installer"), problem);
         return false;
     }
+    InstallFolder = resolved;
     return true;
 }
 
@@ -79,7 +81,7 @@ std::optional<QMap<QString, FileFacts>> frmInstaller::checkedPackage() {
     QStringList problems;
     QByteArray ownDigest;
     try {
-        ownDigest = factsOf(services_.installerFile, fs).sha256;
+        ownDigest = factsWhilePainting(services_.installerFile).sha256;
     } catch (const RuntimeError& e) {
         problems << nameOf(services_.installerFile) + QStringLiteral(": ") + e.description();
     }
@@ -97,7 +99,8 @@ std::optional<QMap<QString, FileFacts>> frmInstaller::checkedPackage() {
                 continue;
             }
             if (expected.isEmpty()) continue;  // not part of this package
-            const FileFacts facts = kind == EntryKind::PlainFile ? factsOf(path, fs) : FileFacts{};
+            const FileFacts facts =
+                kind == EntryKind::PlainFile ? factsWhilePainting(path) : FileFacts{};
             if (facts.sha256 != expected) {
                 problems << name + QStringLiteral(": not the file this installer ships");
                 continue;
@@ -124,6 +127,9 @@ void frmInstaller::btnInstall_Click() {
     if (!package) return;
     running_ = true;
     InstallTransaction t(recordPath_, *services_.fs, *services_.registry, services_.atEachStep);
+    t.setReader([this](const QString& path, const std::function<void()>& work) {
+        readWhilePainting(path, work);
+    });
     try {
         installSteps(r, t, *package);
     } catch (const Aborted&) {
@@ -189,9 +195,10 @@ void frmInstaller::installSteps(Routine& r, InstallTransaction& t,
     checkInstallation(r, package);
     const QList<RecordItem> items = finalItems(t);
     r.step(QString(), [&] { t.commitInstall(items); });
-    for (const RecordItem& it : items) {
-        // Folders only the old installation used go once its files have; one that cannot
-        // stays recorded for the removal.
+    for (qsizetype i = items.size() - 1; i >= 0; --i) {
+        const RecordItem& it = items[i];
+        // Folders only the old installation used go once its files have, the deepest first;
+        // one that cannot stays recorded for the removal.
         if (it.kind != RecordItem::Kind::Folder || sameOrInside(InstallFolder, it.path) ||
             sameOrInside(LocalDataFolder, it.path) || sameOrInside(UsersStartMenu, it.path))
             continue;
@@ -217,7 +224,8 @@ void frmInstaller::setOldInstallationAside(Routine& r, InstallTransaction& t) {
     for (const RecordItem& it : record_->items) {
         if (!it.isFile()) continue;
         r.step(QStringLiteral("Set aside: ") + it.path, [&] {
-            if (matches(it.path, {it.size, it.sha256}, *services_.fs)) t.setAside(it.path);
+            const FileFacts facts{it.size, it.sha256};
+            if (matchesWhilePainting(it.path, facts)) t.setAside(it.path, facts);
         });
     }
 }
@@ -281,7 +289,11 @@ void frmInstaller::createRegistryEntries(Routine& r, InstallTransaction& t) {
     using settings::kUpdateHost;
     const RegRoot hkcu = RegRoot::CurrentUser;
     const RegRoot hklm = RegRoot::LocalMachine;
-    r.step(QStringLiteral("Registry Section #1-1"), [&] { t.createKey(hkcu, kAppKey); });
+    r.step(QStringLiteral("Registry Section #1-1"), [&] {
+        // The store's folder, where missing, is the installation's own like its keys.
+        if (!services_.registryFolder.isEmpty()) t.makeFolders(QString(), services_.registryFolder);
+        t.createKey(hkcu, kAppKey);
+    });
     const QList<std::tuple<QString, QString, RegValue>> appValues = {
         {QStringLiteral("#1-2"), QString(), RegValue::text(kProductName)},
         {QStringLiteral("#1-3"), QStringLiteral("Author"), RegValue::text(text(settings::kAuthor))},
@@ -347,7 +359,7 @@ void frmInstaller::checkInstallation(Routine& r, const QMap<QString, FileFacts>&
             continue;
         if (!package.contains(name)) continue;
         require(QStringLiteral("Check installed file: ") + path,
-                [&] { return matches(path, package.value(name), fs); });
+                [&] { return matchesWhilePainting(path, package.value(name)); });
     }
     require(QStringLiteral("Registry Section #2-6"), [&] {
         return regQuery_A_Key(RegRoot::LocalMachine, kUninstallKey32,
@@ -359,7 +371,7 @@ void frmInstaller::checkInstallation(Routine& r, const QMap<QString, FileFacts>&
     });
 }
 
-QList<RecordItem> frmInstaller::finalItems(const InstallTransaction& t) const {
+QList<RecordItem> frmInstaller::finalItems(const InstallTransaction& t) {
     QList<RecordItem> items = t.placedItems();
     if (!record_) return items;
     // What stood before the first installation is what a removal puts back.
@@ -373,7 +385,7 @@ QList<RecordItem> frmInstaller::finalItems(const InstallTransaction& t) const {
         if (known) continue;
         // An old file that stayed where it was (its setting aside was ignored) stays recorded,
         // so that a removal still takes it.
-        if (!old.isFile() || matches(old.path, {old.size, old.sha256}, *services_.fs))
+        if (!old.isFile() || matchesWhilePainting(old.path, {old.size, old.sha256}))
             items.push_back(old);
     }
     return items;

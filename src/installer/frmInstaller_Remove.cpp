@@ -5,6 +5,7 @@
 #include "installer/frmInstaller.h"
 #include "platform/MessageBox.h"
 #include "platform/Registry.h"
+#include "platform/RuntimeError.h"
 
 namespace qzn::installer {
 
@@ -22,11 +23,14 @@ void frmInstaller::btnRemoveFiles_Click() {
          std::initializer_list<QWidget*>{btnInstall, btnRemoveFiles, btnBrowse, chkDesktop})
         w->setEnabled(false);
     InstallTransaction t(recordPath_, *services_.fs, *services_.registry, services_.atEachStep);
+    t.setReader([this](const QString& path, const std::function<void()>& work) {
+        readWhilePainting(path, work);
+    });
     try {
         r.step(QString(),
                [&] { t.begin(*record_, InstallRecord::State::Removing, LocalDataFolder); });
-        removeRegistryEntries(r, t);
-        QStringList kept = removeFiles(r, t);
+        QStringList kept = removeRegistryEntries(r, t);
+        kept += removeFiles(r, t);
         r.step(QString(), [&] { kept += t.commitRemove(); });
         pump();
         if (!kept.isEmpty()) {
@@ -49,9 +53,20 @@ void frmInstaller::btnRemoveFiles_Click() {
     }
 }
 
-void frmInstaller::removeRegistryEntries(Routine& r, InstallTransaction& t) {
+namespace {
+
+QString keyName(RegRoot root, const QString& key) {
+    return (root == RegRoot::CurrentUser ? QStringLiteral("HKEY_CURRENT_USER\\")
+                                         : QStringLiteral("HKEY_LOCAL_MACHINE\\")) +
+           key;
+}
+
+}  // namespace
+
+QStringList frmInstaller::removeRegistryEntries(Routine& r, InstallTransaction& t) {
     const QString task = QStringLiteral("Remove Registry Entries");
     const QList<RecordItem>& items = record_->items;
+    QStringList kept;
     for (qsizetype i = items.size() - 1; i >= 0; --i) {
         const RecordItem& it = items[i];
         if (it.kind != RecordItem::Kind::Value) continue;
@@ -62,13 +77,62 @@ void frmInstaller::removeRegistryEntries(Routine& r, InstallTransaction& t) {
                 t.setValue(it.root, it.key, it.name, it.before);
         });
     }
+    // The application's "Settings" goes with it, values and all, when nothing is below it.
+    const QString settings = kAppKey + QStringLiteral("\\Settings");
+    r.step(task, [&] {
+        Registry& registry = *services_.registry;
+        QStringList subKeys;
+        QStringList values;
+        if (!registry.keyExists(RegRoot::CurrentUser, settings) ||
+            registry.listKey(RegRoot::CurrentUser, settings, subKeys, values) !=
+                RegResult::Success ||
+            !subKeys.isEmpty())
+            return;
+        for (const QString& name : values) t.deleteValue(RegRoot::CurrentUser, settings, name);
+        t.deleteKey(RegRoot::CurrentUser, settings);
+    });
+    // A value the installation wrote is its own even where its deletion was ignored.
+    auto holdsAnothers = [&](const RecordItem& key) {
+        QStringList subKeys;
+        QStringList values;
+        if (services_.registry->listKey(key.root, key.key, subKeys, values) != RegResult::Success)
+            return false;
+        if (!subKeys.isEmpty()) return true;
+        for (const QString& name : values) {
+            bool ours = false;
+            for (const RecordItem& v : items)
+                ours = ours || (v.kind == RecordItem::Kind::Value && v.root == key.root &&
+                                v.key.compare(key.key, Qt::CaseInsensitive) == 0 &&
+                                v.name.compare(name, Qt::CaseInsensitive) == 0);
+            if (!ours) return true;
+        }
+        return false;
+    };
+    QList<const RecordItem*> keptKeys;
     for (qsizetype i = items.size() - 1; i >= 0; --i) {
         const RecordItem& it = items[i];
         if (it.kind != RecordItem::Kind::Key) continue;
-        // A key that now holds keys of other programs cannot go: the box says so, and
-        // Ignore keeps it.
-        r.step(task, [&] { t.deleteKey(it.root, it.key); });
+        r.step(task, [&] {
+            if (!services_.registry->keyExists(it.root, it.key)) return;
+            // A key the installation made that now holds another's keys or values stays
+            // with them.
+            if (holdsAnothers(it)) {
+                keptKeys << &it;
+                return;
+            }
+            t.deleteKey(it.root, it.key);
+        });
     }
+    // Of the keys kept, those that hold what was not the installation's: their parents stay
+    // for them.
+    for (const RecordItem* it : keptKeys) {
+        bool below = false;
+        for (const RecordItem* other : keptKeys)
+            below = below || (other->root == it->root &&
+                              other->key.startsWith(it->key + u'\\', Qt::CaseInsensitive));
+        if (!below) kept << keyName(it->root, it->key);
+    }
+    return kept;
 }
 
 QStringList frmInstaller::removeFiles(Routine& r, InstallTransaction& t) {
@@ -84,9 +148,10 @@ QStringList frmInstaller::removeFiles(Routine& r, InstallTransaction& t) {
             // the error box's, not a reason to keep it.
             FileSystem& fs = *services_.fs;
             if (entryKind(it.path, fs) == EntryKind::Missing) return;
+            const FileFacts facts{it.size, it.sha256};
             if (entryKind(it.path, fs) == EntryKind::PlainFile &&
-                factsOf(it.path, fs) == FileFacts{it.size, it.sha256})
-                t.setAside(it.path);
+                factsWhilePainting(it.path) == facts)
+                t.setAside(it.path, facts);
             else
                 kept << it.path;
         });

@@ -70,17 +70,31 @@ bool isValidName(const QString& name) {
     return true;
 }
 
+const QLatin1String kWow6432Node("WOW6432Node");
+
+// True when the key's second level is a "WOW6432Node" under SOFTWARE.
+bool viewLevelFollows(const QStringList& components) {
+    return components.size() >= 2 &&
+           components[0].compare(QLatin1String("SOFTWARE"), Qt::CaseInsensitive) == 0 &&
+           components[1].compare(kWow6432Node, Qt::CaseInsensitive) == 0;
+}
+
 // Splits a key path into its components; the 32-bit view's "WOW6432Node" level under
 // SOFTWARE names the same key as the path without it. False for a name the file can't hold.
 bool splitKeyPath(const QString& path, QStringList& components) {
     components = path.split(u'\\', Qt::SkipEmptyParts);
     for (const QString& c : components)
         if (!isValidName(c)) return false;
-    if (components.size() >= 2 &&
-        components[0].compare(QLatin1String("SOFTWARE"), Qt::CaseInsensitive) == 0 &&
-        components[1].compare(QLatin1String("WOW6432Node"), Qt::CaseInsensitive) == 0)
-        components.removeAt(1);
+    if (viewLevelFollows(components)) components.removeAt(1);
     return true;
+}
+
+// The path that splitKeyPath reads back as `components`: a stored key whose own second
+// level is a "WOW6432Node" is written with the view's level before it.
+QStringList writtenPath(const QStringList& components) {
+    QStringList out = components;
+    if (viewLevelFollows(components)) out.insert(1, kWow6432Node);
+    return out;
 }
 
 QStringList folded(const QStringList& components) {
@@ -164,11 +178,18 @@ QByteArray serialize(const Hive& hive, const QString& root) {
     for (const auto& [id, key] : hive) {
         if (key.path.isEmpty() && key.values.isEmpty()) continue;
         out += QLatin1String("\n[") + root;
-        for (const QString& c : key.path) out += u'\\' + c;
+        for (const QString& c : writtenPath(key.path)) out += u'\\' + c;
         out += QLatin1String("]\n");
         for (const StoredValue& v : key.values) out += valueLine(v) + u'\n';
     }
     return out.toUtf8();
+}
+
+// True when the file of the hive would hold its header alone.
+bool holdsNothing(const Hive& hive) {
+    for (const auto& [id, key] : hive)
+        if (!key.path.isEmpty() || !key.values.isEmpty()) return false;
+    return true;
 }
 
 // ---- Reading ----------------------------------------------------------------------------
@@ -380,6 +401,11 @@ long modifyHive(const QString& file, const QString& root, QString& lastLoadError
     bool changed = false;
     const long rc = change(loaded.keys, changed);
     if (rc != RegResult::Success || !changed) return rc;
+    if (holdsNothing(loaded.keys)) {
+        // No file is the empty hive: a hive left without keys leaves nothing behind.
+        if (!QFile::remove(file) && QFileInfo::exists(file)) return RegResult::AccessDenied;
+        return RegResult::Success;
+    }
     QSaveFile out(file);
     if (!out.open(QIODevice::WriteOnly)) return RegResult::AccessDenied;
     const QByteArray bytes = serialize(loaded.keys, root);
@@ -453,6 +479,32 @@ long FileRegistry::deleteValue(RegRoot root, const QString& path, const QString&
                           changed = true;
                           return RegResult::Success;
                       });
+}
+
+long FileRegistry::listKey(RegRoot root, const QString& path, QStringList& subKeys,
+                           QStringList& valueNames) {
+    subKeys.clear();
+    valueNames.clear();
+    QStringList components;
+    if (rootName(root).isEmpty()) return RegResult::InvalidHandle;
+    if (!splitKeyPath(path, components)) return RegResult::NotFound;
+    LoadedHive loaded = loadHive(hiveFile(root), rootName(root));
+    lastLoadError_ = loaded.error;
+    if (loaded.unreadable) return RegResult::BadFormat;
+    const QStringList id = folded(components);
+    auto it = loaded.keys.lower_bound(id);
+    if (it != loaded.keys.end() && it->first == id) {
+        for (const StoredValue& v : it->second.values) valueNames << v.name;
+        ++it;
+    } else if (!components.isEmpty()) {
+        return RegResult::NotFound;
+    }
+    // Sub-keys follow their key in the map's order.
+    for (; it != loaded.keys.end() && it->first.size() > id.size() &&
+           it->first.first(id.size()) == id;
+         ++it)
+        if (it->first.size() == id.size() + 1) subKeys << it->second.path.last();
+    return RegResult::Success;
 }
 
 long FileRegistry::deleteKey(RegRoot root, const QString& path) {

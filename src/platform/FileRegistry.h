@@ -16,7 +16,8 @@ namespace qzn {
 //
 // Every call reads the file afresh, so two programs (or two instances) see each other's
 // changes; every change happens under a lock file and replaces the file atomically. A
-// file that cannot be read is taken as an empty hive and is never written over.
+// file that cannot be read is taken as an empty hive and is never written over; a change
+// that leaves a hive without keys removes its file.
 class FileRegistry : public Registry {
 public:
     // Win32 ERROR_INVALID_PARAMETER: a key or value name that the file cannot hold.
@@ -37,6 +38,8 @@ public:
                   const RegValue& value) override;
     long deleteValue(RegRoot root, const QString& path, const QString& name) override;
     long deleteKey(RegRoot root, const QString& path) override;
+    long listKey(RegRoot root, const QString& path, QStringList& subKeys,
+                 QStringList& valueNames) override;
 
     QString lastLoadError() const override { return lastLoadError_; }
 

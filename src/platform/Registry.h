@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 
 namespace qzn {
@@ -19,6 +20,7 @@ constexpr long NotFound = 2;       // ERROR_FILE_NOT_FOUND
 constexpr long AccessDenied = 5;   // ERROR_ACCESS_DENIED
 constexpr long InvalidHandle = 6;  // ERROR_INVALID_HANDLE
 constexpr long BadFormat = 13;     // ERROR_INVALID_DATA: the hive file could not be read
+constexpr long NotSupported = 50;  // ERROR_NOT_SUPPORTED
 }  // namespace RegResult
 
 // Value types keep the registry's numbers; only these four are stored.
@@ -54,6 +56,12 @@ public:
     virtual long deleteValue(RegRoot root, const QString& path, const QString& name) = 0;
     // Deletes the key with its values; fails with AccessDenied while it has sub-keys.
     virtual long deleteKey(RegRoot root, const QString& path) = 0;
+    // The names of the key's direct sub-keys and of its values, as first spelled. A store
+    // that cannot list gives NotSupported.
+    virtual long listKey(RegRoot /*root*/, const QString& /*path*/, QStringList& /*subKeys*/,
+                         QStringList& /*valueNames*/) {
+        return RegResult::NotSupported;
+    }
 
     // The text of the last failure to read a hive file (corrupt or unreadable), empty when none.
     virtual QString lastLoadError() const { return {}; }

@@ -5,6 +5,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLibrary>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+#include <atomic>
 
 #include "installer/BuiltInManifest.h"
 #include "installer/InstallTransaction.h"
@@ -158,7 +163,11 @@ TEST(InstallTest, MenuEntriesReadBackToOneTargetWhateverTheFolderName) {
     for (const auto& [file, name, exec] : entries) {
         const QString text = QString::fromUtf8(readFile(file));
         EXPECT_EQ(desktopValue(text, QStringLiteral("Name")), name) << file.toStdString();
-        EXPECT_EQ(execArguments(desktopValue(text, QStringLiteral("Exec"))), exec)
+        // The folder's "%" has a program started through env.
+        const QStringList started = exec.size() == 1 && exec[0].contains(u'%')
+                                        ? QStringList{QStringLiteral("env")} + exec
+                                        : exec;
+        EXPECT_EQ(execArguments(desktopValue(text, QStringLiteral("Exec"))), started)
             << text.toStdString();
         EXPECT_EQ(desktopValue(text, QStringLiteral("Icon")),
                   folder + QStringLiteral("/quorin_base_logo.ico"));
@@ -298,7 +307,10 @@ TEST(InstallTest, RefusesAnInstallFolderThatIsNotNewOrEmpty) {
         InstallerFixture f;
         qzn::test::writeFile(f.home() + QStringLiteral("/full/Quorin File Manager/mine.txt"),
                              "mine");
-        QFile::link(f.home() + QStringLiteral("/.local"), f.home() + QStringLiteral("/link"));
+        // The install folder itself a link into the user's files.
+        QDir().mkpath(f.home() + QStringLiteral("/link"));
+        QFile::link(f.home() + QStringLiteral("/Documents"),
+                    f.home() + QStringLiteral("/link/Quorin File Manager"));
         auto w = f.start();
         const QString shown = w->txtInstallFolder->text();
         f.picker.next = f.home() + u'/' + c.parent;
@@ -366,6 +378,8 @@ TEST(InstallTest, ARefusedRegistryWriteShowsItsRowAndAbortLeavesAllAsBefore) {
         ASSERT_EQ(f.boxes.errorBoxes(), 1) << task;
         const ShownBox& box = f.boxes.shown.back();
         EXPECT_EQ(box.title, QStringLiteral("QZN_Installer: RUNTIME ERROR"));
+        // Abort, Retry and Ignore with Retry the default: Enter tries the step again.
+        EXPECT_EQ(box.style, 274);
         EXPECT_TRUE(box.text.contains(QStringLiteral("    Task: ") + QString::fromUtf8(task) +
                                       QStringLiteral("\r\n")))
             << box.text.toStdString();
@@ -387,6 +401,143 @@ TEST(InstallTest, ThePackageFolderGoesWhenOnlyTheInstallerIsLeftInIt) {
     ASSERT_EQ(f.install()->exitCode(), 0);
     EXPECT_FALSE(QFileInfo::exists(f.packageFolder()));
     EXPECT_EQ(readFile(f.home() + QStringLiteral("/Downloads/other.txt")), "another download");
+}
+
+}  // namespace
+}  // namespace qzn::installer::test
+
+namespace qzn::installer::test {
+namespace {
+
+TEST(InstallTest, InstallsWhereTheHomeIsReachedThroughALink) {
+    InstallerFixture f;
+    QTemporaryDir links;
+    const QString home = links.path() + QStringLiteral("/home");
+    ASSERT_TRUE(QFile::link(f.home(), home));
+    f.homeVar.set(QFile::encodeName(home));
+    f.dataVar.set(QFile::encodeName(home + QStringLiteral("/.local/share")));
+    f.configVar.set(QFile::encodeName(home + QStringLiteral("/.config")));
+    auto w = f.install();
+    ASSERT_EQ(w->exitCode(), 0) << (f.boxes.shown.empty()
+                                        ? std::string()
+                                        : f.boxes.shown.back().text.toStdString());
+    // The folder is recorded as its links lead.
+    EXPECT_EQ(w->InstallFolder, f.installFolder());
+    EXPECT_TRUE(QFileInfo(f.installFolder() + u'/' + kProgramName).isExecutable());
+    ASSERT_EQ(f.remove()->exitCode(), 0);
+    EXPECT_FALSE(QFileInfo::exists(f.installFolder()));
+}
+
+TEST(InstallTest, APackageUnpackedStraightIntoTheHomeInstallsIntoTheHome) {
+    InstallerFixture f;
+    f.movePackageTo(QString());
+    const auto user = f.userState();
+    auto w = f.install();
+    ASSERT_EQ(w->exitCode(), 0) << (f.boxes.shown.empty()
+                                        ? std::string()
+                                        : f.boxes.shown.back().text.toStdString());
+    EXPECT_EQ(readFile(f.installFolder() + u'/' + kProgramName), "program v1");
+    EXPECT_EQ(f.userState(), user);
+    // The home is no package folder to clean up.
+    EXPECT_TRUE(QFileInfo::exists(f.home() + QStringLiteral("/QZN_Installer")));
+}
+
+TEST(InstallTest, ShipsTheIconThatItsEntriesName) {
+    EXPECT_TRUE(builtInManifest().contains(QStringLiteral("quorin_base_logo.ico")));
+    InstallerFixture f;
+    ASSERT_EQ(f.install(true)->exitCode(), 0);
+    const QString icon = f.installFolder() + QStringLiteral("/quorin_base_logo.ico");
+    EXPECT_TRUE(QFileInfo(icon).isFile());
+    for (const QString& entry : {f.menuFolder() + QStringLiteral("/Quorin_File_Manager.desktop"),
+                                 f.home() + QStringLiteral("/Desktop/Quorin_File_Manager.desktop")})
+        EXPECT_EQ(desktopValue(QString::fromUtf8(readFile(entry)), QStringLiteral("Icon")), icon);
+    RegValue v;
+    f.store.queryValue(RegRoot::LocalMachine, kUninstallKey32, QStringLiteral("DisplayIcon"), v);
+    EXPECT_EQ(v.textValue(), icon);
+}
+
+TEST(InstallTest, EntriesPassTheValidatorAndGLibStartsTheProgramWhateverTheFolderName) {
+    const QString validator =
+        QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"));
+    const QString gio = QStandardPaths::findExecutable(QStringLiteral("gio"));
+    if (validator.isEmpty() || gio.isEmpty())
+        GTEST_SKIP()
+            << "desktop-file-validate (desktop-file-utils) or gio (libglib2.0-bin) missing";
+    // A program that says where it was started.
+    InstallerFixture f("#!/bin/sh\npwd > \"$HOME/started\"\n");
+    const QString parent = f.home() + QStringLiteral("/100% sure");
+    ASSERT_TRUE(QDir().mkpath(parent));
+    auto w = f.start();
+    f.picker.next = parent;
+    w->btnBrowse->click();
+    w->chkDesktop->setChecked(true);
+    w->btnInstall->click();
+    ASSERT_EQ(w->exitCode(), 0);
+    const QString folder = parent + QStringLiteral("/Quorin File Manager");
+    const QString menuEntry = f.menuFolder() + QStringLiteral("/Quorin_File_Manager.desktop");
+    const QString desktopEntry = f.home() + QStringLiteral("/Desktop/Quorin_File_Manager.desktop");
+    for (const QString& entry : QDir(f.menuFolder()).entryList(QDir::Files)) {
+        QProcess p;
+        p.start(validator, {f.menuFolder() + u'/' + entry});
+        ASSERT_TRUE(p.waitForFinished(60000));
+        EXPECT_EQ(p.exitCode(), 0) << entry.toStdString();
+        EXPECT_EQ(p.readAll(), QByteArray()) << entry.toStdString();
+    }
+    const QString started = f.home() + QStringLiteral("/started");
+    for (const QString& entry : {menuEntry, desktopEntry}) {
+        QFile::remove(started);
+        QProcess p;
+        p.start(gio, {QStringLiteral("launch"), entry});
+        ASSERT_TRUE(p.waitForFinished(60000));
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        // The program runs on after gio has ended.
+        for (int i = 0; i < 600 && readFile(started).isEmpty(); ++i) QThread::msleep(50);
+        EXPECT_EQ(readFile(started), QFile::encodeName(folder) + "\n") << entry.toStdString();
+    }
+}
+
+// The real file system, with the reads of one file held until the window has served an
+// event posted from the read itself, or for at most a few seconds.
+class HeldReadFileSystem : public FaultyFileSystem {
+public:
+    QString held;
+    QWidget* window = nullptr;
+    std::atomic<bool> served{false};
+    std::atomic<bool> servedWhileHeld{false};
+    QString shownWhileHeld;
+
+    ssize_t read(int fd, void* buffer, size_t count) override {
+        struct stat st {
+        }, wanted{};
+        if (window && !held.isEmpty() && ::fstat(fd, &st) == 0 &&
+            ::stat(QFile::encodeName(held).constData(), &wanted) == 0 &&
+            st.st_ino == wanted.st_ino && st.st_dev == wanted.st_dev && !served) {
+            QMetaObject::invokeMethod(
+                window,
+                [this] {
+                    shownWhileHeld = static_cast<frmInstaller*>(window)->lblLabel[1]->text();
+                    served = true;
+                },
+                Qt::QueuedConnection);
+            for (int i = 0; i < 100 && !served; ++i) QThread::msleep(50);
+            servedWhileHeld = served.load();
+            served = true;
+        }
+        return FaultyFileSystem::read(fd, buffer, count);
+    }
+};
+
+TEST(InstallTest, TheWindowPaintsAndSaysWhatItDoesWhileItReadsThePackage) {
+    InstallerFixture f;
+    HeldReadFileSystem fs;
+    fs.held = f.packageFolder() + QStringLiteral("/QZN.qzn");
+    f.fsInUse = &fs;
+    auto w = f.start();
+    fs.window = w.get();
+    w->btnInstall->click();
+    EXPECT_EQ(w->exitCode(), 0);
+    EXPECT_TRUE(fs.servedWhileHeld);
+    EXPECT_EQ(fs.shownWhileHeld, QStringLiteral("Checking \"QZN.qzn\"..."));
 }
 
 }  // namespace

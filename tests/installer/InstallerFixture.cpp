@@ -14,6 +14,22 @@ namespace qzn::installer::test {
 namespace {
 
 const QString kPackage = QStringLiteral("Downloads/Quorin File Manager");
+
+QList<qzn::test::TestTree::Entry> homeEntries(Home kind) {
+    if (kind == Home::Empty) return {{QStringLiteral("Downloads/"), {}}};
+    return {
+        {QStringLiteral("Documents/Quorin File Manager/QZN.ini"), "[Settings]\r\n"},
+        {QStringLiteral("Documents/Quorin File Manager/Piano.SPG"), "organ preset"},
+        {QStringLiteral("Documents/Quorin File Manager/Backup 2026-12-01/Piano.SPG"),
+         "organ preset"},
+        {QStringLiteral("Documents/Quorin File Manager/\u00A0Recycle Bin/Old.SPG"), "binned"},
+        {QStringLiteral(".local/share/Trash/files/old.mp3"), "trashed"},
+        {QStringLiteral("Downloads/Quorin File Manager/Notes.txt"), "the user's notes"},
+        {QStringLiteral("Downloads/other.txt"), "another download"},
+        {QStringLiteral(".local/opt/Other App/tool"), "another program"},
+        {QStringLiteral("Desktop/"), {}},
+    };
+}
 const QByteArray kInstallerBytes = "the installer's own bytes";
 
 QByteArray sha(const QByteArray& bytes) {
@@ -36,6 +52,13 @@ const QList<std::pair<QString, QByteArray>>& otherEntries() {
         {QStringLiteral("qzn_version_page.so"), "version page module"},
     };
     return entries;
+}
+
+QStringList packageNames() {
+    QStringList names = {QStringLiteral("QZN.qzn"), QStringLiteral("QZN.ver"),
+                         QStringLiteral("QZN_Installer"), QStringLiteral("QZN_Uninstaller.ex_")};
+    for (const auto& [name, bytes] : otherEntries()) names << name;
+    return names;
 }
 
 }  // namespace
@@ -105,19 +128,9 @@ bool useMemoryTemp(qzn::test::ScopedEnv& tmp) {
     return true;
 }
 
-InstallerFixture::InstallerFixture(const QByteArray& programBytes, const QString& version)
-    : tree({
-          {QStringLiteral("Documents/Quorin File Manager/QZN.ini"), "[Settings]\r\n"},
-          {QStringLiteral("Documents/Quorin File Manager/Piano.SPG"), "organ preset"},
-          {QStringLiteral("Documents/Quorin File Manager/Backup 2026-12-01/Piano.SPG"),
-           "organ preset"},
-          {QStringLiteral("Documents/Quorin File Manager/\u00A0Recycle Bin/Old.SPG"), "binned"},
-          {QStringLiteral(".local/share/Trash/files/old.mp3"), "trashed"},
-          {QStringLiteral("Downloads/Quorin File Manager/Notes.txt"), "the user's notes"},
-          {QStringLiteral("Downloads/other.txt"), "another download"},
-          {QStringLiteral(".local/opt/Other App/tool"), "another program"},
-          {QStringLiteral("Desktop/"), {}},
-      }),
+InstallerFixture::InstallerFixture(const QByteArray& programBytes, const QString& version,
+                                   Home kind)
+    : tree(homeEntries(kind)),
       store(tree.root() + QStringLiteral("/.config/Kestovan Services/registry")) {
     runtime.setAutoRemove(true);
     QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -128,6 +141,10 @@ InstallerFixture::InstallerFixture(const QByteArray& programBytes, const QString
     desktopVar.unset();
     documentsVar.unset();
     QLocale::setDefault(QLocale::c());
+    if (kind == Home::Empty) {
+        layPackage(programBytes, version);
+        return;
+    }
     // The user's other settings: the hives exist before any installation.
     store.createKey(RegRoot::CurrentUser, QStringLiteral("SOFTWARE\\Other Vendor"));
     store.setValue(RegRoot::CurrentUser, QStringLiteral("SOFTWARE\\Other Vendor"),
@@ -136,7 +153,17 @@ InstallerFixture::InstallerFixture(const QByteArray& programBytes, const QString
     layPackage(programBytes, version);
 }
 
-QString InstallerFixture::packageFolder() const { return tree.path(kPackage); }
+QString InstallerFixture::packageFolder() const {
+    return packageRelative.isEmpty() ? home() : tree.path(packageRelative);
+}
+
+void InstallerFixture::movePackageTo(const QString& folder) {
+    const QString from = packageFolder();
+    packageRelative = folder;
+    QDir().mkpath(packageFolder());
+    for (const QString& name : packageNames())
+        QFile::rename(from + u'/' + name, packageFolder() + u'/' + name);
+}
 QString InstallerFixture::installFolder() const {
     return home() + QStringLiteral("/.local/opt/Quorin File Manager");
 }
@@ -177,6 +204,7 @@ InstallerServices InstallerFixture::services() {
     s.runningCopy = runningCopy;
     s.manifest = manifest;
     s.installerFile = packageFolder() + QStringLiteral("/QZN_Installer");
+    s.registryFolder = store.folder();
     s.closeWaitMs = 0;
     s.atEachStep = atEachStep;
     return s;
@@ -225,7 +253,10 @@ qzn::test::TestTree::State InstallerFixture::userState() const {
         bool ours = false;
         for (const QString& m : managed) ours = ours || it.key().startsWith(m);
         // The package's own entries move; the user's notes beside them stay.
-        if (it.key().startsWith(kPackage + u'/') && !it.key().endsWith(QLatin1String("Notes.txt")))
+        if (packageRelative.isEmpty())
+            ours = ours || packageNames().contains(it.key());
+        else if (it.key().startsWith(packageRelative + u'/') &&
+                 !it.key().endsWith(QLatin1String("Notes.txt")))
             ours = true;
         if (!ours) user.insert(it.key(), it.value());
     }

@@ -105,6 +105,10 @@ public:
                   const RegValue& value) override;
     long deleteValue(RegRoot root, const QString& path, const QString& name) override;
     long deleteKey(RegRoot root, const QString& path) override;
+    long listKey(RegRoot root, const QString& path, QStringList& subKeys,
+                 QStringList& valueNames) override {
+        return real_.listKey(root, path, subKeys, valueNames);
+    }
 
 private:
     bool refuseNow() { return ++changes == failAt; }
@@ -113,13 +117,21 @@ private:
 
 bool useMemoryTemp(qzn::test::ScopedEnv& tmp);
 
+// The home an installation meets: a lived-in one with the user's files and the registry
+// store of other programs, or one with nothing but the downloaded package.
+enum class Home { LivedIn, Empty };
+
 // A home folder in a temp folder with the user's own files, a downloaded package and the
 // installer's services over it.
 class InstallerFixture {
 public:
     // `programBytes` and `version` make packages of different versions.
     explicit InstallerFixture(const QByteArray& programBytes = "program v1",
-                              const QString& version = QStringLiteral("2021.0922.1101"));
+                              const QString& version = QStringLiteral("2021.0922.1101"),
+                              Home kind = Home::LivedIn);
+    explicit InstallerFixture(Home kind) : InstallerFixture("program v1", kVersion, kind) {}
+
+    static inline const QString kVersion = QStringLiteral("2021.0922.1101");
 
     QString home() const { return tree.root(); }
     QString packageFolder() const;
@@ -130,6 +142,9 @@ public:
 
     // Lays a fresh package in the download folder (after a previous install moved it).
     void layPackage(const QByteArray& programBytes, const QString& version);
+    // Moves the package's files into `folder` (below home; empty: home itself), where the
+    // installer is then started from.
+    void movePackageTo(const QString& folder);
     InstallerServices services();
     // A window made and loaded, as the program starts it.
     std::unique_ptr<frmInstaller> start();
@@ -148,6 +163,7 @@ public:
     qzn::test::ScopedEnv tmpVar{"TMPDIR"};
     bool tmpSet = useMemoryTemp(tmpVar);
     qzn::test::TestTree tree;
+    QString packageRelative = QStringLiteral("Downloads/Quorin File Manager");
     QTemporaryDir runtime;
     qzn::test::ScopedEnv homeVar{"HOME"};
     qzn::test::ScopedEnv dataVar{"XDG_DATA_HOME"};

@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 
 #include <QFile>
+#include <QFileInfo>
 
 #include "installer/DesktopEntry.h"
 #include "installer/FolderRules.h"
@@ -99,8 +100,11 @@ TEST(DesktopEntryTest, ExecReadsBackAsTheOneTarget) {
                         QStringLiteral("/i"),
                         false};
         const QString text = desktopEntryText(row);
-        EXPECT_EQ(execArguments(desktopValue(text, QStringLiteral("Exec"))),
-                  QStringList{QString::fromUtf8(t)})
+        // Menus look for the program before "%%" becomes "%": such a program goes by env.
+        const QStringList program = QString::fromUtf8(t).contains(u'%')
+                                        ? QStringList{QStringLiteral("env"), QString::fromUtf8(t)}
+                                        : QStringList{QString::fromUtf8(t)};
+        EXPECT_EQ(execArguments(desktopValue(text, QStringLiteral("Exec"))), program)
             << t << "\n"
             << text.toStdString();
         row.document = true;
@@ -153,8 +157,11 @@ TEST(FolderRulesTest, TheInstallFolderIsAFullCleanPathOutsideTheUsersFoldersAndN
         {QStringLiteral("full/Quorin File Manager/mine.txt"), "mine"},
         {QStringLiteral("empty/Quorin File Manager/"), {}},
         {QStringLiteral("a file"), "x"},
+        {QStringLiteral("linked/"), {}},
     });
     ASSERT_TRUE(QFile::link(tree.path(QStringLiteral("empty")), tree.path(QStringLiteral("link"))));
+    ASSERT_TRUE(QFile::link(tree.path(QStringLiteral("empty/Quorin File Manager")),
+                            tree.path(QStringLiteral("linked/Quorin File Manager"))));
     const QStringList keepOut = {tree.path(QStringLiteral("Downloads/pkg")),
                                  tree.path(QStringLiteral("data")),
                                  tree.path(QStringLiteral("Documents/Quorin File Manager"))};
@@ -171,7 +178,8 @@ TEST(FolderRulesTest, TheInstallFolderIsAFullCleanPathOutsideTheUsersFoldersAndN
         {"relative", QStringLiteral("opt/Quorin File Manager"), {}, "full path"},
         {"not clean", tree.path(QStringLiteral("opt/../opt")) + qfm, {}, "full path"},
         {"a control character", tree.path(QStringLiteral("op\tt")) + qfm, {}, "control character"},
-        {"through a link", tree.path(QStringLiteral("link")) + qfm, {}, "through a link"},
+        {"itself a link", tree.path(QStringLiteral("linked")) + qfm, {}, "through a link"},
+        {"below a link", tree.path(QStringLiteral("link")) + qfm, {}, ""},
         {"in the package", tree.path(QStringLiteral("Downloads/pkg")) + qfm, {}, "in or around"},
         {"in the local data", tree.path(QStringLiteral("data")) + qfm, {}, "in or around"},
         {"around the documents", tree.path(QStringLiteral("Documents")), {}, "in or around"},
@@ -189,6 +197,12 @@ TEST(FolderRulesTest, TheInstallFolderIsAFullCleanPathOutsideTheUsersFoldersAndN
             EXPECT_TRUE(problem.contains(QString::fromUtf8(c.problem)))
                 << c.name << ": " << problem.toStdString();
     }
+    // The folder to use is the one the links lead to.
+    QString resolved;
+    EXPECT_TRUE(installFolderProblem(tree.path(QStringLiteral("link")) + qfm, keepOut, {},
+                                     realFileSystem(), &resolved)
+                    .isEmpty());
+    EXPECT_EQ(resolved, QFileInfo(tree.path(QStringLiteral("empty"))).canonicalFilePath() + qfm);
 }
 
 // The real file system, with one folder shown on a device of its own.

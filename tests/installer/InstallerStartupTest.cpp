@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
 
 #include "installer/InstallerDesktop.h"
@@ -201,6 +206,39 @@ TEST(InstallerStartupTest, TheCloseBoxIsIgnoredOnlyWhileACommandRuns) {
         ASSERT_FALSE(accepted.empty()) << install;
         EXPECT_EQ(std::count(accepted.begin(), accepted.end(), true), 0) << install;
     }
+}
+
+}  // namespace
+}  // namespace qzn::installer::test
+
+namespace qzn::installer::test {
+namespace {
+
+TEST(InstallerStartupTest, BrowseLeavesNoFolderDialogHistoryInTheUsersSettings) {
+    InstallerFixture f;
+    const QString config = f.home() + QStringLiteral("/.config");
+    for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+        QSettings::setPath(format, QSettings::UserScope, config);
+    const auto before = f.state();
+    {
+        DialogFolderPicker picker;
+        InstallerServices s = f.services();
+        s.picker = &picker;
+        frmInstaller w(s);
+        picker.setOwner(&w);
+        w.Form_Load();
+        // The user cancels the dialog once it shows.
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [] {
+            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                dialog->reject();
+        });
+        closer.start(10);
+        w.btnBrowse->click();
+        EXPECT_EQ(w.InstallFolder, f.installFolder());
+    }
+    EXPECT_FALSE(QFileInfo::exists(config + QStringLiteral("/QtProject.conf")));
+    EXPECT_EQ(f.state(), before);
 }
 
 }  // namespace

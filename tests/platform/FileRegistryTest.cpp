@@ -173,6 +173,59 @@ TEST_F(FileRegistryTest, Wow6432NodeNamesTheSameKeyUnderSoftware) {
     EXPECT_FALSE(reg.keyExists(HKLM, "SOFTWARE\\Vendor\\B"));
 }
 
+TEST_F(FileRegistryTest, AKeyNamedWow6432NodeBelowTheViewStaysWhereItIsThroughSaves) {
+    writeFile(hklmFile(),
+              "QZN Registry 1\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\WOW6432Node\\WOW6432Node\\A]\n"
+              "\"V\"=dword:00000001\n");
+    FileRegistry reg(folder());
+    for (int save = 0; save < 3; ++save) {
+        ASSERT_EQ(reg.setValue(HKLM, "", QStringLiteral("Save%1").arg(save), RegValue::dword(1)),
+                  RegResult::Success);
+        RegValue v;
+        EXPECT_EQ(reg.queryValue(HKLM, "SOFTWARE\\WOW6432Node\\WOW6432Node\\A", "V", v),
+                  RegResult::Success)
+            << "after save " << save;
+        EXPECT_FALSE(reg.keyExists(HKLM, "SOFTWARE\\WOW6432Node\\A")) << "after save " << save;
+        EXPECT_FALSE(reg.keyExists(HKLM, "SOFTWARE\\A")) << "after save " << save;
+        EXPECT_TRUE(readFile(hklmFile())
+                        .contains("[HKEY_LOCAL_MACHINE\\SOFTWARE\\WOW6432Node\\WOW6432Node\\A]\n"))
+            << readFile(hklmFile()).constData();
+    }
+}
+
+TEST_F(FileRegistryTest, ListsAKeysSubKeysAndValues) {
+    FileRegistry reg(folder());
+    ASSERT_EQ(reg.createKey(HKLM, kKey + "\\Child\\Grandchild"), RegResult::Success);
+    ASSERT_EQ(reg.createKey(HKLM, kKey + "\\Other"), RegResult::Success);
+    ASSERT_EQ(reg.createKey(HKLM, "SOFTWARE\\Vendor\\Apple"), RegResult::Success);
+    ASSERT_EQ(reg.setValue(HKLM, kKey, "B", RegValue::dword(1)), RegResult::Success);
+    ASSERT_EQ(reg.setValue(HKLM, kKey, "a", RegValue::dword(1)), RegResult::Success);
+    QStringList keys, values;
+    ASSERT_EQ(reg.listKey(HKLM, "software\\wow6432node\\vendor\\app", keys, values),
+              RegResult::Success);
+    EXPECT_EQ(keys, (QStringList{"Child", "Other"}));
+    EXPECT_EQ(values, (QStringList{"B", "a"}));
+    ASSERT_EQ(reg.listKey(HKLM, kKey + "\\Child\\Grandchild", keys, values), RegResult::Success);
+    EXPECT_TRUE(keys.isEmpty());
+    EXPECT_TRUE(values.isEmpty());
+    EXPECT_EQ(reg.listKey(HKLM, "SOFTWARE\\Nobody", keys, values), RegResult::NotFound);
+    ASSERT_EQ(reg.listKey(HKLM, "", keys, values), RegResult::Success);
+    EXPECT_EQ(keys, QStringList{"SOFTWARE"});
+}
+
+TEST_F(FileRegistryTest, AHiveLeftWithoutKeysLeavesNoFile) {
+    FileRegistry reg(folder());
+    ASSERT_EQ(reg.createKey(HKLM, kKey), RegResult::Success);
+    ASSERT_EQ(reg.createKey(HKCU, kKey), RegResult::Success);
+    for (const QString& key : {kKey, QStringLiteral("SOFTWARE\\Vendor")})
+        ASSERT_EQ(reg.deleteKey(HKLM, key), RegResult::Success);
+    EXPECT_EQ(folderEntries(), (QStringList{"HKCU.reg", "HKLM.reg"}));
+    ASSERT_EQ(reg.deleteKey(HKLM, "SOFTWARE"), RegResult::Success);
+    EXPECT_EQ(folderEntries(), QStringList{"HKCU.reg"});
+    EXPECT_FALSE(reg.keyExists(HKLM, "SOFTWARE"));
+    EXPECT_TRUE(reg.keyExists(HKCU, kKey));
+}
+
 TEST_F(FileRegistryTest, HivesAreSeparateFiles) {
     FileRegistry reg(folder());
     reg.createKey(HKCU, kKey);
