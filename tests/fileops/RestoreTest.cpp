@@ -381,8 +381,8 @@ TEST_F(Restore, AStickThatCannotBeWrittenStopsBeforeAnythingMoves) {
     // Root writes into any folder: the run is made by an unprivileged user then.
     handToUnprivileged(tp.home());
     ASSERT_EQ(::chmod(QFile::encodeName(organFolder).constData(), 0555), 0);
-    tp.messageBox.answerAll({Yes, Ok});
     runUnprivileged([&] {
+        tp.messageBox.answerAll({Yes, Ok});
         clickRow(kRestoreButton);
         EXPECT_EQ(boxTitles(), (QStringList{"RESTORE THUMBDRIVE", "RESTORE THUMBDRIVE"}));
         EXPECT_EQ(boxTexts().value(1),
@@ -418,8 +418,8 @@ TEST_F(Restore, FilesWhoseNamesAreNoTextAreNamedOnceStayWhereTheyAreAndTheRestIs
               "program cannot restore them: \"bak\uFFFD.txt\". They stay in the backup "
               "folder.\r\rEvery other file is restored.");
     EXPECT_TRUE(tp.messageBox.scriptUsedUp());
-    EXPECT_EQ(namesIn(organFolder),
-              (QStringList{"SUPSET01.LPG", "notes.txt", QString::fromUtf8("rec\xEF\xBF\xBD.txt")}));
+    // Qt's own listing leaves the name out; the file is looked at by its bytes below.
+    EXPECT_EQ(namesIn(organFolder), (QStringList{"SUPSET01.LPG", "notes.txt"}));
     EXPECT_EQ(readFile(organFolder + "/SUPSET01.LPG"), backup["Alpha.SPG"]);
     EXPECT_EQ(stateOf(bin()), oldStick());
     for (const QByteArray& path : {onStick, inBackup}) {
