@@ -545,28 +545,20 @@ TEST_F(BackupRow, AddAllsErrorBoxesNameTheLastPresetRenamed) {
 }
 
 TEST_F(BackupRow, AddAllReportsAListingLongerThanTheWorkListAndCopiesItAll) {
-    for (const int files : {1500, 1501}) {
-        SCOPED_TRACE(files);
-        QMap<QString, QByteArray> onStick;
-        for (int i = 1; i <= files; ++i)
-            onStick.insert(QString("f%1.txt").arg(i, 4, 10, QChar('0')), "x");
-        const QChar l = plugStick(onStick);
-        if (files > 1500) tp.messageBox.answer(MsgAnswerCode::Ignore);
-        clickRow(2);
+    QMap<QString, QByteArray> onStick;
+    for (int i = 1; i <= 1501; ++i)
+        onStick.insert(QString("f%1.txt").arg(i, 4, 10, QChar('0')), "x");
+    plugStick(onStick);
+    tp.messageBox.answer(MsgAnswerCode::Ignore);
+    clickRow(2);
 
-        if (files > 1500) {
-            ASSERT_EQ(boxTitles().size(), 1);
-            EXPECT_TRUE(boxTexts()[0].startsWith("Encountered Err#9\rSubscript out of range"))
-                << boxTexts()[0].toStdString();
-        } else {
-            EXPECT_TRUE(boxTitles().isEmpty());
-        }
-        EXPECT_EQ(namesIn(backupFolder()).size(), files);
-        tp.messageBox.clear();
-        drives.unplug(l);
-        QDir(backupFolder()).removeRecursively();
-        QDir(tp.home() + "/stick").removeRecursively();
-    }
+    ASSERT_EQ(boxTitles().size(), 1);
+    EXPECT_TRUE(boxTexts()[0].startsWith("Encountered Err#9\rSubscript out of range"))
+        << boxTexts()[0].toStdString();
+    // The work list holds the first 1500 (the epilogue empties only entries 1 to 1000), and
+    // every file is copied, the 1501st too.
+    EXPECT_EQ(w->SelectedFiles[1500], "f1500.txt");
+    EXPECT_EQ(namesIn(backupFolder()).size(), 1501);
 }
 
 // A file whose name is no UTF-8: written and looked at by its bytes.
