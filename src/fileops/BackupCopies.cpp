@@ -19,6 +19,8 @@ public:
         : r_(r), batch_(batch), hooks_(hooks), outcome_(outcome), onFailure_(onFailure) {}
 
     void staged(const BackupCopy& copy) { pending_.push_back(copy); }
+    // The task in force once the copies staged so far are named.
+    QString lastTask() const { return pending_.empty() ? lastTask_ : pending_.back().nameTask; }
     void failed(int files) {
         outcome_.failed += files;
         if (onFailure_ == BackupCopies::OnFailure::StopRun) outcome_.stopped = true;
@@ -28,7 +30,7 @@ public:
     // its data is on the disk.
     void placeAll() {
         if (pending_.empty()) return;
-        if (!r_.step(QString(), [&] { batch_.writeOut(); })) {
+        if (!r_.step(lastTask(), [&] { batch_.writeOut(); })) {
             failed(static_cast<int>(pending_.size()));
             batch_.dropAll();
             pending_.clear();
@@ -36,7 +38,8 @@ public:
         }
         while (!pending_.empty()) {
             BackupCopy& copy = pending_.front();
-            const bool placed = r_.step(QString(), [&] { placeUnderFreeName(copy); });
+            lastTask_ = copy.nameTask;
+            const bool placed = r_.step(copy.nameTask, [&] { placeUnderFreeName(copy); });
             if (placed)
                 ++outcome_.placed;
             else {
@@ -66,6 +69,7 @@ private:
     BackupCopies::Outcome& outcome_;
     BackupCopies::OnFailure onFailure_;
     std::deque<BackupCopy> pending_;
+    QString lastTask_;
 };
 
 }  // namespace
@@ -107,7 +111,7 @@ BackupCopies::Outcome BackupCopies::run(Routine& r, FileSystem& fs, const QStrin
             break;
         }
         const bool staged =
-            r.step(QString(), [&] { batch->stage(pathInFolder(organFolder, copy.entryName)); });
+            r.step(copy.copyTask, [&] { batch->stage(pathInFolder(organFolder, copy.entryName)); });
         if (outcome.stickGone) break;
         if (staged)
             placing.staged(copy);
@@ -129,7 +133,7 @@ BackupCopies::Outcome BackupCopies::run(Routine& r, FileSystem& fs, const QStrin
     // failure keeps nothing more.
     watch.off();
     if (!outcome.stopped) placing.placeAll();
-    if (outcome.placed > 0) r.step(QString(), [&] { batch->flush(); });
+    if (outcome.placed > 0) r.step(placing.lastTask(), [&] { batch->flush(); });
     return outcome;
 }
 

@@ -14,6 +14,9 @@ class Routine;
 struct BackupCopy {
     QString entryName;
     QString targetName;
+    // The task texts its error boxes show: at the copy of its data, and at its naming.
+    QString copyTask;
+    QString nameTask;
 };
 
 // Runs the copies of a backup-row command from the organ folder into one folder of the

@@ -1,20 +1,29 @@
 #include "fileops/BackupPlan.h"
 
+#include <QFile>
+
+#include "fileops/OrganNames.h"
 #include "thumbdrive/OrganFile.h"
 
 namespace qzn::backupplan {
 
 using organnames::EntryNames;
 
-QString safeStoredName(const QString& storedName) {
-    QString name = organfile::fileSafeName(storedName);
+namespace {
+
+QString withoutForbiddenCharacters(const QString& text) {
+    QString name = organfile::fileSafeName(text);
     for (QChar& c : name)
         if (c.unicode() < 0x20 || c.unicode() == 0x7F) c = u'_';
     return name;
 }
 
+}  // namespace
+
+QString safeStoredName(const QString& storedName) { return organnames::safeStoredName(storedName); }
+
 std::optional<QString> safeVolumeLabel(const QString& label) {
-    const QString safe = safeStoredName(label);
+    const QString safe = withoutForbiddenCharacters(label);
     bool allPoints = true;
     for (QChar c : safe)
         if (c != u'.') allPoints = false;
@@ -25,7 +34,8 @@ std::optional<QString> safeVolumeLabel(const QString& label) {
 std::optional<QString> backupFolderName(const QString& label, const QString& serial) {
     const std::optional<QString> safe = safeVolumeLabel(label);
     if (!safe) return std::nullopt;
-    const QString serialText = serial.isEmpty() ? QStringLiteral("0") : safeStoredName(serial);
+    const QString serialText =
+        serial.isEmpty() ? QStringLiteral("0") : withoutForbiddenCharacters(serial);
     return *safe + QStringLiteral(" - ") + serialText;
 }
 
@@ -41,7 +51,24 @@ QString stagingFolderName(const QString& backupFolderName) {
 }
 
 QString retiringFolderName(const QString& backupFolderName) {
-    return u'.' + backupFolderName + QStringLiteral(".old");
+    return backupFolderName + QStringLiteral(".old");
+}
+
+QString hiddenRetiringFolderName(const QString& backupFolderName) {
+    return u'.' + retiringFolderName(backupFolderName);
+}
+
+bool isRetiringFolderName(const QString& name, const QString& backupFolderName) {
+    for (const QString& base :
+         {retiringFolderName(backupFolderName), hiddenRetiringFolderName(backupFolderName)}) {
+        if (!name.startsWith(base)) continue;
+        const QStringView number = QStringView(name).mid(base.size());
+        if (number.isEmpty()) return true;
+        bool digits = number.front() != u'0';
+        for (QChar c : number) digits = digits && c >= u'0' && c <= u'9';
+        if (digits && number != u"1") return true;
+    }
+    return false;
 }
 
 std::optional<QString> organExtension(const QString& name) {
@@ -70,6 +97,18 @@ int leadingNumber(const QString& name, int position) {
     return value;
 }
 
+QString quotedNames(const QList<QByteArray>& nativeNames) {
+    constexpr qsizetype kShown = 5;
+    QStringList quoted;
+    for (qsizetype i = 0; i < nativeNames.size() && i < kShown; ++i)
+        quoted << u'"' + QFile::decodeName(nativeNames[i]) + u'"';
+    QString text = quoted.join(QStringLiteral(", "));
+    if (nativeNames.size() > kShown)
+        text += QStringLiteral(" and ") + QString::number(nativeNames.size() - kShown) +
+                QStringLiteral(" more");
+    return text;
+}
+
 BackupNamer::BackupNamer(Command command, int NumberSeq, EntryNames taken)
     : command_(command), NumberSeq_(NumberSeq), taken_(std::move(taken)) {}
 
@@ -80,9 +119,12 @@ QString BackupNamer::nameFor(const QString& entryName, const std::function<QStri
     else if (command_ == Command::Update && !entryName.isEmpty() &&
              (entryName.front() == u'S' || entryName.front() == u'A' || entryName.front() == u'E'))
         name = updateName(entryName, safeStoredName(storedName()));
-    else
+    else {
         // Neither the organ nor this program names a file so; it gets the name Add ALL gives.
-        name = addAllName(entryName, safeStoredName(storedName()));
+        const QString safeName = safeStoredName(storedName());
+        if (command_ == Command::AddAll) taskText_ = QStringLiteral("Rename ") + safeName;
+        name = addAllName(entryName, safeName);
+    }
     taken_.add(name);
     return name;
 }

@@ -12,12 +12,13 @@
 // backup folder of a stick, and the name each file of the stick gets in it.
 namespace qzn::backupplan {
 
-// A stored name made usable as a file name: the characters Windows forbids become their
-// look-alike letters, control characters (NUL and DEL among them) become "_". Never shorter
-// than the stored name.
+// A stored name made usable as a file name, as every name made from one is
+// (`organnames::safeStoredName`).
 QString safeStoredName(const QString& storedName);
 
-// A volume label made usable as one folder name: mapped as a stored name is, "/" included.
+// A volume label made usable as one folder name: forbidden characters, "/" included, and
+// control characters mapped as in a stored name; a leading point stays, so that the backup
+// folder of such a stick keeps the name it always had.
 // None for a label that is empty or all points once mapped ("." and ".." name no folder of
 // their own).
 std::optional<QString> safeVolumeLabel(const QString& label);
@@ -34,8 +35,15 @@ std::optional<QString> backupFolderPath(const QString& documents, const QString&
 
 // The hidden folder beside the backup folder in which Update builds the new backup.
 QString stagingFolderName(const QString& backupFolderName);
-// The hidden name the old backup folder takes while the new one is swapped in.
+// The name the old backup folder takes while the new one is swapped in: a visible one, so
+// that an interrupted swap leaves it in sight, and so that its files, sent to the desktop's
+// trash from there, come back from the trash into a folder the lists show.
 QString retiringFolderName(const QString& backupFolderName);
+// The hidden name older versions gave the old backup folder instead.
+QString hiddenRetiringFolderName(const QString& backupFolderName);
+// Whether `name` is one of the names an old backup of `backupFolderName` takes while it is
+// retired: either form, with or without the number a taken name gets ("... .old2").
+bool isRetiringFolderName(const QString& name, const QString& backupFolderName);
 
 // The upper-cased extension of an organ preset or recording ("LPG", "LMR", "EPG", "EMR");
 // none for any other name.
@@ -49,6 +57,10 @@ QString computerExtension(const QString& name);
 // The value of the three characters at the 1-based `position`, read as the run time reads
 // a number: leading digits only, 0 when there are none ("05." is 5, "ab1" is 0).
 int leadingNumber(const QString& name, int position);
+
+// The files whose names are no text, as the lists show them, each between double quotes:
+// the first five, then how many more.
+QString quotedNames(const QList<QByteArray>& nativeNames);
 
 enum class Command {
     Update,  // the "_#" names, own number then own+2 or 2 after a clash
@@ -68,6 +80,10 @@ public:
     void markTaken(const QString& name) { taken_.add(name); }
     // Candidates tried after a clash, over the whole run.
     int duplicates() const { return duplicates_; }
+    // The task text of the error boxes from the last name given on: Add ALL's "Rename " and
+    // the made-safe stored name of the last preset or recording named, which stays for the
+    // rest of the run; empty before that, and always for Update.
+    const QString& taskText() const { return taskText_; }
 
 private:
     QString updateName(const QString& entryName, const QString& storedName) const;
@@ -77,6 +93,7 @@ private:
     int NumberSeq_;
     organnames::EntryNames taken_;
     int duplicates_ = 0;
+    QString taskText_;
 };
 
 struct PlannedCopy {

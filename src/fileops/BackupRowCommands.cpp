@@ -188,13 +188,54 @@ std::optional<QString> BackupRowCommands::backupFolderOrNotice() {
     return folder;
 }
 
-QStringList BackupRowCommands::organListing(const BackupStick& stick, const QString& pattern) {
+bool BackupRowCommands::recoverRetiredBackups(const QString& backupFolder, const QString& title) {
+    CodeModule& cm = w_.cm();
+    RetiredRecovery recovery;
+    r_.step(QString(), [&] {
+        recovery =
+            qzn::recoverRetiredBackups(backupFolder, *cm.platform().trash, backupFileSystem(w_));
+    });
+    noticeOldBackupLeft(recovery.left, title);
+    return recovery.putBack;
+}
+
+void BackupRowCommands::noticeOldBackupLeft(const OldBackupLeft& left, const QString& title) {
+    if (left.files == 0) return;
+    r_.step(QString(), [&] {
+        w_.cm().MsgBox(QString::number(left.files) +
+                           QStringLiteral(" files of the old backup could not be moved to the "
+                                          "trash; they are kept in the folder \"") +
+                           left.folder + u'"',
+                       MsgStyleCode::Exclamation, title);
+    });
+}
+
+QStringList BackupRowCommands::organListing(const BackupStick& stick, const QString& pattern,
+                                            QList<QByteArray>* unnamable) {
     QStringList names;
     r_.step(QString(), [&] {
         // In the thumbdrive list's own order, which the run's numbers follow.
-        names = FileLister::files(stick.organFolder, ListPattern(pattern));
+        if (unnamable) {
+            unnamable->clear();
+            names = FileLister::files(stick.organFolder, ListPattern(pattern), *unnamable);
+        } else {
+            names = FileLister::files(stick.organFolder, ListPattern(pattern));
+        }
     });
     return names;
+}
+
+void BackupRowCommands::noticeUnnamable(const QList<QByteArray>& unnamable, const QString& title) {
+    if (unnamable.isEmpty()) return;
+    r_.step(QString(), [&] {
+        w_.cm().MsgBox(QString::number(unnamable.size()) +
+                           QStringLiteral(" files on the THUMBDRIVE have names that are not "
+                                          "valid text, so this program cannot copy them: ") +
+                           backupplan::quotedNames(unnamable) + u'.' + w_.cm().CRCR +
+                           QStringLiteral("They stay on the THUMBDRIVE as they are; every other "
+                                          "file is copied."),
+                       MsgStyleCode::Exclamation, title);
+    });
 }
 
 BackupRun BackupRowCommands::runOn(const BackupStick& stick) {
@@ -252,12 +293,17 @@ bool BackupRowCommands::updateFromThumbdrive() {
         MsgStyleCode::YesNo | MsgStyleCode::Information, QStringLiteral("UPDATE COMPUTER"));
     if (answer != MsgAnswerCode::Yes) return false;
     if (!stickStillThere(stick)) return true;
+    // An old backup an interrupted run left aside is finished with first, as its staging
+    // folder is below.
+    recoverRetiredBackups(backupFolder, QStringLiteral("UPDATE COMPUTER"));
 
     const QString documents = cm.DocumentsFolder;
     const QString backupName = QFileInfo(backupFolder).fileName();
     const QString staging = pathInFolder(documents, backupplan::stagingFolderName(backupName));
     FileSystem& fs = backupFileSystem(w_);
-    const QStringList listing = organListing(stick, QStringLiteral("*.*"));
+    QList<QByteArray> unnamable;
+    const QStringList listing = organListing(stick, QStringLiteral("*.*"), &unnamable);
+    noticeUnnamable(unnamable, QStringLiteral("UPDATE COMPUTER"));
     showBar(static_cast<int>(listing.size()));
 
     // The new backup is built beside the old one, which stays untouched until every copy
@@ -285,14 +331,7 @@ bool BackupRowCommands::updateFromThumbdrive() {
         swapped = r_.step(QString(), [&] {
             left = swapInStaging(backupFolder, staging, *cm.platform().trash, fs);
         });
-        if (left.files > 0)
-            r_.step(QString(), [&] {
-                cm.MsgBox(QString::number(left.files) +
-                              QStringLiteral(" files of the old backup could not be moved to the "
-                                             "trash; they are kept in the folder \"") +
-                              left.folder + u'"',
-                          MsgStyleCode::Exclamation, QStringLiteral("UPDATE COMPUTER"));
-            });
+        noticeOldBackupLeft(left, QStringLiteral("UPDATE COMPUTER"));
         if (swapped) guard.path.clear();
     }
     const bool swapFailed = outcome.complete() && !swapped;
@@ -320,6 +359,26 @@ bool BackupRowCommands::addAllToComputer() {
     if (!at) return false;
     const BackupStick& stick = at->stick;
     const QString& backupFolder = at->backupFolder;
+    // An interrupted Update may have left the backup aside: it is the stick's backup still.
+    if (recoverRetiredBackups(backupFolder, QStringLiteral("ADD ALL TO COMPUTER"))) {
+        r_.step(QString(), [&] {
+            cm.MsgBox(QStringLiteral("An interrupted Update FROM Thumbdrive had left the backup "
+                                     "folder \"") +
+                          backupFolder +
+                          QStringLiteral("\" aside; it has its name again, so nothing was "
+                                         "copied.") +
+                          cm.CRCR +
+                          QStringLiteral("Use \"Update FROM Thumbdrive\" to bring it up to date."),
+                      MsgStyleCode::Information, QStringLiteral("BACKUP EXISTS"));
+        });
+        setButton(Update, true);
+        setButton(Restore, true);
+        setButton(AddAll, false);
+        // The lists show it, as the scan shows a backup it finds.
+        r_.step(QString(), [&] { w_.dirDocs->setPath(backupFolder); });
+        r_.step(QString(), [&] { w_.flbDocs->setPath(backupFolder); });
+        return true;
+    }
     // A backup is never merged into: that is what Update FROM Thumbdrive is for.
     if (nameTaken(cm.DocumentsFolder, QFileInfo(backupFolder).fileName())) {
         r_.step(QString(), [&] {
@@ -331,15 +390,21 @@ bool BackupRowCommands::addAllToComputer() {
         return false;
     }
     FileSystem& fs = backupFileSystem(w_);
-    const QStringList listing = organListing(stick, QStringLiteral("*.*"));
+    QList<QByteArray> unnamable;
+    const QStringList listing = organListing(stick, QStringLiteral("*.*"), &unnamable);
+    noticeUnnamable(unnamable, QStringLiteral("ADD ALL TO COMPUTER"));
     const int total = static_cast<int>(listing.size());
     showBar(total);
     if (!makeFolderOrNotice(fs, backupFolder, QStringLiteral("ADD ALL TO COMPUTER"), total,
                             QString()))
         return true;
+    // The work list ends at its 1500th entry: a longer listing is reported once, and every
+    // file of it is still copied.
     r_.step(QString(), [&] {
-        for (int i = 0; i < total && i < kLastWorkListEntry; ++i)
+        for (int i = 0; i < total; ++i) {
+            if (i + 1 > kLastWorkListEntry) throw RuntimeError(Err::SubscriptOutOfRange);
             w_.SelectedFiles[i + 1] = listing[i];
+        }
     });
     backupplan::BackupNamer namer(backupplan::Command::AddAll, cm.NumberSeq);
     const BackupCopies::Outcome outcome =
@@ -407,7 +472,8 @@ bool BackupRowCommands::addToPool(bool presets) {
             leftAlone << entry;
             continue;
         }
-        copies.push_back({entry, namer.nameFor(entry, run.storedNameOf(entry))});
+        copies.push_back(
+            {entry, namer.nameFor(entry, run.storedNameOf(entry)), QString(), QString()});
     }
     const int total = static_cast<int>(copies.size());
     showBar(total);

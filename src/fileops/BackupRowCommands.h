@@ -8,6 +8,7 @@
 #include "fileops/BackupCopies.h"
 #include "fileops/BackupRun.h"
 #include "fileops/BackupStick.h"
+#include "fileops/BackupSwap.h"
 
 namespace qzn {
 
@@ -50,13 +51,21 @@ private:
     void noticeStickGone(const QString& whatStays);
     void noticeFailures(const QString& title, int failed, const QString& whatStays);
     std::optional<QString> backupFolderOrNotice();
+    // What an interrupted Update left of the old backup finished with; the notice of files
+    // kept under `title`. True when the backup folder was missing and took the old one back.
+    bool recoverRetiredBackups(const QString& backupFolder, const QString& title);
+    void noticeOldBackupLeft(const OldBackupLeft& left, const QString& title);
     struct StickAndFolder {
         BackupStick stick;
         QString backupFolder;
     };
     // The stick of the click and its backup folder; otherwise the notice that says why.
     std::optional<StickAndFolder> stickAndBackupFolder();
-    QStringList organListing(const BackupStick& stick, const QString& pattern);
+    QStringList organListing(const BackupStick& stick, const QString& pattern,
+                             QList<QByteArray>* unnamable = nullptr);
+    // The one notice of the files of the stick a copy passes over because their names are
+    // no text.
+    void noticeUnnamable(const QList<QByteArray>& unnamable, const QString& title);
     // The copying of a run on `stick`, its progress shown in the window.
     BackupRun runOn(const BackupStick& stick);
     // The bar shown empty for a run of `total` files.

@@ -7,7 +7,7 @@
 
 namespace qzn {
 
-QString BackupRun::storedNameOf(const QString& entryName) {
+QString BackupRun::storedNameOf(const QString& entryName, const QString& task) {
     QString name;
     if (stickGone_) return name;
     const auto before = r_.onError;
@@ -16,7 +16,7 @@ QString BackupRun::storedNameOf(const QString& entryName) {
         stickGone_ = true;
         return ErrorAction::Ignore;
     };
-    r_.step(QString(), [&] {
+    r_.step(task, [&] {
         name = organfile::storedNameFromLine(
             organfile::readFirstLine(pathInFolder(stick_.organFolder, entryName)));
     });
@@ -28,8 +28,14 @@ QList<BackupCopy> BackupRun::planCopies(backupplan::BackupNamer& namer,
                                         const QStringList& listing) {
     QList<BackupCopy> copies;
     copies.reserve(listing.size());
-    for (const QString& entry : listing)
-        copies.push_back({entry, namer.nameFor(entry, [&] { return storedNameOf(entry); })});
+    for (const QString& entry : listing) {
+        // A task text stays in force from the step that sets it, the next file's copy
+        // included.
+        BackupCopy copy{entry, QString(), namer.taskText(), QString()};
+        copy.targetName = namer.nameFor(entry, [&] { return storedNameOf(entry, copy.copyTask); });
+        copy.nameTask = namer.taskText();
+        copies.push_back(copy);
+    }
     return copies;
 }
 

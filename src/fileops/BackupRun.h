@@ -32,7 +32,7 @@ public:
 
     // The stored name of the organ folder's `entryName`; an unreadable one is empty, as the
     // reader of stored names gives on Ignore. Once the stick has gone, empty without a look.
-    QString storedNameOf(const QString& entryName);
+    QString storedNameOf(const QString& entryName, const QString& task = QString());
     bool stickGone() const { return stickGone_; }
 
     // Every file of `listing` named by `namer` (each stored name read once) and copied into

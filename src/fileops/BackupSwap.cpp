@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
+#include <algorithm>
 
 #include "fileops/BackupPlan.h"
 #include "platform/FileLister.h"
@@ -17,7 +19,7 @@ namespace qzn {
 
 namespace {
 
-// A free hidden name for the old backup while it is taken apart.
+// A free name for the old backup while it is taken apart.
 QString retiringName(const QString& documents, const QString& backupName) {
     const QString base = backupplan::retiringFolderName(backupName);
     QString name = base;
@@ -28,6 +30,37 @@ QString retiringName(const QString& documents, const QString& backupName) {
 bool moveNoReplace(FileSystem& fs, const QString& from, const QString& to) {
     return fs.renameNoReplace(AT_FDCWD, QFile::encodeName(from).constData(), AT_FDCWD,
                               QFile::encodeName(to).constData()) == 0;
+}
+
+// Sends the plain files of the old backup `old` to the trash and moves what else it holds
+// into `backupFolder`; removes it once empty.
+void retire(const QString& old, const QString& backupFolder, Trash& trash, FileSystem& fs,
+            OldBackupLeft& left) {
+    int kept = 0;
+    QList<QByteArray> unnamable;
+    const QStringList plain = FileLister::files(old, ListPattern(), unnamable);
+    for (const QString& name : plain)
+        if (!trash.moveToTrash(pathInFolder(old, name))) ++kept;
+    // A file whose name is no text cannot be named to the trash: it moves by its bytes into
+    // the new backup, as the files a listing does not show do.
+    QSet<QString> movedByBytes;
+    for (const QByteArray& name : unnamable) {
+        movedByBytes.insert(QFile::decodeName(name));
+        const QByteArray from = QFile::encodeName(old) + '/' + name;
+        const QByteArray to = QFile::encodeName(backupFolder) + '/' + name;
+        if (fs.renameNoReplace(AT_FDCWD, from.constData(), AT_FDCWD, to.constData()) != 0) ++kept;
+    }
+    const QStringList rest =
+        QDir(old).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString& name : rest) {
+        if (plain.contains(name) || movedByBytes.contains(name)) continue;
+        if (nameTaken(backupFolder, name) ||
+            !moveNoReplace(fs, pathInFolder(old, name), pathInFolder(backupFolder, name)))
+            ++kept;
+    }
+    if (kept == 0 && QDir(QFileInfo(old).path()).rmdir(QFileInfo(old).fileName())) return;
+    left.files += kept;
+    if (left.folder.isEmpty()) left.folder = old;
 }
 
 }  // namespace
@@ -49,24 +82,36 @@ OldBackupLeft swapInStaging(const QString& backupFolder, const QString& staging,
         throw;
     }
     OldBackupLeft left;
-    if (retiring.isEmpty()) return left;
-    const QString old = pathInFolder(documents, retiring);
-    const QStringList plain = FileLister::files(old, ListPattern());
-    for (const QString& name : plain)
-        if (!trash.moveToTrash(pathInFolder(old, name))) ++left.files;
-    const QStringList rest =
-        QDir(old).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QString& name : rest) {
-        if (plain.contains(name)) continue;
-        if (nameTaken(backupFolder, name) ||
-            !moveNoReplace(fs, pathInFolder(old, name), pathInFolder(backupFolder, name)))
-            ++left.files;
-    }
-    if (left.files == 0)
-        QDir(documents).rmdir(retiring);
-    else
-        left.folder = old;
+    if (!retiring.isEmpty())
+        retire(pathInFolder(documents, retiring), backupFolder, trash, fs, left);
     return left;
+}
+
+RetiredRecovery recoverRetiredBackups(const QString& backupFolder, Trash& trash, FileSystem& fs) {
+    RetiredRecovery recovery;
+    const QString documents = QFileInfo(backupFolder).path();
+    const QString backupName = QFileInfo(backupFolder).fileName();
+    QStringList retired;
+    for (const QString& name :
+         QDir(documents).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name))
+        if (backupplan::isRetiringFolderName(name, backupName)) retired << name;
+    // The visible names first: they are this version's, and so the most recent.
+    std::stable_partition(retired.begin(), retired.end(),
+                          [](const QString& name) { return !name.startsWith(u'.'); });
+    for (const QString& name : retired) {
+        if (existingFolder(backupFolder).isEmpty()) {
+            renameNoReplace(documents, name, backupName, fs);
+            recovery.putBack = true;
+            continue;
+        }
+        QString visible = name;
+        if (name.startsWith(u'.')) {
+            visible = retiringName(documents, backupName);
+            renameNoReplace(documents, name, visible, fs);
+        }
+        retire(pathInFolder(documents, visible), backupFolder, trash, fs, recovery.left);
+    }
+    return recovery;
 }
 
 }  // namespace qzn

@@ -8,19 +8,33 @@ namespace qzn {
 
 class Trash;
 
-// What is left of the old backup after a swap: its files the trash refused, and the hidden
-// folder they stay in (empty when nothing was left).
+// What is left of the old backup after a swap: its files the trash refused, and the folder
+// they stay in (empty when nothing was left).
 struct OldBackupLeft {
     int files = 0;
     QString folder;
 };
 
 // Puts the finished `staging` folder in place of `backupFolder`, its sibling. The old
-// backup folder is first renamed to a hidden name, so the new one takes its name in one
+// backup folder is first renamed to its retiring name, so the new one takes its name in one
 // step; should that fail, the old one gets its name back and the failure is thrown. Then
 // the old backup's plain files go to `trash`, and what a listing of plain files does not
 // show (hidden files, sub-folders) moves into the new backup. Nothing is ever replaced.
 OldBackupLeft swapInStaging(const QString& backupFolder, const QString& staging, Trash& trash,
                             FileSystem& fs = realFileSystem());
+
+// What became of the old backups an interrupted swap had left beside the backup folder.
+struct RetiredRecovery {
+    bool putBack = false;  // the backup folder was missing: the old one has its name again
+    OldBackupLeft left;
+};
+
+// Finishes what a swap killed half-way left: an old backup still under a retiring name,
+// the visible one or the hidden one of older versions. Where the backup folder is missing,
+// the first of them takes its name back, whole; the others are retired as a swap retires
+// the old backup, from under the visible name, so that the trash gives their files back
+// into a folder the lists show. Nothing is ever replaced or deleted.
+RetiredRecovery recoverRetiredBackups(const QString& backupFolder, Trash& trash,
+                                      FileSystem& fs = realFileSystem());
 
 }  // namespace qzn

@@ -1,7 +1,8 @@
 #include "fileops/NameLists.h"
 
 #include "fileops/SortPlan.h"
-#include "platform/WinListing.h"
+#include "platform/FileLister.h"
+#include "platform/RuntimeError.h"
 
 namespace qzn::namelists {
 
@@ -10,8 +11,16 @@ QStringList recordingExtensions() { return {"SMR", "AMR", "EMR"}; }
 
 QStringList folderNameList(const QString& folder, const QStringList& extensions) {
     QStringList names;
-    for (const QString& extension : extensions)
-        names << listMatching(folder + QStringLiteral("/*.") + extension, ListKind::PlainFiles);
+    // A name that is no text names no file the program could copy; Restore tells of those
+    // by its own listing.
+    QList<QByteArray> unnamable;
+    try {
+        for (const QString& extension : extensions)
+            names << FileLister::files(folder, ListPattern(QStringLiteral("*.") + extension),
+                                       unnamable);
+    } catch (const RuntimeError&) {
+        names.clear();  // a folder that cannot be read holds no names
+    }
     sortplan::exchangeSort(names);
     names.prepend(QString());
     return names;

@@ -62,13 +62,21 @@ std::optional<OrganName> parseOrganFileName(const QString& name) {
 
 bool beyondOrganRange(const OrganForm& form, int number) { return number > form.highestNumber; }
 
+QString safeStoredName(const QString& storedName) {
+    QString name = organfile::fileSafeName(storedName);
+    for (QChar& c : name)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F) c = u'_';
+    if (name.startsWith(u'.')) name[0] = QChar(0x00B7);
+    return name;
+}
+
 QString computerFileName(const QString& storedName, const OrganForm& form) {
-    return organfile::fileSafeName(storedName) + u'.' + QLatin1String(form.computerExtension);
+    return safeStoredName(storedName) + u'.' + QLatin1String(form.computerExtension);
 }
 
 QString retiredComputerName(const QString& storedName, int number, int width,
                             const QString& extension) {
-    return organfile::fileSafeName(storedName) + QStringLiteral("_#") +
+    return safeStoredName(storedName) + QStringLiteral("_#") +
            QStringLiteral("%1").arg(number, width, 10, QLatin1Char('0')) + u'.' + extension;
 }
 

@@ -46,8 +46,16 @@ std::optional<OrganName> parseOrganFileName(const QString& name);
 // The number lies outside what the organ lists (it shows 1 to 40 or 1 to 250).
 bool beyondOrganRange(const OrganForm& form, int number);
 
+// A stored name made usable as the start of a computer file name, the one mapping every name
+// made from a stored name goes through: the characters Windows forbids become their
+// look-alike letters, control characters (NUL and DEL among them) become "_", and a leading
+// point becomes a middle dot ("·"), since a name that starts with a point is hidden on Linux
+// and the lists would never show the file. Never shorter than the stored name.
+QString safeStoredName(const QString& storedName);
+
 // The computer name of an organ file: its stored name made file-safe, a point and the
-// form's computer extension ("Strings.SPG"). An empty stored name gives ".SPG".
+// form's computer extension ("Strings.SPG"). An empty stored name gives ".SPG", which the
+// lists show.
 QString computerFileName(const QString& storedName, const OrganForm& form);
 
 // The older computer form some backups still carry: "Preset Name_#123.EPG", the number

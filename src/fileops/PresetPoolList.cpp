@@ -13,9 +13,28 @@ QStringList listedNames(const QStringList& folderFiles) {
     return names;
 }
 
+namespace {
+
+// One character outside the code page is one "?", also where it takes two code units.
+QByteArray encodedName(const QString& name) {
+    QString oneUnitEach;
+    oneUnitEach.reserve(name.size());
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        if (name[i].isHighSurrogate() && i + 1 < name.size() && name[i + 1].isLowSurrogate()) {
+            oneUnitEach += u'?';
+            ++i;
+        } else {
+            oneUnitEach += name[i];
+        }
+    }
+    return cp1252::encode(oneUnitEach);
+}
+
+}  // namespace
+
 QByteArray listFileBytes(const QStringList& names) {
     QByteArray bytes;
-    for (const QString& name : names) bytes += '"' + cp1252::encode(name) + "\"\r\n";
+    for (const QString& name : names) bytes += '"' + encodedName(name) + "\"\r\n";
     return bytes;
 }
 

@@ -14,7 +14,7 @@ inline const QString kListFileName = QStringLiteral("ListOfPresets.txt");
 QStringList listedNames(const QStringList& folderFiles);
 
 // The file's bytes: each name between double quotes, one a line, lines ended by CR LF, in
-// Windows-1252 ("?" for a character the code page lacks). No names give no bytes.
+// Windows-1252 (one "?" for each character the code page lacks). No names give no bytes.
 QByteArray listFileBytes(const QStringList& names);
 
 }  // namespace qzn::presetpool

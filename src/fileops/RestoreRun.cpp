@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QRandomGenerator>
 
 #include "fileops/BackupPlan.h"
 #include "fileops/RecycleNames.h"
@@ -46,6 +47,29 @@ private:
     Routine& r_;
 };
 
+// Whether a file can be made in `folder`: a temporary is made and removed again. It is
+// named as the copies' temporaries are, so one a killed run leaves goes with theirs.
+bool canWriteIn(FileSystem& fs, const QString& folder) {
+    const int dir = fs.openAt(AT_FDCWD, QFile::encodeName(folder).constData(),
+                              O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) return false;
+    bool written = false;
+    for (int tries = 0; tries < 16; ++tries) {
+        const QByteArray name =
+            ".qzn-copy-" + QByteArray::number(QRandomGenerator::global()->generate(), 16) + ".tmp";
+        const int fd =
+            fs.openAt(dir, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0 && errno == EEXIST) continue;
+        if (fd >= 0) {
+            written = fs.close(fd) == 0;
+            fs.unlinkAt(dir, name.constData(), 0);
+        }
+        break;
+    }
+    fs.close(dir);
+    return written;
+}
+
 std::pair<qint64, qint64> volumeSpace(const QString& folder) {
     struct statfs st {};
     if (::statfs(QFile::encodeName(folder).constData(), &st) != 0) return {-1, 0};
@@ -66,7 +90,9 @@ bool RestoreRun::run() {
         noticeStickGone(QStringLiteral("Nothing was changed."));
         return false;
     }
-    if (!takeSnapshot() || !askToGoOn() || !checkBeforeWriting()) return false;
+    if (!takeSnapshot() || !askToGoOn()) return false;
+    noticeUnnamable();
+    if (!checkBeforeWriting()) return false;
     changeStick();
     reportEnd();
     return true;
@@ -94,7 +120,10 @@ bool RestoreRun::takeSnapshot() {
     w_.ReadPresetNames(backupFolder_);
     w_.ReadRecordingsNames(backupFolder_);
     QStringList listing;
-    r_.step(QString(), [&] { listing = FileLister::files(backupFolder_, ListPattern()); });
+    r_.step(QString(), [&] {
+        unnamableInBackup_.clear();
+        listing = FileLister::files(backupFolder_, ListPattern(), unnamableInBackup_);
+    });
     plan_ =
         restoreplan::planRestore(w_.PresetFileList.mid(1), w_.RecordingFileList.mid(1), listing);
     w_.TotalFileCount = plan_.totalFiles;
@@ -114,8 +143,10 @@ bool RestoreRun::askToGoOn() {
     // This answer is the command's own: MsgAnswer keeps the one before.
     if (cm.MsgBox(q.text, q.style, q.title) != MsgAnswerCode::Yes) return false;
     if (!stickStillThere()) return false;
-    r_.step(QString(),
-            [&] { stickFiles_ = FileLister::files(stick_->organFolder, ListPattern()); });
+    r_.step(QString(), [&] {
+        unnamableOnStick_.clear();
+        stickFiles_ = FileLister::files(stick_->organFolder, ListPattern(), unnamableOnStick_);
+    });
     if (!plan_.organ.isEmpty()) return true;
     const ListPattern organFiles(QStringLiteral("*.?pg;*.?mr"));
     int organOnStick = 0;
@@ -125,9 +156,32 @@ bool RestoreRun::askToGoOn() {
     const restoreplan::Question again = restoreplan::nothingToRestoreQuestion(organOnStick);
     if (cm.MsgBox(again.text, again.style, again.title) != MsgAnswerCode::Yes) return false;
     if (!stickStillThere()) return false;
-    r_.step(QString(),
-            [&] { stickFiles_ = FileLister::files(stick_->organFolder, ListPattern()); });
+    r_.step(QString(), [&] {
+        unnamableOnStick_.clear();
+        stickFiles_ = FileLister::files(stick_->organFolder, ListPattern(), unnamableOnStick_);
+    });
     return true;
+}
+
+void RestoreRun::noticeUnnamable() {
+    QStringList parts;
+    if (!unnamableOnStick_.isEmpty())
+        parts << QString::number(unnamableOnStick_.size()) +
+                     QStringLiteral(
+                         " files on the THUMBDRIVE have names that are not valid "
+                         "text, so this program cannot move them: ") +
+                     backupplan::quotedNames(unnamableOnStick_) +
+                     QStringLiteral(". They stay on the THUMBDRIVE as they are.");
+    if (!unnamableInBackup_.isEmpty())
+        parts << QString::number(unnamableInBackup_.size()) +
+                     QStringLiteral(
+                         " files of the backup folder have names that are not valid "
+                         "text, so this program cannot restore them: ") +
+                     backupplan::quotedNames(unnamableInBackup_) +
+                     QStringLiteral(". They stay in the backup folder.");
+    if (parts.isEmpty()) return;
+    notice(parts.join(w_.cm().CRCR) + w_.cm().CRCR +
+           QStringLiteral("Every other file is restored."));
 }
 
 bool RestoreRun::checkBeforeWriting() {
@@ -166,6 +220,15 @@ bool RestoreRun::checkBeforeWriting() {
     if (freeBytes >= 0 && !restoreplan::fitsOnStick(newSizes, oldSizes, freeBytes, clusterBytes)) {
         notice(QStringLiteral("The THUMBDRIVE has too little free space for the files of the "
                               "backup folder.") +
+               w_.cm().CRCR + kNothingChanged);
+        return false;
+    }
+    // A write-protected stick, or one mounted read-only, refuses the first change: it is
+    // found before anything moves.
+    if (!canWriteIn(fs_, stick_->organFolder)) {
+        if (!stickStillThere()) return false;
+        notice(QStringLiteral("The THUMBDRIVE cannot be written to: it may be write-protected "
+                              "or mounted read-only.") +
                w_.cm().CRCR + kNothingChanged);
         return false;
     }

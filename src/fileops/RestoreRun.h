@@ -27,6 +27,8 @@ public:
 private:
     bool takeSnapshot();
     bool askToGoOn();
+    // The one notice of the files the run passes over because their names are no text.
+    void noticeUnnamable();
     bool checkBeforeWriting();
     // The stick's files into the bin, then the backup's onto the stick.
     void changeStick();
@@ -48,6 +50,9 @@ private:
     QString backupFolder_;
     restoreplan::Plan plan_;
     QStringList stickFiles_;
+    // Files whose names are no text: the program can neither open nor move them by name.
+    QList<QByteArray> unnamableInBackup_;
+    QList<QByteArray> unnamableOnStick_;
     int count_ = 0;
     int failed_ = 0;
     bool stickGone_ = false;

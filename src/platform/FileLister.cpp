@@ -136,7 +136,16 @@ bool isWanted(int folderFd, const dirent* e, Wanted wanted) {
     return wanted == Wanted::PlainFiles ? type == DT_REG : type == DT_DIR;
 }
 
-QStringList list(const QString& folder, Wanted wanted, const ListPattern* pattern) {
+bool nativeReadsAsText(const char* native) {
+    const char* c = native;
+    while (*c && static_cast<unsigned char>(*c) < 0x80) ++c;
+    if (!*c) return true;
+    const QByteArray bytes(native);
+    return QFile::encodeName(QFile::decodeName(bytes)) == bytes;
+}
+
+QStringList list(const QString& folder, Wanted wanted, const ListPattern* pattern,
+                 QList<QByteArray>* unnamable = nullptr) {
     DIR* dir = ::opendir(QFile::encodeName(folder).constData());
     if (!dir) throw RuntimeError::fromErrno(errno, true);
     const int fd = ::dirfd(dir);
@@ -149,6 +158,10 @@ QStringList list(const QString& folder, Wanted wanted, const ListPattern* patter
         QString name = decodedName(e->d_name);
         if (pattern && !pattern->matches(name)) continue;
         if (onFat && hasFatHiddenOrSystemAttribute(fd, QByteArray(e->d_name))) continue;
+        if (unnamable && !nativeReadsAsText(e->d_name)) {
+            unnamable->append(QByteArray(e->d_name));
+            continue;
+        }
         entries.push_back(Entry{sortKeyOf(name), std::move(name)});
     }
     ::closedir(dir);
@@ -205,6 +218,12 @@ namespace FileLister {
 QStringList files(const QString& folder, const ListPattern& pattern) {
     return list(folder, Wanted::PlainFiles, &pattern);
 }
+
+QStringList files(const QString& folder, const ListPattern& pattern, QList<QByteArray>& unnamable) {
+    return list(folder, Wanted::PlainFiles, &pattern, &unnamable);
+}
+
+bool readsAsText(const QByteArray& nativeName) { return nativeReadsAsText(nativeName.constData()); }
 
 QStringList folders(const QString& folder) { return list(folder, Wanted::Folders, nullptr); }
 

@@ -50,6 +50,13 @@ namespace FileLister {
 
 // The plain files of `folder` that `pattern` takes.
 QStringList files(const QString& folder, const ListPattern& pattern);
+// The same, less the files whose names are no text in the system's encoding (a byte 0xFF
+// where names are UTF-8): such a name reads with a replacement character in it, and the
+// file cannot be opened by what it reads as. Their native names go to `unnamable`.
+QStringList files(const QString& folder, const ListPattern& pattern, QList<QByteArray>& unnamable);
+
+// Whether a native entry name reads as text that names the same entry again.
+bool readsAsText(const QByteArray& nativeName);
 // The sub-folders of `folder`.
 QStringList folders(const QString& folder);
 

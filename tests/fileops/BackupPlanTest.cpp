@@ -57,7 +57,25 @@ TEST(BackupFolderName, LabelAndSerialNameOneFolderDirectlyBelowDocuments) {
     }
 }
 
-TEST(StoredNames, ControlCharactersAndNulAreMappedNeverCut) {
+TEST(RetiringFolderNames, AreVisibleAndKnowTheHiddenOnesOfOlderVersions) {
+    EXPECT_EQ(retiringFolderName("ORGAN1 - 1A2B3C4D"), "ORGAN1 - 1A2B3C4D.old");
+    EXPECT_EQ(hiddenRetiringFolderName("ORGAN1 - 1A2B3C4D"), ".ORGAN1 - 1A2B3C4D.old");
+    const struct {
+        const char* name;
+        bool retiring;
+    } cases[] = {
+        {"ORGAN1 - 1A2B3C4D.old", true},    {".ORGAN1 - 1A2B3C4D.old", true},
+        {"ORGAN1 - 1A2B3C4D.old2", true},   {".ORGAN1 - 1A2B3C4D.old17", true},
+        {"ORGAN1 - 1A2B3C4D", false},       {"ORGAN1 - 1A2B3C4D.old1", false},
+        {"ORGAN1 - 1A2B3C4D.old02", false}, {"ORGAN1 - 1A2B3C4D.oldx", false},
+        {".ORGAN1 - 1A2B3C4D.new", false},  {"ORGAN1 - 1A2B3C4DX.old", false},
+        {"ORGAN1 - 1A2B3C4D.old-2", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(isRetiringFolderName(c.name, "ORGAN1 - 1A2B3C4D"), c.retiring) << c.name;
+}
+
+TEST(StoredNames, ControlCharactersNulAndALeadingPointAreMappedNeverCut) {
     const struct {
         QString stored;
         QString safe;
@@ -68,6 +86,10 @@ TEST(StoredNames, ControlCharactersAndNulAreMappedNeverCut) {
         {QString("AB") + QChar(0) + "y", "AB_y"},
         {"Del\x7F", "Del_"},
         {"a/b\\c", "a\u00D8b\u00D1c"},
+        // A name that starts with a point would be hidden; points further on stay.
+        {".hidden", "\u00B7hidden"},
+        {"..x.y", "\u00B7.x.y"},
+        {"Mr. Piano.", "Mr. Piano."},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(safeStoredName(c.stored), c.safe);
@@ -148,6 +170,10 @@ TEST(UpdateNames, RetiredFormWithTheOwnNumberThenOwnPlusTwoOrTwo) {
          {{"SUPSET01.LPG"}, {{"SUPSET01.LPG", "Who: Me?"}}},
          0,
          {"Who\u00A8 Me\u00BF_#01.SPG"}},
+        {"a stored name never makes a hidden name",
+         {{"APSET001.LPG"}, {{"APSET001.LPG", ".hidden"}}},
+         0,
+         {"\u00B7hidden_#001.APG"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.title);
@@ -202,6 +228,11 @@ TEST(AddAllNames, ComputerNamesWithClashSuffixesCountedPerCandidate) {
           {{"SUPSET01.LPG", QString("AB") + QChar(0) + "x"}, {"SUPSET02.LPG", "A:B"}}},
          {},
          {"AB_x.SPG", "A\u00A8B.SPG"},
+         0},
+        {"a stored name never makes a hidden name",
+         {{"APSET001.LPG"}, {{"APSET001.LPG", ".hidden"}}},
+         {},
+         {"\u00B7hidden.APG"},
          0},
     };
     for (const auto& c : cases) {

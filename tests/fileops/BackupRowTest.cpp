@@ -1,6 +1,7 @@
 #include <fcntl.h>
 
 #include <QKeySequence>
+#include <cstdio>
 
 #include "fileops/BackupRowFixture.h"
 #include "platform/MessageBox.h"
@@ -150,6 +151,9 @@ TEST_F(BackupRow, UpdateRebuildsTheBackupAndSendsTheOldFilesToTheTrash) {
     trashed.sort();
     EXPECT_EQ(trashed, (QStringList{"Jazz Trio_#05.SPG", "old.txt"}));
     EXPECT_EQ(readFile(tp.trash.folder + "/files/old.txt"), "gone from the stick");
+    // From the trash they come back into a folder the lists show, not a hidden one.
+    for (const auto& [from, to] : tp.trash.moved)
+        EXPECT_EQ(QFileInfo(from).path(), documents() + "/ORGAN1 - 1A2B3C4D.old");
     EXPECT_EQ(namesIn(documents()).filter("ORGAN1"), QStringList{"ORGAN1 - 1A2B3C4D"});
     EXPECT_EQ(row(), (Row{true, true, false, true, true}));
     EXPECT_FALSE(w->pbarMain->isVisible());
@@ -321,7 +325,7 @@ namespace {
 TEST_F(BackupRow, AnOldFileTheTrashRefusesIsKeptBesideTheNewBackup) {
     writeFile(backupFolder() + "/old.txt", "refused by the trash");
     plugStick({{"SUPSET01.LPG", organBytes("S", "Jazz")}});
-    const QString retired = documents() + "/.ORGAN1 - 1A2B3C4D.old";
+    const QString retired = documents() + "/ORGAN1 - 1A2B3C4D.old";
     tp.trash.refuse.insert(retired + "/old.txt");
     tp.messageBox.answerAll({Yes, Ok});
     clickRow(0);
@@ -333,6 +337,67 @@ TEST_F(BackupRow, AnOldFileTheTrashRefusesIsKeptBesideTheNewBackup) {
                   retired + "\"");
     EXPECT_EQ(namesIn(backupFolder()), QStringList{"Jazz_#01.SPG"});
     EXPECT_EQ(readFile(retired + "/old.txt"), "refused by the trash");
+}
+
+TEST_F(BackupRow, AnOldBackupAnInterruptedUpdateLeftIsFinishedWith) {
+    const struct {
+        const char* title;
+        const char* retired;
+        bool backupThere;  // killed after the swap, while the old files went to the trash
+    } cases[] = {
+        {"left by an older version, backup in place", ".ORGAN1 - 1A2B3C4D.old", true},
+        {"left by this version, backup in place", "ORGAN1 - 1A2B3C4D.old", true},
+        {"left by an older version between the renames", ".ORGAN1 - 1A2B3C4D.old", false},
+        {"left by this version between the renames", "ORGAN1 - 1A2B3C4D.old", false},
+    };
+    const QMap<QString, QByteArray> oldBackup = {{"Jazz_#01.SPG", "last month's"},
+                                                 {"left.txt", "left behind"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        const QString retired = documents() + "/" + c.retired;
+        for (auto it = oldBackup.begin(); it != oldBackup.end(); ++it)
+            writeFile(retired + "/" + it.key(), it.value());
+        if (c.backupThere) writeFile(backupFolder() + "/Jazz_#01.SPG", "last week's");
+        const QChar l = plugStick({{"SUPSET01.LPG", organBytes("S", "Jazz")}});
+        tp.trash.moved.clear();
+
+        if (c.backupThere) {
+            // The next Update finishes the retirement: the files go to the trash from a
+            // folder the lists show.
+            tp.messageBox.answer(Yes);
+            clickRow(0);
+            EXPECT_EQ(boxTitles(), QStringList{"UPDATE COMPUTER"});
+            EXPECT_EQ(namesIn(backupFolder()), QStringList{"Jazz_#01.SPG"});
+            QList<QByteArray> trashed;
+            for (const auto& [from, to] : tp.trash.moved) {
+                EXPECT_EQ(QFileInfo(from).path(), documents() + "/ORGAN1 - 1A2B3C4D.old");
+                trashed << readFile(to);
+            }
+            std::sort(trashed.begin(), trashed.end());
+            EXPECT_EQ(trashed, (QList<QByteArray>{"last month's", "last week's", "left behind"}));
+        } else {
+            // The scan found no backup; Add ALL gives the old one its name back instead of
+            // making a second one beside it.
+            EXPECT_EQ(row(), (Row{false, false, true, true, true}));
+            tp.messageBox.answer(Ok);
+            clickRow(2);
+            EXPECT_EQ(boxTitles(), QStringList{"BACKUP EXISTS"});
+            EXPECT_EQ(boxTexts().value(0),
+                      "An interrupted Update FROM Thumbdrive had left the backup folder \"" +
+                          backupFolder() +
+                          "\" aside; it has its name again, so nothing was copied.\r\rUse "
+                          "\"Update FROM Thumbdrive\" to bring it up to date.");
+            EXPECT_EQ(stateOf(backupFolder()), oldBackup);
+            EXPECT_EQ(row(), (Row{true, true, false, true, true}));
+            EXPECT_EQ(entries(w->flbDocs), (QStringList{"Jazz_#01.SPG", "left.txt"}));
+            EXPECT_TRUE(tp.trash.moved.empty());
+        }
+        EXPECT_EQ(namesIn(documents()).filter("ORGAN1"), QStringList{"ORGAN1 - 1A2B3C4D"});
+        tp.messageBox.clear();
+        drives.unplug(l);
+        QDir(backupFolder()).removeRecursively();
+        QDir(tp.home() + "/stick").removeRecursively();
+    }
 }
 
 // The volume label comes from the stick: it names one folder directly below the documents
@@ -413,6 +478,139 @@ TEST_F(BackupRow, ProgressCountsTheFilesListedAtTheRun) {
         w->CopyFileSystem = nullptr;
         tp.messageBox.clear();
         drives.unplug(l);
+        QDir(tp.home() + "/stick").removeRecursively();
+    }
+}
+
+// Fails once the open of one file of the stick for its copy, or the naming of one copy.
+class FailingOnce : public FaultyFileSystem {
+public:
+    QByteArray openOf;
+    QByteArray namingAs;
+    int openAt(int folder, const char* path, int flags, mode_t mode) override {
+        if (!openOf.isEmpty() && !(flags & O_CREAT) && QByteArray(path).endsWith("/" + openOf)) {
+            openOf.clear();
+            errno = EIO;
+            return -1;
+        }
+        return FaultyFileSystem::openAt(folder, path, flags, mode);
+    }
+    int renameNoReplace(int fromFolder, const char* from, int toFolder, const char* to) override {
+        if (!namingAs.isEmpty() && QByteArray(to) == namingAs) {
+            namingAs.clear();
+            errno = EIO;
+            return -1;
+        }
+        return FaultyFileSystem::renameNoReplace(fromFolder, from, toFolder, to);
+    }
+};
+
+TEST_F(BackupRow, AddAllsErrorBoxesNameTheLastPresetRenamed) {
+    const struct {
+        const char* title;
+        QByteArray openOf;
+        QByteArray namingAs;
+        QString task;
+    } cases[] = {
+        {"the copy of the first file, before any rename", "APSET001.LPG", "", ""},
+        {"the naming of a preset", "", "Bass.APG", "Rename Bass"},
+        {"the copy of the next file", "intro.mp3", "", "Rename Bass"},
+        {"the naming of a file that keeps its name", "", "intro.mp3", "Rename Bass"},
+        {"the naming of the next preset", "", "Who\u00A8 Me.SPG", "Rename Who\u00A8 Me"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        const QChar l = plugStick({{"APSET001.LPG", organBytes("A", "Bass")},
+                                   {"intro.mp3", "ID3"},
+                                   {"SUPSET01.LPG", organBytes("S", "Who: Me")}});
+        FailingOnce fs;
+        fs.openOf = c.openOf;
+        fs.namingAs = c.namingAs;
+        w->CopyFileSystem = &fs;
+        tp.messageBox.answerAll({MsgAnswerCode::Ignore, Ok});
+        clickRow(2);
+
+        ASSERT_EQ(boxTitles().size(), 2);
+        EXPECT_TRUE(boxTexts()[0].startsWith("Encountered Err#57")) << boxTexts()[0].toStdString();
+        EXPECT_TRUE(boxTexts()[0].contains("\r    Task: " + c.task + "\r\r"))
+            << boxTexts()[0].toStdString();
+        EXPECT_EQ(boxTexts()[1], "1 files were not copied because their copy failed.");
+        EXPECT_EQ(namesIn(backupFolder()).size(), 2);
+        w->CopyFileSystem = nullptr;
+        tp.messageBox.clear();
+        drives.unplug(l);
+        QDir(backupFolder()).removeRecursively();
+        QDir(tp.home() + "/stick").removeRecursively();
+    }
+}
+
+TEST_F(BackupRow, AddAllReportsAListingLongerThanTheWorkListAndCopiesItAll) {
+    QMap<QString, QByteArray> onStick;
+    for (int i = 1; i <= 1501; ++i)
+        onStick.insert(QString("f%1.txt").arg(i, 4, 10, QChar('0')), "x");
+    plugStick(onStick);
+    tp.messageBox.answer(MsgAnswerCode::Ignore);
+    clickRow(2);
+
+    ASSERT_EQ(boxTitles().size(), 1);
+    EXPECT_TRUE(boxTexts()[0].startsWith("Encountered Err#9\rSubscript out of range"))
+        << boxTexts()[0].toStdString();
+    // The work list holds the first 1500 (the epilogue empties only entries 1 to 1000), and
+    // every file is copied, the 1501st too.
+    EXPECT_EQ(w->SelectedFiles[1500], "f1500.txt");
+    EXPECT_EQ(namesIn(backupFolder()).size(), 1501);
+}
+
+// A file whose name is no UTF-8: written and looked at by its bytes.
+void writeByBytes(const QByteArray& path, const QByteArray& bytes) {
+    FILE* out = std::fopen(path.constData(), "w");
+    ASSERT_NE(out, nullptr);
+    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), out);
+    std::fclose(out);
+}
+QByteArray readByBytes(const QByteArray& path) {
+    QByteArray bytes;
+    if (FILE* in = std::fopen(path.constData(), "r")) {
+        char buffer[256];
+        while (const size_t n = std::fread(buffer, 1, sizeof buffer, in))
+            bytes.append(buffer, static_cast<qsizetype>(n));
+        std::fclose(in);
+    }
+    return bytes;
+}
+
+TEST_F(BackupRow, AFileWhoseNameIsNoTextIsNamedOnceAndEveryOtherFileIsCopied) {
+    const QString notice =
+        "1 files on the THUMBDRIVE have names that are not valid text, so this program cannot "
+        "copy them: \"bad\uFFFD.txt\".\r\rThey stay on the THUMBDRIVE as they are; every other "
+        "file is copied.";
+    const struct {
+        const char* title;
+        int button;
+        QStringList titles;
+        QStringList backup;
+    } cases[] = {
+        {"update", 0, {"UPDATE COMPUTER", "UPDATE COMPUTER"}, {"Jazz_#01.SPG", "notes.txt"}},
+        {"add all", 2, {"ADD ALL TO COMPUTER"}, {"Jazz.SPG", "notes.txt"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        if (c.button == 0) writeFile(backupFolder() + "/old.txt", "older");
+        const QChar l =
+            plugStick({{"SUPSET01.LPG", organBytes("S", "Jazz")}, {"notes.txt", "notes"}});
+        const QByteArray bad = QFile::encodeName(organFolder) + "/bad\xFF.txt";
+        writeByBytes(bad, "only here");
+        if (c.button == 0) tp.messageBox.answer(Yes);
+        tp.messageBox.answer(Ok);
+        clickRow(c.button);
+
+        EXPECT_EQ(boxTitles(), c.titles);
+        EXPECT_EQ(boxTexts().back(), notice);
+        EXPECT_EQ(namesIn(backupFolder()), c.backup);
+        EXPECT_EQ(readByBytes(bad), "only here");
+        tp.messageBox.clear();
+        drives.unplug(l);
+        QDir(backupFolder()).removeRecursively();
         QDir(tp.home() + "/stick").removeRecursively();
     }
 }

@@ -232,6 +232,14 @@ TEST(CopyNaming, ToTheComputerOrganFilesGetTheirStoredNames) {
          {"Bass\u00A8 Low\u00BF.SPG", 1, 0},
          {"Bass\u00A8 Low\u00BF.SPG", 4, 0}},
         {LEFT, "SUPSET03.LPG", "", {}, 0, {".SPG", 1, 0}, {".SPG", 4, 0}},
+        // A stored name that starts with a point would give a hidden file.
+        {LEFT,
+         "APSET001.LPG",
+         ".hidden",
+         {},
+         0,
+         {"\u00B7hidden.APG", 1, 0},
+         {"\u00B7hidden.APG", 2, 0}},
     });
 }
 

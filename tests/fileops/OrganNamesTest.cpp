@@ -126,6 +126,9 @@ TEST(ComputerFileName, IsTheSafeStoredNameWithTheSeriesExtension) {
         {'S', P, "", ".SPG"},
         {'S', P, "Bass: Low?", "Bass\u00A8 Low\u00BF.SPG"},
         {'A', P, "A/B\\C", "A\u00D8B\u00D1C.APG"},
+        // A leading point would hide the file; the lists still show the six empty names.
+        {'A', P, ".hidden", "\u00B7hidden.APG"},
+        {'S', R, "...", "\u00B7...SMR"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -167,6 +170,7 @@ TEST(RetiredComputerName, PutsTheNumberBehindAHashMark) {
         {"Night Song", 7, 3, "EMR", "Night Song_#007.EMR"},
         {"Strings", 12, 1, "APG", "Strings_#12.APG"},
         {"What?", 1, 1, "SPG", "What\u00BF_#1.SPG"},
+        {".hidden", 1, 1, "APG", "\u00B7hidden_#1.APG"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -36,6 +36,15 @@ TEST_F(PrintPresetPool, CtrlPWritesTheSortedQuotedNamesAndTellsWhere) {
               "\"Organ.SPG\"\r\n\"Strings (1).SPG\"\r\n\"Strings.SPG\"\r\n\"bass.APG\"\r\n");
 }
 
+TEST_F(PrintPresetPool, ACharacterTheCodePageLacksIsOneQuestionMark) {
+    // U+1F3B9, a keyboard, outside the Basic Multilingual Plane, and a CJK letter inside it.
+    writeFile(pool() + "/" + QString::fromUtf8("Keys \xF0\x9F\x8E\xB9.SPG"), "x");
+    writeFile(pool() + "/" + QString::fromUtf8("\xE4\xB8\xAD.APG"), "x");
+    tp.messageBox.answer(Ok);
+    pressCtrlP();
+    EXPECT_EQ(readFile(listFile()), "\"Keys ?.SPG\"\r\n\"?.APG\"\r\n");
+}
+
 TEST_F(PrintPresetPool, AnEmptyPoolGivesAnEmptyFile) {
     writeFile(listFile(), "\"Old.SPG\"\r\n");
     tp.messageBox.answer(Ok);

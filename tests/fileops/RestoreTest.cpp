@@ -1,5 +1,10 @@
+#include <sys/stat.h>
+
+#include <cstdio>
+
 #include "fileops/RestoreFixture.h"
 #include "support/FaultyFileSystem.h"
+#include "support/Unprivileged.h"
 
 namespace qzn::test {
 namespace {
@@ -369,6 +374,86 @@ TEST_F(Restore, ListsHaveNoCap) {
 
     EXPECT_EQ(namesIn(organFolder).size(), 800);
     EXPECT_EQ(readFile(organFolder + "/SUPSET800.LPG"), bk["P0800.SPG"]);
+}
+
+TEST_F(Restore, AStickThatCannotBeWrittenStopsBeforeAnythingMoves) {
+    plugWithBackup(workedExample(), oldStick());
+    // Root writes into any folder: the run is made by an unprivileged user then.
+    handToUnprivileged(tp.home());
+    ASSERT_EQ(::chmod(QFile::encodeName(organFolder).constData(), 0555), 0);
+    runUnprivileged([&] {
+        tp.messageBox.answerAll({Yes, Ok});
+        clickRow(kRestoreButton);
+        EXPECT_EQ(boxTitles(), (QStringList{"RESTORE THUMBDRIVE", "RESTORE THUMBDRIVE"}));
+        EXPECT_EQ(boxTexts().value(1),
+                  "The THUMBDRIVE cannot be written to: it may be write-protected or mounted "
+                  "read-only.\r\rNothing was changed on the THUMBDRIVE.");
+        EXPECT_TRUE(tp.messageBox.scriptUsedUp());
+        EXPECT_EQ(stateOf(organFolder), oldStick());
+        EXPECT_TRUE(stateOf(bin()).isEmpty());
+        EXPECT_FALSE(cm->busy());
+    });
+    ::chmod(QFile::encodeName(organFolder).constData(), 0755);
+}
+
+TEST_F(Restore, FilesWhoseNamesAreNoTextAreNamedOnceStayWhereTheyAreAndTheRestIsRestored) {
+    plugWithBackup({{"Alpha.SPG", organBytes("S", "Alpha")}, {"notes.txt", "notes"}}, oldStick());
+    const QByteArray onStick = QFile::encodeName(organFolder) + "/rec\xFF.txt";
+    const QByteArray inBackup = QFile::encodeName(backupFolder()) + "/bak\xFF.txt";
+    for (const QByteArray& path : {onStick, inBackup}) {
+        FILE* f = std::fopen(path.constData(), "w");
+        ASSERT_NE(f, nullptr);
+        std::fputs("only copy", f);
+        std::fclose(f);
+    }
+    tp.messageBox.answerAll({Yes, Ok});
+    clickRow(kRestoreButton);
+
+    EXPECT_EQ(boxTitles(), (QStringList{"RESTORE THUMBDRIVE", "RESTORE THUMBDRIVE"}));
+    EXPECT_EQ(boxTexts().value(0), restoreText(2));
+    EXPECT_EQ(boxTexts().value(1),
+              "1 files on the THUMBDRIVE have names that are not valid text, so this program "
+              "cannot move them: \"rec\uFFFD.txt\". They stay on the THUMBDRIVE as they "
+              "are.\r\r1 files of the backup folder have names that are not valid text, so this "
+              "program cannot restore them: \"bak\uFFFD.txt\". They stay in the backup "
+              "folder.\r\rEvery other file is restored.");
+    EXPECT_TRUE(tp.messageBox.scriptUsedUp());
+    // Qt's own listing leaves the name out; the file is looked at by its bytes below.
+    EXPECT_EQ(namesIn(organFolder), (QStringList{"SUPSET01.LPG", "notes.txt"}));
+    EXPECT_EQ(readFile(organFolder + "/SUPSET01.LPG"), backup["Alpha.SPG"]);
+    EXPECT_EQ(stateOf(bin()), oldStick());
+    for (const QByteArray& path : {onStick, inBackup}) {
+        FILE* f = std::fopen(path.constData(), "r");
+        ASSERT_NE(f, nullptr);
+        char text[16] = {};
+        EXPECT_EQ(std::fread(text, 1, sizeof text - 1, f), 9u);
+        std::fclose(f);
+        EXPECT_STREQ(text, "only copy");
+    }
+}
+
+TEST_F(Restore, APresetWhoseStoredNameStartsWithAPointIsShownCountedAndRestored) {
+    const QMap<QString, QByteArray> onStick = {{"APSET001.LPG", organBytes("A", ".hidden")},
+                                               {"SUPSET01.LPG", organBytes("S", "Alpha")}};
+    const QChar l = plugStick(onStick);
+    clickRow(2);
+    EXPECT_EQ(namesIn(backupFolder()), (QStringList{"Alpha.SPG", "\u00B7hidden.APG"}));
+    tp.messageBox.answer(Yes);
+    clickRow(0);
+    EXPECT_EQ(namesIn(backupFolder()), (QStringList{"Alpha_#01.SPG", "\u00B7hidden_#001.APG"}));
+    tp.messageBox.answer(Ok);
+    clickRow(3);
+    EXPECT_EQ(namesIn(presetPool()), (QStringList{"Alpha.SPG", "\u00B7hidden.APG"}));
+
+    // The stick again: the scan shows its backup, and Restore brings back both presets.
+    drives.unplug(l);
+    drives.plug(drive(QFileInfo(organFolder).path()));
+    EXPECT_EQ(entries(w->flbDocs), (QStringList{"Alpha_#01.SPG", "\u00B7hidden_#001.APG"}));
+    tp.messageBox.clear();
+    tp.messageBox.answer(Yes);
+    clickRow(kRestoreButton);
+    EXPECT_EQ(boxTexts(), QStringList{restoreText(2)});
+    EXPECT_EQ(stateOf(organFolder), onStick);
 }
 
 }  // namespace

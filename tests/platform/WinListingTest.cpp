@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <cstdio>
 
 #include "platform/FileLister.h"
 #include "platform/WinListing.h"
@@ -81,6 +82,33 @@ TEST(WindowsListing, TheComputerNamesOfPresetsWithoutAStoredNameAreListed) {
     matched.sort();
     EXPECT_EQ(matched, expected);
     EXPECT_EQ(listMatching(root + "/.spg", ListKind::PlainFiles), QStringList({".SPG"}));
+}
+
+// A name that is no UTF-8 (the byte 0xFF) reads with a replacement character, by which the
+// file cannot be opened again: the listing that asks for them names such files apart.
+TEST(FileListing, NamesThatAreNoTextAreGivenApartByTheirBytes) {
+    TestPlatform tp;
+    const QString root = tp.home() + "/bytes";
+    QDir().mkpath(root);
+    writeFile(root + "/good.txt", "x");
+    writeFile(root + "/" + QString::fromUtf8("caf\xC3\xA9.txt"), "x");
+    writeFile(root + "/" + QString::fromUtf8("\xEF\xBF\xBD.txt"), "a real U+FFFD");
+    const QByteArray bad = QFile::encodeName(root) + "/bad\xFF.txt";
+    {
+        FILE* out = std::fopen(bad.constData(), "w");
+        ASSERT_NE(out, nullptr);
+        std::fclose(out);
+    }
+
+    QList<QByteArray> unnamable;
+    const QStringList named = FileLister::files(root, ListPattern(), unnamable);
+    EXPECT_EQ(named, (QStringList{QString::fromUtf8("caf\xC3\xA9.txt"), "good.txt",
+                                  QString::fromUtf8("\xEF\xBF\xBD.txt")}));
+    EXPECT_EQ(unnamable, QList<QByteArray>{"bad\xFF.txt"});
+    EXPECT_FALSE(FileLister::readsAsText("bad\xFF.txt"));
+    EXPECT_TRUE(FileLister::readsAsText("good.txt"));
+    // The lists themselves still show every file.
+    EXPECT_EQ(FileLister::files(root, ListPattern()).size(), 4);
 }
 
 }  // namespace
