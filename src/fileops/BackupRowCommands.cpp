@@ -12,6 +12,7 @@
 #include "fileops/BackupRun.h"
 #include "fileops/BackupSwap.h"
 #include "fileops/PoolPlan.h"
+#include "fileops/StickRemovedNotice.h"
 #include "platform/FileLister.h"
 #include "platform/MessageBox.h"
 #include "platform/PathCase.h"
@@ -27,8 +28,6 @@ namespace {
 
 constexpr int kLastWorkListEntry = 1500;
 constexpr int kLastEntryEmptiedAfter = 1000;
-
-const QString kStoppedTitle = QStringLiteral("THUMBDRIVE REMOVED");
 
 // Every entry of a folder, hidden ones and folders included, for names a copy must not take.
 organnames::EntryNames everyEntryOf(const QString& folder) {
@@ -147,12 +146,7 @@ bool BackupRowCommands::stickStillThere(const BackupStick& stick) {
 }
 
 void BackupRowCommands::noticeStickGone(const QString& whatStays) {
-    r_.step(QString(), [&] {
-        w_.cm().MsgBox(QStringLiteral("The thumbdrive was removed or changed, so the command "
-                                      "stopped.") +
-                           w_.cm().CRCR + whatStays,
-                       MsgStyleCode::Exclamation, kStoppedTitle);
-    });
+    noticeStickRemoved(w_.cm(), r_, whatStays);
 }
 
 void BackupRowCommands::noticeFailures(const QString& title, int failed, const QString& whatStays) {
@@ -271,7 +265,7 @@ void BackupRowCommands::endProgress() {
 }
 
 void BackupRowCommands::setButton(Button b, bool on) {
-    r_.step(QString(), [&] { w_.btnUSB_Docs[b]->setEnabled(on); });
+    r_.step(QString(), [&] { w_.setCommandEnabled(w_.btnUSB_Docs[b], on); });
 }
 
 // ---- Update FROM Thumbdrive ---------------------------------------------------------------

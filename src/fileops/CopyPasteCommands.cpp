@@ -34,7 +34,9 @@ void copyAfterTheDrag(frmMain* w, const QString& direction, const QStringList& n
             Qt::QueuedConnection);
         return;
     }
-    if (w->cm().busy()) return;
+    // The copy starts only now: another command may have started since the drop.
+    const CommandClaim command(w->cm());
+    if (!command) return;
     w->CopySourceFolder = source;
     w->CopyTargetFolder = target;
     w->copyFileNames(direction, names);
@@ -54,14 +56,16 @@ QString copyDirection(const QString& sourceList, const QString& sourceFolder,
 CopyPasteCommands::CopyPasteCommands(frmMain& w) : FileCommands(w.cm()), w_(w) {}
 
 void CopyPasteCommands::mnuEditCopy_Click() {
+    // While a copy runs, its record stays as it is.
+    const CommandClaim command(cm());
+    if (!command) return;
     runRoutine(cm(), QStringLiteral("frmMain.mnuEditCopy_Click"), [&](Routine& r) {
         const QString active = cm().ActiveListName;
         FileListBox* list = active == kComputerList     ? w_.flbDocs
                             : active == kThumbdriveList ? w_.flbUSB
                                                         : nullptr;
         // From the folder tree there is nothing to copy: the earlier copy stays as it was.
-        // While a copy runs, its record stays as well.
-        if (!list || cm().busy()) return;
+        if (!list) return;
         r.step(QString(), [&] {
             const QStringList names = selectedNames(list);
             w_.ClipboardListName = active;
@@ -87,10 +91,11 @@ void CopyPasteCommands::mnuEditRefresh_Click() {
 }
 
 void CopyPasteCommands::mnuEditPaste_Click() {
+    // A paste that arrives while a command runs (through its own event pump) waits for the
+    // user to give it again.
+    const CommandClaim command(cm());
+    if (!command) return;
     runRoutine(cm(), QStringLiteral("frmMain.mnuEditPaste_Click"), [&](Routine& r) {
-        // A paste that arrives while a copy runs (through the copy's own event pump) waits
-        // for the user to give it again.
-        if (cm().busy()) return;
         r.step(QString(), [&] { w_.SelectedFileCount = w_.SelectedFiles[0].toInt(); });
         QString& active = cm().ActiveListName;
         r.step(QString(), [&] {
@@ -138,8 +143,9 @@ void CopyPasteCommands::startDrag(const char* routine, FileListBox* list) {
 }
 
 void CopyPasteCommands::drop(const char* routine, FileListBox* list) {
+    const CommandClaim command(cm());
+    if (!command) return;
     runRoutine(cm(), QLatin1String(routine), [&](Routine& r) {
-        if (cm().busy()) return;
         r.step(QString(), [&] {
             w_.CopyTargetFolder = list->Path();
             cm().ActiveListName = list->objectName();
@@ -168,6 +174,8 @@ void frmMain::connectFileops() {
     setFileCommands(std::make_unique<CopyPasteCommands>(*this));
     connect(mnuFileConvert, &QAction::triggered, this, guarded(&frmMain::mnuFileConvert_Click));
     connect(mnuFilePrint, &QAction::triggered, this, guarded(&frmMain::mnuFilePrint_Click));
+    btnSort->setToolTip(
+        QStringLiteral("This will SORT all Presets and Recordings in Alphabetical order"));
     connect(btnSort, &QPushButton::clicked, this, guarded(&frmMain::btnSort_Click));
     for (std::int16_t i = 0; i < std::int16_t(btnUSB_Docs.size()); ++i)
         connect(btnUSB_Docs[i], &QPushButton::clicked, this,

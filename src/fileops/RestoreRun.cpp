@@ -10,6 +10,7 @@
 #include "fileops/BackupPlan.h"
 #include "fileops/RecycleNames.h"
 #include "fileops/RestoreWriter.h"
+#include "fileops/StickRemovedNotice.h"
 #include "platform/FileLister.h"
 #include "platform/MessageBox.h"
 #include "platform/PathCase.h"
@@ -293,12 +294,7 @@ bool RestoreRun::stickStillThere() {
 }
 
 void RestoreRun::noticeStickGone(const QString& whatStays) {
-    r_.step(QString(), [&] {
-        w_.cm().MsgBox(QStringLiteral("The thumbdrive was removed or changed, so the command "
-                                      "stopped.") +
-                           w_.cm().CRCR + whatStays,
-                       MsgStyleCode::Exclamation, QStringLiteral("THUMBDRIVE REMOVED"));
-    });
+    noticeStickRemoved(w_.cm(), r_, whatStays);
 }
 
 void RestoreRun::notice(const QString& text) {

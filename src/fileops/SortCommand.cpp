@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "fileops/SortPlan.h"
+#include "fileops/StickRemovedNotice.h"
 #include "platform/FatAttributes.h"
 #include "platform/FileLister.h"
 #include "platform/MessageBox.h"
@@ -197,8 +198,9 @@ void SortCommand::run() {
         closingSteps();
         return;
     }
+    // Swapped while the question was open: this sort never started, so nothing is offered.
     if (!sameStickStillThere()) {
-        noticeStickGone();
+        noticeStickRemoved(cm_, r_, nothingWasChanged());
         return;
     }
     const std::int64_t startMs = nowMs();

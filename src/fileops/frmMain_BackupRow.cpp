@@ -27,7 +27,8 @@ void frmMain::prepareBackupRow() {
 }
 
 void frmMain::btnUSB_Docs_Click(std::int16_t Index) {
-    BusyGuard busy(cm_);
+    const CommandClaim command(cm_);
+    if (!command) return;
     runRoutine(cm_, QStringLiteral("frmMain.btnUSB_Docs_Click #") + QString::number(Index),
                [&](Routine& r) {
                    BackupRowCommands row(*this, r);

@@ -26,15 +26,15 @@ QString conversionQuestion(const CodeModule& cm, const QString& folder) {
 // names. The entries are those listed at the start; a name taken already (in any letter
 // case) gets " (k)" and counts as a copy.
 void frmMain::mnuFileConvert_Click() {
+    const CommandClaim command(cm_);
+    if (!command) return;
     runRoutine(cm_, QStringLiteral("frmMain.mnuFileConvert_Click"), [&](Routine& r) {
-        if (cm_.busy()) return;
         const QString folder = flbDocs->Path();
         cm_.MsgTitle = QStringLiteral("CONVERT FILENAMES");
         cm_.MsgStyle = MsgStyleCode::YesNo | MsgStyleCode::Information;
         cm_.MsgText = conversionQuestion(cm_, folder);
         if (cm_.MsgBox(cm_.MsgText, cm_.MsgStyle, cm_.MsgTitle) != MsgAnswerCode::Yes) return;
 
-        const BusyGuard busy(cm_);
         QStringList entries;
         for (int i = 0; i < flbDocs->ListCount(); ++i) entries << flbDocs->List(i);
         int copies = 0;

@@ -2,6 +2,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <algorithm>
+#include <deque>
 #include <optional>
 
 #include "fileops/CopyNaming.h"
@@ -80,7 +81,8 @@ public:
           Direction_(Direction),
           naming_(namingOf(Direction)),
           sourceFolder_(sourceFolder),
-          targetFolder_(targetFolder) {}
+          targetFolder_(targetFolder),
+          askEachDuplicate_(Direction == w.cm().ActiveListName) {}
 
     void run(const QStringList& names) {
         // What an interrupted earlier run left in the target folder goes before this run
@@ -162,7 +164,7 @@ private:
             if (phase_ == Phase::Staging)
                 placeStagedQuietly();
             else
-                staged_->dropAll();
+                dropAllStaged();
             throw;
         }
     }
@@ -183,16 +185,18 @@ private:
             if (!naming_) ++tally_.passedOver;
             return true;
         }
-        if (*naming_ == CopyDirection::SameFolder && Direction_ == cm_.ActiveListName &&
-            !confirmDuplicate())
+        if (*naming_ == CopyDirection::SameFolder && askEachDuplicate_ && !confirmDuplicate())
             return false;
         const CopyRunState before = state_;
+        const qsizetype stagedBefore = staged_->size();
         const bool done = r_.step(QString(), [&] {
             state_ = before;
             showHourglass();
             if (!staged_->stage(name, pathInFolder(sourceFolder_, name)).targetName)
                 ++tally_.passedOver;
         });
+        if (staged_->size() > stagedBefore)
+            stagedDuplicates_.push_back(state_.DuplicateCount - before.DuplicateCount);
         if (!done && !tally_.folderGone) ++tally_.failed;
         if (staged_->full()) placeStaged();
         return true;
@@ -217,16 +221,18 @@ private:
         phase_ = Phase::WritingOut;
         if (!r_.step(QString(), [&] { staged_->writeOut(); })) {
             if (!tally_.folderGone) tally_.failed += static_cast<int>(staged_->size());
-            staged_->dropAll();
+            dropAllStaged();
         }
         phase_ = Phase::Placing;
         while (!staged_->empty() && !tally_.folderGone) {
-            if (!r_.step(QString(), [&] { staged_->placeOldest(); })) {
+            if (r_.step(QString(), [&] { staged_->placeOldest(); })) {
+                oldestPlaced();
+            } else {
                 if (!tally_.folderGone) ++tally_.failed;
-                staged_->dropOldest();
+                dropOldestStaged();
             }
         }
-        staged_->dropAll();
+        dropAllStaged();
         phase_ = Phase::Staging;
     }
 
@@ -250,14 +256,31 @@ private:
             while (!staged_->empty()) {
                 try {
                     staged_->placeOldest();
+                    oldestPlaced();
                 } catch (const RuntimeError&) {
-                    staged_->dropOldest();
+                    dropOldestStaged();
                 }
             }
             if (staged_->placed() > 0) staged_->flush();
         } catch (const RuntimeError&) {
-            staged_->dropAll();  // nothing more can be done for a folder that is gone
+            dropAllStaged();  // nothing more can be done for a folder that is gone
         }
+    }
+
+    // The taken names each staged copy met, in the order the copies wait to be placed, and
+    // their sum over the copies placed: a run that stopped reports the duplicates it made.
+    void oldestPlaced() {
+        if (stagedDuplicates_.empty()) return;
+        placedDuplicates_ += stagedDuplicates_.front();
+        stagedDuplicates_.pop_front();
+    }
+    void dropOldestStaged() {
+        staged_->dropOldest();
+        if (!stagedDuplicates_.empty()) stagedDuplicates_.pop_front();
+    }
+    void dropAllStaged() {
+        staged_->dropAll();
+        stagedDuplicates_.clear();
     }
 
     void noticeFolderGone() {
@@ -295,17 +318,19 @@ private:
         });
         r_.step(QString(), [&] {
             if (!organFiles)
-                w_.btnUSB_Docs[kAddPresetsButton]->setEnabled(false);
+                w_.setCommandEnabled(w_.btnUSB_Docs[kAddPresetsButton], false);
             else
-                w_.btnSort->setEnabled(true);
+                w_.setCommandEnabled(w_.btnSort, true);
         });
     }
 
     void closingBoxes() {
-        if (state_.DuplicateCount > 0)
+        // Names met by copies that never got to the folder made no duplicate files.
+        const int duplicates = tally_.folderGone ? placedDuplicates_ : state_.DuplicateCount;
+        if (duplicates > 0)
             r_.step(QString(), [&] {
                 cm_.Ask(QStringLiteral("DUPLICATE FILES"), MsgStyleCode::Information,
-                        QStringLiteral("There are ") + QString::number(state_.DuplicateCount) +
+                        QStringLiteral("There are ") + QString::number(duplicates) +
                             QStringLiteral(" duplicate files marked with (#)"));
             });
         const QString notice = closingNotice(tally_);
@@ -338,12 +363,17 @@ private:
     // run keeps the folders it started with.
     const QString sourceFolder_;
     const QString targetFolder_;
+    // Whether each duplicate is asked for, as the list the copy started in says: a click in
+    // the other list meanwhile makes no duplicate without its question.
+    const bool askEachDuplicate_;
     EntryNames entries_;
     CopyRunState state_;
     std::optional<StagedCopies> staged_;
     Phase phase_ = Phase::Staging;
     int placedWrittenOut_ = 0;
     RunTally tally_;
+    std::deque<int> stagedDuplicates_;
+    int placedDuplicates_ = 0;
 };
 
 }  // namespace
@@ -357,7 +387,10 @@ void frmMain::Copyfiles(const QString& Direction) {
     copyFileNames(Direction, names);
 }
 
-void frmMain::copyFileNames(const QString& Direction, const QStringList& names) {
+void frmMain::copyFileNames(const QString& Direction, const QStringList& recorded) {
+    // The run keeps the names it was given: a drag or a Copy between two files records new
+    // ones in the very list it may have been handed.
+    const QStringList names = recorded;
     // Nothing recorded: nothing to copy and nothing to report.
     if (names.isEmpty()) return;
     FileSystem& fs = CopyFileSystem ? *CopyFileSystem : realFileSystem();
@@ -365,9 +398,18 @@ void frmMain::copyFileNames(const QString& Direction, const QStringList& names) 
     DefaultPointerOnExit pointerGuard;
     const QString sourceFolder = CopySourceFolder;
     const QString targetFolder = CopyTargetFolder;
+    bool ended = false;
     runRoutine(cm_, QStringLiteral("frmMain.Copyfiles"), [&](Routine& r) {
         CopyRun(*this, r, fs, Direction, sourceFolder, targetFolder).run(names);
+        ended = true;
     });
+    // A run left on Abort (in debug mode) skipped its closing steps: the progress it showed
+    // goes all the same.
+    if (!ended) {
+        pbarMain->setVisible(false);
+        sbarPanels[1]->clear();
+        sbarPanels[2]->clear();
+    }
 }
 
 }  // namespace qzn

@@ -227,17 +227,19 @@ private:
 }  // namespace
 
 void frmMain::mnuFileDelete_Click() {
+    // A Delete given while another command runs (through its event pump) waits for the user
+    // to give it again.
+    const CommandClaim command(cm_);
+    if (!command) return;
     runRoutine(cm_, QStringLiteral("frmMain.mnuFileDelete_Click"), [&](Routine& r) {
-        // A Delete given while another long command runs (through its event pump) waits
-        // for the user to give it again.
-        if (cm_.busy()) return;
-        BusyGuard busyGuard(cm_);
         ProgressAtRest rest(*this);
         DeleteRun(*this, r, CopyFileSystem ? *CopyFileSystem : realFileSystem()).run();
     });
 }
 
 void frmMain::mnuFileNewFldr_Click() {
+    const CommandClaim command(cm_);
+    if (!command) return;
     runRoutine(cm_, QStringLiteral("frmMain.mnuFileNewFldr_Click"), [&](Routine& r) {
         const QString title = QStringLiteral("CREATE NEW FOLDER");
         const QString parent = dirDocs->Path();
@@ -278,9 +280,9 @@ void frmMain::mnuFileNewFldr_Click() {
 }
 
 void frmMain::mnuFileEmpty_Click() {
+    const CommandClaim command(cm_);
+    if (!command) return;
     runRoutine(cm_, QStringLiteral("frmMain.mnuFileEmpty_Click"), [&](Routine& r) {
-        if (cm_.busy()) return;
-        BusyGuard busyGuard(cm_);
         DefaultPointerOnExit pointer;
         const Confirmation c = recycle::emptyBinConfirmation();
         if (cm_.Ask(c.title, c.style, c.text) != MsgAnswerCode::Yes) return;

@@ -7,9 +7,11 @@
 namespace qzn {
 
 void frmMain::mnuFileRename_Click() {
+    // Reached through a running command's event pump, the rename waits to be given again. The
+    // dialogs let events in: no copy, drop or scan may change the folder meanwhile.
+    const CommandClaim command(cm_);
+    if (!command) return;
     runRoutine(cm_, QStringLiteral("frmMain.mnuFileRename_Click"), [&](Routine& r) {
-        // Reached through a running command's event pump, the rename waits to be given again.
-        if (cm_.busy()) return;
         const QString& active = cm_.ActiveListName;
         RenameCommand::Side side;
         FileListBox* list = nullptr;
@@ -22,8 +24,6 @@ void frmMain::mnuFileRename_Click() {
         } else {
             return;
         }
-        // The dialogs let events in: no copy, drop or scan may change the folder meanwhile.
-        const BusyGuard busy(cm_);
         FileSystem& fs = RenameFileSystem ? *RenameFileSystem : realFileSystem();
         RenameCommand(cm_, r, *list, side, fs).run();
     });

@@ -12,15 +12,17 @@ namespace qzn {
 
 void frmMain::btnSort_Click() {
     // Nothing else may start on the files while they are renamed.
-    BusyGuard busy(cm_);
+    const CommandClaim command(cm_);
+    if (!command) return;
     DefaultPointerOnExit pointer;
     runRoutine(cm_, QStringLiteral("frmMain.btnSort_Click"),
                [&](Routine& r) { SortCommand(*this, r).run(); });
 }
 
 void frmMain::offerInterruptedSort(const QString& organFolder) {
-    if (cm_.busy() || organFolder.isEmpty()) return;
-    BusyGuard busy(cm_);
+    if (organFolder.isEmpty()) return;
+    const CommandClaim command(cm_);
+    if (!command) return;
     DefaultPointerOnExit pointer;
     runRoutine(cm_, QStringLiteral("frmMain.offerInterruptedSort"),
                [&](Routine& r) { SortCommand(*this, r, organFolder).offerEarlierRun(); });
@@ -44,6 +46,8 @@ void frmMain::ReadRecordingsNames(const QString& PathFilename) {
 }
 
 void frmMain::mnuFilePrint_Click() {
+    const CommandClaim command(cm_);
+    if (!command) return;
     runRoutine(cm_, QStringLiteral("frmMain.mnuFilePrint_Click"), [&](Routine& r) {
         const QString pool =
             cm_.DocumentsFolder + u'/' + QChar(0x00A0) + QStringLiteral("Preset Pool");

@@ -84,6 +84,12 @@ void frmContext::mnuFLBDelete_Click() {
     });
 }
 
-void frmMain::loadContextWindow() { contextWindow = std::make_unique<frmContext>(*this); }
+void frmMain::loadContextWindow() {
+    contextWindow = std::make_unique<frmContext>(*this);
+    for (QAction* item :
+         {contextWindow->mnuFLBCopy, contextWindow->mnuFLBPaste, contextWindow->mnuFLBRename,
+          contextWindow->mnuFLBNewFolder, contextWindow->mnuFLBEmpty, contextWindow->mnuFLBDelete})
+        holdWhileCommandRuns(item);
+}
 
 }  // namespace qzn

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -133,6 +134,8 @@ public:
     // be free need not keep asking. It runs inside the guard's destructor: it may only post
     // work (start a timer), never run a handler.
     void whenNoLongerBusy(std::function<void()> fn) { noLongerBusy_.push_back(std::move(fn)); }
+    // Runs `fn` each time the outermost BusyGuard starts; the same rules hold.
+    void whenBusy(std::function<void()> fn) { busy_.push_back(std::move(fn)); }
 
     // File numbers: the lowest number from 1 to 255 not taken by an open file.
     int FreeFile() const;
@@ -143,6 +146,7 @@ private:
     friend class BusyGuard;
     Platform platform_;
     int busyCount_ = 0;
+    std::vector<std::function<void()>> busy_;
     std::vector<std::function<void()>> noLongerBusy_;
     std::unique_ptr<QFile> traceLog_;
     std::set<int> openFileNumbers_;
@@ -152,7 +156,10 @@ private:
 // Guards nest: the program stays busy until the outermost one ends.
 class BusyGuard {
 public:
-    explicit BusyGuard(CodeModule& cm) : cm_(cm) { ++cm_.busyCount_; }
+    explicit BusyGuard(CodeModule& cm) : cm_(cm) {
+        if (cm_.busyCount_++ == 0)
+            for (const auto& fn : cm_.busy_) fn();
+    }
     ~BusyGuard() {
         if (--cm_.busyCount_ == 0)
             for (const auto& fn : cm_.noLongerBusy_) fn();
@@ -162,6 +169,29 @@ public:
 
 private:
     CodeModule& cm_;
+};
+
+// One command that writes, moves, renames or deletes files, or touches the stick, at a time.
+// Such a command claims the program at its start and keeps it busy until it ends, its boxes
+// and its event pumps included; a command that finds the program busy is refused and does
+// nothing. Looking around (the folder tree, the lists, the file information, the viewer)
+// never claims anything and stays free.
+class CommandClaim {
+public:
+    explicit CommandClaim(CodeModule& cm) {
+        if (!cm.busy()) guard_.emplace(cm);
+    }
+    CommandClaim(const CommandClaim&) = delete;
+    CommandClaim& operator=(const CommandClaim&) = delete;
+
+    // False when another command holds the program: this one must not start.
+    explicit operator bool() const { return guard_.has_value(); }
+    // Ends the claim before the command's last steps, which are no longer its own (the rescan
+    // after a relabel or a format, which may start the first full backup itself).
+    void release() { guard_.reset(); }
+
+private:
+    std::optional<BusyGuard> guard_;
 };
 
 }  // namespace qzn

@@ -77,6 +77,7 @@ frmMain::frmMain(CodeModule& cm, QWidget* parent) : QMainWindow(parent), cm_(cm)
     setFont(designFont());
     buildControls();
     buildMenus();
+    holdCommandsWhileBusy();
     connectPanes();
     connectFileops();
     connectTools();

@@ -10,9 +10,13 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <type_traits>
+#include <utility>
+#include <vector>
 
 #include "panes/FileCommands.h"
+#include "shell/AcceptedStick.h"
 #include "shell/CodeModule.h"
 #include "shell/EventGuard.h"
 #include "shell/MainLayout.h"
@@ -22,6 +26,7 @@
 #include "widgets/MediaControl.h"
 
 class QAction;
+class QActionGroup;
 class QCloseEvent;
 class QMenu;
 
@@ -103,6 +108,9 @@ public:
     // The device the last scan accepted (the drive table's device id); format and rename
     // act only while the letter still holds it.
     QString UsbDeviceId;
+    // The same stick as one value, made by the scan that accepted it and gone with its
+    // removal; the commands take their stick from here.
+    std::optional<AcceptedStick> acceptedStick;
     int PresetCount = 0;
     int RecordingCount = 0;
     int Mp3Count = 0;
@@ -127,6 +135,15 @@ public:
     // The window's outer size in twips, from its client area and the design's allowances.
     OuterSize outerSize() const;
     void setOuterSize(OuterSize outer);
+
+    // ---- One command at a time (shell) ------------------------------------------------
+    // While a command that changes files or the stick runs (see CommandClaim), the controls
+    // that start such commands are disabled; they come back as their own rules last set them.
+    // A command button set while a command runs is set through here, so that its state is
+    // the one it takes when the command has ended.
+    void setCommandEnabled(QPushButton* button, bool on);
+    // A menu item that starts such a command, held with the others while one runs.
+    void holdWhileCommandRuns(QAction* item);
 
     // ---- File and registry helpers (shell) -------------------------------------------
     void regCreate_Key_Value(std::uint32_t lngRootKey, const QString& strRegKeyPath,
@@ -342,6 +359,13 @@ protected:
 private:
     void buildControls();
     void buildMenus();
+    void holdCommandsWhileBusy();
+    void holdCommandControls(bool held);
+    // The menu items of the commands; disabled as a group while a command runs, which keeps
+    // each item's own state for afterwards.
+    QActionGroup* commandItems_ = nullptr;
+    // The command buttons with the state their own rules want once no command runs.
+    std::vector<std::pair<QPushButton*, bool>> commandButtons_;
     void connectLayout();
     void keepMinimumSize();
     int menuBarHeight(int windowWidth) const;

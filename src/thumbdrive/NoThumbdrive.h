@@ -12,14 +12,16 @@ namespace qzn {
 inline void forgetThumbdrive(frmMain& w, CodeModule& cm) {
     cm.UsbPresent = false;
     w.UsbDeviceId.clear();
+    w.acceptedStick.reset();
 }
 
 // Nothing is left enabled that would act on the thumbdrive: the backup row up to Add USB
 // Presets to Pool (Add USB Recordings is never this code's), Rename and Sort.
 inline void disableThumbdriveButtons(frmMain& w, Routine& r) {
-    for (int i = 0; i <= 3; ++i) r.step(QString(), [&] { w.btnUSB_Docs[i]->setEnabled(false); });
-    r.step(QString(), [&] { w.btnRenameVol->setEnabled(false); });
-    r.step(QString(), [&] { w.btnSort->setEnabled(false); });
+    for (int i = 0; i <= 3; ++i)
+        r.step(QString(), [&] { w.setCommandEnabled(w.btnUSB_Docs[i], false); });
+    r.step(QString(), [&] { w.setCommandEnabled(w.btnRenameVol, false); });
+    r.step(QString(), [&] { w.setCommandEnabled(w.btnSort, false); });
 }
 
 // The thumbdrive list without a thumbdrive: the program folder, under a pattern that matches

@@ -23,12 +23,30 @@ bool thumbdriveLeft(frmMain& w, DriveSystem& drives, std::int32_t deviceType,
     return !entry || (!w.UsbDeviceId.isEmpty() && entry->deviceId != w.UsbDeviceId);
 }
 
+// Whether a volume arriving on the thumbdrive's letter is another device than the one the
+// scan accepted: events that waited for a command are merged, and a stick swapped for another
+// meanwhile comes as an arrival alone.
+bool anotherStickOnItsLetter(frmMain& w, CodeModule& cm, DriveSystem& drives,
+                             std::int32_t deviceId) {
+    if (!cm.UsbPresent || w.UsbDeviceId.isEmpty()) return false;
+    const QChar letter = parseDriveText(w.UsbDriveLetter.left(1)).letter;
+    if (letter.isNull() || (static_cast<std::uint32_t>(deviceId) &
+                            static_cast<std::uint32_t>(DeviceBroadcast::unitMask(letter))) == 0)
+        return false;
+    const auto entry = drives.drive(letter);
+    return !entry || entry->deviceId != w.UsbDeviceId;
+}
+
 }  // namespace
 
 // Only a volume can be a thumbdrive: other devices coming never start a scan.
 void frmMain::SysInfo1_DeviceArrival(std::int32_t DeviceType, std::int32_t DeviceID) {
-    runRoutine(cm_, QStringLiteral("frmMain.SysInfo1_DeviceArrival"), [&](Routine&) {
+    runRoutine(cm_, QStringLiteral("frmMain.SysInfo1_DeviceArrival"), [&](Routine& r) {
         if (DeviceType != DeviceBroadcast::Volume) return;
+        // The stick that left is let go first, as its own removal would have: nothing of it
+        // is shown or read while the new one is scanned.
+        if (anotherStickOnItsLetter(*this, cm_, *cm_.platform().drives, DeviceID))
+            r.step(QString(), [&] { SysInfo1_DeviceRemoveComplete(DeviceType, DeviceID); });
         ScanForUSBs(DeviceType, DeviceID);
     });
 }

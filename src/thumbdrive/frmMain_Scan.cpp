@@ -1,3 +1,7 @@
+#include <sys/stat.h>
+
+#include <QFile>
+
 #include "fileops/BackupPlan.h"
 #include "platform/DriveSystem.h"
 #include "platform/DriveText.h"
@@ -23,15 +27,15 @@ namespace {
 // Add USB Presets to Pool. Add USB Recordings is never the scan's.
 enum BackupButton { Update = 0, Restore = 1, AddAll = 2, AddPresets = 3 };
 
-void enable(Routine& r, QWidget* control, bool on) {
-    r.step(QString(), [&] { control->setEnabled(on); });
+void enable(frmMain& w, Routine& r, QPushButton* control, bool on) {
+    r.step(QString(), [&] { w.setCommandEnabled(control, on); });
 }
 
 void setBackupRow(frmMain& w, Routine& r, bool update, bool restore, bool addAll) {
-    enable(r, w.btnUSB_Docs[Update], update);
-    enable(r, w.btnUSB_Docs[Restore], restore);
-    enable(r, w.btnUSB_Docs[AddAll], addAll);
-    enable(r, w.btnUSB_Docs[AddPresets], true);
+    enable(w, r, w.btnUSB_Docs[Update], update);
+    enable(w, r, w.btnUSB_Docs[Restore], restore);
+    enable(w, r, w.btnUSB_Docs[AddAll], addAll);
+    enable(w, r, w.btnUSB_Docs[AddPresets], true);
 }
 
 // A drive the scan does not take leaves nothing enabled that would act on it. It stays the
@@ -39,7 +43,20 @@ void setBackupRow(frmMain& w, Routine& r, bool update, bool restore, bool addAll
 // system.
 void refuseDrive(frmMain& w, CodeModule& cm, Routine& r) {
     cm.UsbPresent = false;
+    w.acceptedStick.reset();
     disableThumbdriveButtons(w, r);
+}
+
+AcceptedStick acceptedStickOf(QChar letter, const QString& root, const QString& organFolder,
+                              const frmMain& w) {
+    AcceptedStick stick{letter,         root, organFolder, w.UsbDeviceId, w.UsbSerialNumber,
+                        w.UsbVolumeName};
+    struct stat st {};
+    if (::stat(QFile::encodeName(organFolder).constData(), &st) == 0) {
+        stick.folderDevice = st.st_dev;
+        stick.folderInode = st.st_ino;
+    }
+    return stick;
 }
 
 void showNoThumbdriveList(frmMain& w, CodeModule& cm, Routine& r) {
@@ -62,9 +79,9 @@ void sortTest(frmMain& w, Routine& r, const QString& organFolder, bool accepted)
                  .isEmpty();
     });
     if (!organFiles)
-        enable(r, w.btnUSB_Docs[AddPresets], false);
+        enable(w, r, w.btnUSB_Docs[AddPresets], false);
     else if (accepted)
-        enable(r, w.btnSort, true);
+        enable(w, r, w.btnSort, true);
 }
 
 QString wrongFileSystemText(const CodeModule& cm, const QString& fileSystem) {
@@ -206,8 +223,9 @@ void frmMain::ScanForUSBs(std::int32_t DeviceType, std::int32_t DeviceID) {
                     r.step(QString(), [&] { flbDocs->setPath(backupFolder); });
                 }
             }
-            enable(r, btnRenameVol, true);
+            enable(*this, r, btnRenameVol, true);
             cm_.UsbPresent = true;
+            acceptedStick = acceptedStickOf(letter, driveRoot, organFolder, *this);
             r.step(QString(), [&] { flbUSB->setPattern(FilePattern); });
             r.step(QString(), [&] {
                 sbarPanels[3]->setText(QStringLiteral("Volume Name: ") + UsbVolumeName +

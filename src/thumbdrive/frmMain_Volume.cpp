@@ -51,9 +51,9 @@ void leaveWhenRefused(frmMain& w, Routine& r) {
 void frmMain::btnRenameVol_Click() {
     // A copy pumps events between its files: relabelling the stick under it would end with a
     // rescan while its copies wait to be placed.
-    if (cm_.busy()) return;
+    CommandClaim command(cm_);
+    if (!command) return;
     runRoutine(cm_, QStringLiteral("frmMain.btnRenameVol_Click"), [&](Routine& r) {
-        std::optional<BusyGuard> busy(std::in_place, cm_);
         r.step(QString(), [&] { leaveWhenRefused(*this, r); });
 
         QString name;
@@ -81,7 +81,7 @@ void frmMain::btnRenameVol_Click() {
                                        QStringLiteral("        Serial Number:") + UsbSerialNumber);
             });
         }
-        busy.reset();
+        command.release();
         r.step(QString(), [&] {
             const auto [type, id] = rescanArguments(
                 cm_.platform().drives->drive(letterOf(UsbDriveLetter)), UsbDeviceId);
@@ -92,9 +92,9 @@ void frmMain::btnRenameVol_Click() {
 
 void frmMain::mnuFileFormat_Click() {
     // Nor is a stick formatted under a running copy.
-    if (cm_.busy()) return;
+    CommandClaim command(cm_);
+    if (!command) return;
     runRoutine(cm_, QStringLiteral("frmMain.mnuFileFormat_Click"), [&](Routine& r) {
-        std::optional<BusyGuard> busy(std::in_place, cm_);
         r.step(QString(), [&] { leaveWhenRefused(*this, r); });
 
         bool empty = false;
@@ -147,7 +147,7 @@ void frmMain::mnuFileFormat_Click() {
                     makeOrganFolder(root, WhenNameTaken::Accept);
             });
         }
-        busy.reset();
+        command.release();
         r.step(QString(), [&] {
             const auto [type, id] =
                 rescanArguments(cm_.platform().drives->drive(letterOf(drive)), UsbDeviceId);

@@ -89,6 +89,9 @@ void frmMakeFiles::buildControls() {
 }
 
 void frmMakeFiles::btnOK_Click() {
+    // The dialog may have been opened while another command ran.
+    const CommandClaim command(cm_);
+    if (!command) return;
     runRoutine(cm_, QStringLiteral("frmMakeFiles.btnOK_Click"), [&](Routine& r) {
         std::optional<int> quantity;
         r.step(QString(), [&] { quantity = tf::parseQuantity(txtQty->text()); });
@@ -100,7 +103,6 @@ void frmMakeFiles::btnOK_Click() {
             r.leave();
         }
 
-        const BusyGuard busy(cm_);
         Hourglass hourglass;
         FileSystem& fs = *services_.fileSystem;
         const auto seed =

@@ -385,6 +385,9 @@ void frmPresetRename::btnClear_Click() {
 // ---- Commit -------------------------------------------------------------------------------
 
 void frmPresetRename::btnCommit_Click() {
+    // The editor may have been opened while another command ran: what it would write waits.
+    const CommandClaim command(cm_);
+    if (!command) return;
     runRoutine(cm_, QStringLiteral("frmPresetRename.btnCommit_Click"), [&](Routine& r) {
         if (series_ && !readOnly_ && loaded_ && !marked_.empty()) commitFields(r);
         r.step(QString(), [&] { FileChanged(!marked_.empty()); });

@@ -207,7 +207,9 @@ TEST_F(CopyFaults, APasteDuringTheCopyWaitsForItsEnd) {
     fs.onCreate = [&](int) {
         if (!pasted) {
             pasted = true;
-            editPaste();
+            // Held while the copy runs; the menu item does nothing.
+            EXPECT_FALSE(w->mnuEditPaste->isEnabled());
+            w->mnuEditPaste->trigger();
         }
         return false;
     };
@@ -223,7 +225,8 @@ TEST_F(CopyFaults, ACopyDuringTheRunChangesNeitherItsRecordNorTheRun) {
         if (!copied) {
             copied = true;
             click(w->flbUSB, "x.txt");
-            editCopy();
+            EXPECT_FALSE(w->mnuEditCopy->isEnabled());
+            w->mnuEditCopy->trigger();
         }
         return false;
     };

@@ -177,7 +177,8 @@ TEST_F(Delete, ADeleteWaitsWhileAnotherCommandRuns) {
     click(w->flbDocs, "a.txt");
     {
         BusyGuard busy(*cm);
-        fileDelete();
+        EXPECT_FALSE(w->mnuFileDelete->isEnabled());
+        QTest::keyClick(w->flbDocs, Qt::Key_Delete);
     }
     EXPECT_TRUE(tp.messageBox.shown().empty());
     EXPECT_TRUE(QFileInfo::exists(cm->DocumentsFolder + "/a.txt"));

@@ -128,8 +128,12 @@ TEST_F(RenameFiles, WaitsWhileAnotherCommandRuns) {
     click(w->flbDocs, "SUPSET05.LPG");
     {
         const BusyGuard copying(*cm);
-        ASSERT_TRUE(w->mnuFileRename->isEnabled());
+        // Held with every command's control while the other command runs; its popup item
+        // reaches the command, which waits all the same.
+        EXPECT_FALSE(w->mnuFileRename->isEnabled());
         w->mnuFileRename->trigger();
+        choose = "Rename";
+        rightPress(w->flbDocs, "SUPSET05.LPG");
     }
     EXPECT_TRUE(input.asked.empty());
 }

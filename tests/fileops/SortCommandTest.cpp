@@ -104,10 +104,11 @@ TEST_F(SortCommandTest, AStickPulledOrSwappedDuringTheQuestionStopsWithOneNotice
         tp.messageBox.answer(Ok);
         clickSort();
         ASSERT_EQ(boxes().size(), 2u);
+        // This sort never started: there is nothing to offer again.
+        EXPECT_EQ(boxes()[1].title, "THUMBDRIVE REMOVED");
         EXPECT_EQ(boxes()[1].text,
-                  "The thumbdrive was removed or changed, so the sort was stopped.\r\rPlug the "
-                  "same thumbdrive in again: the sort is then offered for completion or undo. No "
-                  "file is lost.");
+                  "The thumbdrive was removed or changed, so the command stopped.\r\rNothing "
+                  "was changed.");
         const QString pulled = tp.home() + "/pulled";
         EXPECT_EQ(stateOf(QFileInfo::exists(pulled) ? pulled : usbFolder), before);
         EXPECT_FALSE(workFolderExists());
