@@ -160,6 +160,23 @@ TEST_F(DesktopTrashTest, AMissingFileIsRefusedWithItsReason) {
     EXPECT_TRUE(trashed().isEmpty());
 }
 
+// A home whose data folder is not made yet: the trash makes it, and the file goes there,
+// never into "files" and "info" of the current folder.
+TEST_F(DesktopTrashTest, AHomeWithoutADataFolderYetGetsOneWithItsTrash) {
+    ASSERT_TRUE(QDir().rmdir(dataFolder));
+    const QString current = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(sandbox.path()));
+    const QString path = oldFile("100% mix.SPG", "preset");
+    QString reason;
+    EXPECT_TRUE(trash.moveToTrash(path, &reason)) << reason.toStdString();
+    QDir::setCurrent(current);
+
+    EXPECT_EQ(readFile(trashFolder + "/files/100% mix.SPG"), "preset");
+    EXPECT_EQ(TrashListing(trashFolder).entries().value("100% mix.SPG"), QFile::encodeName(path));
+    EXPECT_EQ(QDir(sandbox.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              QStringList({"old"}));
+}
+
 // A home trash that cannot be used refuses the file, which stays where it was: nothing is
 // moved into any other folder (such as "files" and "info" of the current folder).
 TEST_F(DesktopTrashTest, AHomeTrashThatCannotBeMadeRefusesAndTheFileStays) {
