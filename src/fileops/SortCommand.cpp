@@ -13,6 +13,7 @@
 #include "fileops/SortPlan.h"
 #include "platform/FatAttributes.h"
 #include "platform/FileLister.h"
+#include "platform/ListedNames.h"
 #include "platform/MessageBox.h"
 #include "platform/SafeFileOps.h"
 #include "shell/Routine.h"
@@ -238,7 +239,7 @@ void SortCommand::run() {
         closingSteps();
         cm_.MsgBox(QStringLiteral("The sort was not started: these names are already taken on "
                                   "the thumbdrive by files it does not sort:") +
-                       cm_.CRCR + plan.blockedNames.join(cm_.CR),
+                       cm_.CRCR + listedNames(plan.blockedNames, cm_.CR),
                    kNotice, kTitle);
         return;
     }
