@@ -228,6 +228,12 @@ int main(int argc, char** argv) {
     scratch = std::make_unique<ScratchFolder>();
     QDir().mkpath(dataHome());
     qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome()));
+    // The home trash takes only files of the home's file system, so the home moves into the
+    // run's folder as well (before the trash library reads it, once for the process).
+    QDir().mkpath(scratch->path(QStringLiteral("home")));
+    qputenv("HOME", QFile::encodeName(scratch->path(QStringLiteral("home"))));
+    if (DesktopTrash::homeTrashFolder() != trashFolder())
+        std::fprintf(stderr, "the desktop's trash is not the run's own\n");
     makeStick();
     takeStick();
     // Each runs in turn, so all see the same state of the disk.

@@ -8,9 +8,9 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev libqt6opengl6-dev libgl-dev
   qt6-qpa-plugins libqt6svg6
   libgtest-dev libgmock-dev libbenchmark-dev
-  libudev-dev libblkid-dev ccache clang-format
+  libudev-dev libblkid-dev libglib2.0-dev ccache clang-format
   # The program loads these at run time (dlopen), so no link names them for it.
-  libudev1 libblkid1
+  libudev1 libblkid1 libglib2.0-0
   libfluidsynth-dev timgm6mb-soundfont gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   gstreamer1.0-pulseaudio gstreamer1.0-alsa
   xvfb xauth x11-utils dbus-daemon lame dosfstools fusefat fonts-dejavu-extra

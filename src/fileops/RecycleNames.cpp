@@ -1,5 +1,6 @@
 #include "fileops/RecycleNames.h"
 
+#include "platform/ListedNames.h"
 #include "platform/PathCase.h"
 
 namespace qzn::recycle {
@@ -138,7 +139,7 @@ QString keptNotice(const std::vector<KeptFile>& kept) {
         lines << kQuote + lastComponent(k.path) + kQuote + QStringLiteral(": ") + reasonText(k);
     return QString::number(kept.size()) +
            QStringLiteral(" files were NOT deleted and are still where they were:") + kCRCR +
-           lines.join(u'\r');
+           listedNames(lines, QStringLiteral("\r"));
 }
 
 FolderNameCheck checkNewFolderName(const QString& name) {

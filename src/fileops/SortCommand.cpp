@@ -14,6 +14,7 @@
 #include "fileops/StickRemovedNotice.h"
 #include "platform/FatAttributes.h"
 #include "platform/FileLister.h"
+#include "platform/ListedNames.h"
 #include "platform/MessageBox.h"
 #include "platform/SafeFileOps.h"
 #include "shell/Routine.h"
@@ -257,7 +258,7 @@ void SortCommand::run() {
         closingSteps();
         cm_.MsgBox(QStringLiteral("The sort was not started: these names are already taken on "
                                   "the thumbdrive by files it does not sort:") +
-                       cm_.CRCR + plan.blockedNames.join(cm_.CR),
+                       cm_.CRCR + listedNames(plan.blockedNames, cm_.CR),
                    kNotice, kTitle);
         return;
     }

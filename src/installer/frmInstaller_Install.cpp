@@ -13,6 +13,7 @@
 #include "installer/VersionFile.h"
 #include "installer/frmInstaller.h"
 #include "platform/Environment.h"
+#include "platform/ListedNames.h"
 #include "platform/MessageBox.h"
 #include "platform/Registry.h"
 #include "platform/SafeFileOps.h"
@@ -115,7 +116,7 @@ std::optional<QMap<QString, FileFacts>> frmInstaller::checkedPackage() {
     if (problems.isEmpty()) return package;
     notice(QStringLiteral("QZN: Installer"), QStringLiteral("The package in ") + SourceFolder +
                                                  QStringLiteral(" cannot be installed:") + kCrLf +
-                                                 problems.join(kCrLf));
+                                                 listedNames(problems, kCrLf));
     return std::nullopt;
 }
 

@@ -3,6 +3,7 @@
 #include "installer/InstallTransaction.h"
 #include "installer/InstallerNames.h"
 #include "installer/frmInstaller.h"
+#include "platform/ListedNames.h"
 #include "platform/MessageBox.h"
 #include "platform/Registry.h"
 #include "platform/RuntimeError.h"
@@ -38,7 +39,7 @@ void frmInstaller::btnRemoveFiles_Click() {
             notice(QStringLiteral("QZN: FILES KEPT"),
                    QStringLiteral("These were not made by the installation, or have changed "
                                   "since, and were kept:") +
-                       kCrLf + kept.join(kCrLf));
+                       kCrLf + listedNames(kept, kCrLf));
         }
         endInstaller(0);
     } catch (const Aborted&) {

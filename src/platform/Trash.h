@@ -15,11 +15,16 @@ public:
     virtual bool moveToTrash(const QString& path, QString* reason = nullptr) = 0;
 };
 
-// The user's trash through Qt, which follows the freedesktop.org rules: the home trash for
-// the home's file system, a ".Trash-<uid>" folder at the top of any other.
+// The user's trash through GLib's implementation, which the desktop's own trash clients
+// read: the home trash for the home's file system, a ".Trash-<uid>" folder at the top of any
+// other. Whatever it cannot place there, it refuses; nothing is moved anywhere else.
 class DesktopTrash : public Trash {
 public:
     bool moveToTrash(const QString& path, QString* reason = nullptr) override;
+
+    // Where a file of the home's file system goes: GLib's user data folder, read once per
+    // process, and "/Trash". Empty when the library cannot be loaded.
+    static QString homeTrashFolder();
 };
 
 }  // namespace qzn

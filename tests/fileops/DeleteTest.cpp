@@ -3,6 +3,8 @@
 #include <QGuiApplication>
 
 #include "fileops/DeleteFixture.h"
+#include "platform/Trash.h"
+#include "support/TrashListing.h"
 
 namespace qzn::test {
 namespace {
@@ -200,6 +202,87 @@ TEST_F(Delete, AFileTheTrashRefusesStaysAndTheNoticeSaysWhy) {
               QStringList({cm->DocumentsFolder + "/a.txt", cm->DocumentsFolder + "/c.txt"}));
 }
 
+// ---- The desktop's own trash ---------------------------------------------------------------
+
+// Delete through the real desktop trash, in the test program's own home.
+class DeleteToDesktopTrash : public DeleteWindow {
+protected:
+    DesktopTrash desktopTrash;
+    QString trashFolder = DesktopTrash::homeTrashFolder();
+
+    void SetUp() override {
+        DeleteWindow::SetUp();
+        ASSERT_EQ(trashFolder, qEnvironmentVariable("XDG_DATA_HOME") + "/Trash");
+        removeTrash();
+        tp.trash.passTo = &desktopTrash;
+    }
+    void TearDown() override {
+        removeTrash();
+        DeleteWindow::TearDown();
+    }
+    void removeTrash() {
+        if (QFileInfo(trashFolder).isDir())
+            QDir(trashFolder).removeRecursively();
+        else
+            QFile::remove(trashFolder);
+    }
+};
+
+// What Delete trashed, the desktop's trash clients list under the paths the files came from,
+// and take back byte for byte, whatever characters the names hold.
+TEST_F(DeleteToDesktopTrash, ItsClientsListEachFileWithItsPathAndRestoreItsBytes) {
+    const QStringList names = {"100% mix.txt", "100%41.txt", "Lead #3.SPG", "Prélude Ä.SPG"};
+    QMap<QByteArray, QByteArray> bytesOf;
+    for (const QString& name : names) {
+        const QByteArray bytes = name.toUtf8() + QByteArray("\0\xff", 2);
+        writeAt(cm->DocumentsFolder, name, bytes);
+        bytesOf.insert(QFile::encodeName(cm->DocumentsFolder + "/" + name), bytes);
+    }
+    fillComputerList({});
+    tp.messageBox.answer(MsgAnswerCode::Yes);
+    select(w->flbDocs, names);
+    fileDelete();
+
+    EXPECT_EQ(boxTitles(), QStringList({"DELETE FILE"}));
+    for (const QByteArray& path : bytesOf.keys())
+        EXPECT_FALSE(QFile::exists(QFile::decodeName(path)));
+    const TrashListing listing(trashFolder);
+    const QMap<QString, QByteArray> entries = listing.entries();
+    QStringList listed;
+    for (const QByteArray& path : entries) listed << QFile::decodeName(path);
+    listed.sort();
+    QStringList deleted;
+    for (const QByteArray& path : bytesOf.keys()) deleted << QFile::decodeName(path);
+    deleted.sort();
+    EXPECT_EQ(listed, deleted);
+    for (auto it = entries.begin(); it != entries.end(); ++it) {
+        ASSERT_TRUE(listing.restore(it.key())) << it.value().toStdString();
+        EXPECT_EQ(readFile(QFile::decodeName(it.value())), bytesOf.value(it.value()));
+    }
+}
+
+// A home trash that cannot be made (a plain file where its folder goes): every file stays
+// where it was, and the one notice at the end names them.
+TEST_F(DeleteToDesktopTrash, FilesItRefusesStayAndTheNoticeNamesThem) {
+    writeFile(trashFolder, "not a folder");
+    fillComputerList({"a.txt", "b.txt"});
+    tp.messageBox.answerAll({MsgAnswerCode::Yes, MsgAnswerCode::Ok});
+    select(w->flbDocs, {"a.txt", "b.txt"});
+    fileDelete();
+
+    EXPECT_EQ(boxTitles(), QStringList({"DELETE FILE", "DELETE FILE"}));
+    const QString kept = tp.messageBox.shown().back().text;
+    EXPECT_TRUE(
+        kept.startsWith("2 files were NOT deleted and are still where they were:\r\r"
+                        "\"a.txt\": the Recycle Bin on your Computer did not take it ("))
+        << kept.toStdString();
+    EXPECT_TRUE(kept.contains("\r\"b.txt\": the Recycle Bin on your Computer did not take it ("));
+    EXPECT_EQ(readFile(cm->DocumentsFolder + "/a.txt"), "x");
+    EXPECT_EQ(readFile(cm->DocumentsFolder + "/b.txt"), "x");
+    EXPECT_EQ(readFile(trashFolder), "not a folder");
+    EXPECT_TRUE(tp.trash.moved.empty());
+}
+
 TEST_F(Delete, AStickFolderShownOnTheComputerSideGoesToTheOwnBinNotATrash) {
     stickFiles({{"A.LPG", "a"}});
     writeAt(usbFolder + "/music", "x.mp3", "tune");
@@ -285,6 +368,36 @@ TEST_F(DeleteFolder, AFileTheTrashRefusesKeepsItsFolder) {
     EXPECT_EQ(boxTitles(), QStringList({"DELETE FOLDER", "DELETE FOLDER"}));
     EXPECT_TRUE(tp.messageBox.shown()[1].text.contains("\"b.txt\""));
     EXPECT_EQ(namesIn(old()), QStringList({"b.txt"}));
+}
+
+// Hundreds of kept files: the notice names the first twenty and counts the others, so its
+// box stays within the screen and its OK button in reach.
+TEST_F(DeleteFolder, ANoticeOfHundredsOfKeptFilesNamesTwentyAndCountsTheRest) {
+    tp.trash.refuse.insert(old() + "/a.txt");
+    tp.trash.refuse.insert(old() + "/b.txt");
+    for (int i = 0; i < 300; ++i) {
+        const QString name = QStringLiteral("kept%1.SPG").arg(i, 3, 10, QChar(u'0'));
+        writeAt(old(), name, "k");
+        tp.trash.refuse.insert(old() + "/" + name);
+    }
+    w->dirDocs->Refresh();
+    tp.messageBox.answerAll({MsgAnswerCode::Yes, MsgAnswerCode::Ok});
+    clickTreeEntry(old());
+    fileDelete();
+
+    ASSERT_EQ(boxTitles(), QStringList({"DELETE FOLDER", "DELETE FOLDER"}));
+    const QStringList lines = tp.messageBox.shown()[1].text.split(u'\r');
+    ASSERT_EQ(lines.size(), 2 + 20 + 1);
+    EXPECT_EQ(lines[0], "302 files were NOT deleted and are still where they were:");
+    EXPECT_EQ(lines[1], "");
+    EXPECT_EQ(lines[2],
+              "\"a.txt\": the Recycle Bin on your Computer did not take it (the "
+              "trash refused it)");
+    EXPECT_EQ(lines[21],
+              "\"kept017.SPG\": the Recycle Bin on your Computer did not take it "
+              "(the trash refused it)");
+    EXPECT_EQ(lines[22], "... and 282 more files");
+    EXPECT_EQ(namesIn(old()).size(), 302);
 }
 
 TEST_F(DeleteFolder, AFolderStillHoldingASubFolderOrHiddenFileStaysAfterItsError) {

@@ -85,24 +85,27 @@ TEST(WinColor, RedIsTheLowByteAndTheTopByteIsIgnored) {
 }
 
 // The desktop trash takes a file of the home's file system into the user's trash folder, and
-// keeps a file it cannot take where it is.
+// keeps a file it cannot take where it is. The trash is the test program's home trash: the
+// desktop's trash library reads the user's folders once per process.
 TEST(DesktopTrash, MovesAFileIntoTheUsersTrashAndRefusesAMissingOne) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    ScopedEnv home("HOME", dir.path().toLocal8Bit());
-    ScopedEnv data("XDG_DATA_HOME", (dir.path() + "/.local/share").toLocal8Bit());
     const QString file = writeFile(dir.path() + "/Documents/old.mp3", "sound");
+    const QString trashFolder = DesktopTrash::homeTrashFolder();
+    ASSERT_EQ(trashFolder, qEnvironmentVariable("XDG_DATA_HOME") + "/Trash");
     // A desktop makes the user's data folder; the trash is made in it on first use.
-    ASSERT_TRUE(QDir().mkpath(dir.path() + "/.local/share"));
+    QDir(trashFolder).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(qEnvironmentVariable("XDG_DATA_HOME")));
     DesktopTrash trash;
 
     QString reason;
     ASSERT_TRUE(trash.moveToTrash(file, &reason)) << reason.toStdString();
     EXPECT_FALSE(QFileInfo::exists(file));
-    EXPECT_EQ(readFile(dir.path() + "/.local/share/Trash/files/old.mp3"), "sound");
+    EXPECT_EQ(readFile(trashFolder + "/files/old.mp3"), "sound");
 
     EXPECT_FALSE(trash.moveToTrash(file, &reason));
     EXPECT_FALSE(reason.isEmpty());
+    QDir(trashFolder).removeRecursively();
 }
 
 }  // namespace

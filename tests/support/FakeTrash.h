@@ -21,9 +21,17 @@ public:
     QSet<QString> refuse;
     // The original path and the place in the trash of each entry moved in, in order.
     std::vector<std::pair<QString, QString>> moved;
+    // When set, what is not refused goes to this trash instead (the real one, for a test of
+    // it through the program's commands), recorded without a place.
+    Trash* passTo = nullptr;
 
     bool moveToTrash(const QString& path, QString* reason = nullptr) override {
         const QFileInfo entry(path);
+        if (passTo && !refuse.contains(path)) {
+            if (!passTo->moveToTrash(path, reason)) return false;
+            moved.emplace_back(path, QString());
+            return true;
+        }
         if (refuse.contains(path) || !entry.exists()) {
             if (reason) *reason = QStringLiteral("the trash refused it");
             return false;
