@@ -13,7 +13,7 @@ packages=(
   libudev1 libblkid1 libglib2.0-0
   libfluidsynth-dev timgm6mb-soundfont gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   gstreamer1.0-pulseaudio gstreamer1.0-alsa
-  xvfb xauth x11-utils dbus-daemon lame dosfstools fusefat fonts-dejavu-extra
+  xvfb xauth x11-utils dbus-daemon lame dosfstools fusefat fonts-dejavu-extra desktop-file-utils
 )
 
 missing=()
