@@ -14,15 +14,12 @@ namespace qzn::renaming {
 // short or without the marker gives false; a file that cannot be read fails.
 bool carriesStoredNameField(const QString& path, FileSystem& fs);
 
-// Writes the 15 bytes `field` over the stored-name field of the organ file at `path`, in
-// place, and flushes them; nothing past the field is written. A file that no longer carries
-// the field fails with "Path/File access error" (75). When the write or its flush fails, the
-// old bytes are written back as far as the disk allows.
-void writeStoredName(const QString& path, const QByteArray& field, FileSystem& fs);
-
-// Renames `oldName` of `folder` to `newName` without replacing anything, then writes
-// `field` into the renamed file. When the write fails the file gets its old name back, so
-// its name and its stored name always belong together, and the write's failure is thrown.
+// Gives the organ file `oldName` of `folder` the name `newName` (never replacing another
+// entry) together with the 15 bytes `field` over its stored-name field, as one change that a
+// failure or a crash cannot split: the new content is written to a temporary copy in the
+// folder and flushed, placed under the new name, and the old name is removed only once the
+// folder holds the new one. A failure leaves the old file as it was; a crash may leave the
+// old file beside the renamed one, but never a name with another name's stored name.
 void renameWithStoredName(const QString& folder, const QString& oldName, const QString& newName,
                           const QByteArray& field, FileSystem& fs);
 

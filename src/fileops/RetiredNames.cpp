@@ -18,6 +18,8 @@ std::optional<RetiredName> splitRetiredName(const QString& name) {
     while (digitsFrom > 0 && isAsciiDigit(name[digitsFrom - 1])) --digitsFrom;
     if (digitsFrom == endingAt || digitsFrom < 2) return std::nullopt;
     if (name.mid(digitsFrom - 2, 2) != QLatin1String("_#")) return std::nullopt;
+    // Nothing before the mark: the new name would be the bare ending, a hidden file here.
+    if (digitsFrom == 2) return std::nullopt;
     return RetiredName{name.left(digitsFrom - 2), name.mid(endingAt)};
 }
 

@@ -14,7 +14,8 @@ struct RetiredName {
 
 // The parts of a name of the retired form `<base>_#<digits>.<three characters>`; nothing for
 // any other name, which the conversion leaves alone. The cut is at the last "_#", so a stored
-// name that holds "_#" itself keeps it.
+// name that holds "_#" itself keeps it. A name with nothing before its mark ("_#7.txt") is
+// left alone too: its new name would be the ending alone, which the lists do not show.
 std::optional<RetiredName> splitRetiredName(const QString& name);
 
 // The current form: the base and the ending, with " (k)" between them for the k-th try after

@@ -1,6 +1,5 @@
 #include "fileops/RetiredNames.h"
 #include "platform/MessageBox.h"
-#include "platform/PathCase.h"
 #include "platform/SafeFileOps.h"
 #include "shell/Routine.h"
 #include "shell/frmMain.h"
@@ -45,7 +44,9 @@ void frmMain::mnuFileConvert_Click() {
 }
 
 // One entry: the first free name of the current form, then a rename that never replaces.
-// A failure goes to the error box; Retry looks for a free name again.
+// Any entry of the folder takes a name, a sub-folder as well as a file: the rename could not
+// go there, and Retry would try the same name for ever. A failure goes to the error box;
+// Retry looks for a free name again.
 void frmMain::convertRetiredName(Routine& r, const QString& folder, const QString& entry,
                                  int& copies) {
     const std::optional<organnames::RetiredName> parts = organnames::splitRetiredName(entry);
@@ -53,7 +54,7 @@ void frmMain::convertRetiredName(Routine& r, const QString& folder, const QStrin
     FileSystem& fs = CopyFileSystem ? *CopyFileSystem : realFileSystem();
     r.step(QString(), [&] {
         int k = 0;
-        while (cm_.FileExists(pathInFolder(folder, organnames::convertedName(*parts, k)))) ++k;
+        while (nameTaken(folder, organnames::convertedName(*parts, k))) ++k;
         renameNoReplace(folder, entry, organnames::convertedName(*parts, k), fs);
         if (k > 0) ++copies;
     });

@@ -10,6 +10,8 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopedValueRollback>
+#include <functional>
 
 #include "platform/ColorPicker.h"
 #include "platform/WinColor.h"
@@ -46,6 +48,34 @@ Control* makeCaptioned(QWidget* parent, const char* name, const QString& caption
     return c;
 }
 
+// The series box tells an item the user chose (from the list, or by the arrow keys) from the
+// item the box picks by itself when typed text spells an item's text: it does so as it loses
+// the focus and as it takes Enter. Typed text is never an item, so Enter here is OK for the
+// text as typed, and what the box picks while it loses the focus is no choice.
+class SeriesBox : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+    std::function<void()> onEnter;
+    bool matchingTypedText() const { return matching_; }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && onEnter) {
+            event->accept();
+            onEnter();
+            return;
+        }
+        QComboBox::keyPressEvent(event);
+    }
+    void focusOutEvent(QFocusEvent* event) override {
+        const QScopedValueRollback matching(matching_, true);
+        QComboBox::focusOutEvent(event);
+    }
+
+private:
+    bool matching_ = false;
+};
+
 }  // namespace
 
 frmPreferences::frmPreferences(frmMain& main)
@@ -69,7 +99,11 @@ frmPreferences::frmPreferences(frmMain& main)
     connect(btnCancel, &QPushButton::clicked, this,
             [this] { guardedHandler(cm_, [this] { btnCancel_Click(); }); });
     connect(cbxSeries->lineEdit(), &QLineEdit::textEdited, this, [this] { seriesTyped_ = true; });
-    connect(cbxSeries, &QComboBox::activated, this, [this] { seriesTyped_ = false; });
+    auto* seriesBox = static_cast<SeriesBox*>(cbxSeries);
+    connect(cbxSeries, &QComboBox::activated, this, [this, seriesBox] {
+        if (!seriesBox->matchingTypedText()) seriesTyped_ = false;
+    });
+    seriesBox->onEnter = [this] { btnOK->click(); };
     for (int i = 1; i <= 3; ++i) lblFldrFileList[i]->installEventFilter(this);
     cbxSeries->lineEdit()->installEventFilter(this);
 }
@@ -125,7 +159,7 @@ void frmPreferences::buildControls() {
         lblFldrFileList[i] = l;
     }
 
-    cbxSeries = makeControl<QComboBox>(this, "cbxSeries", 120, 360, 3375, 315);
+    cbxSeries = makeControl<SeriesBox>(this, "cbxSeries", 120, 360, 3375, 315);
     cbxSeries->setEditable(true);
     // Typed text stays typed text: it never becomes an item of the box.
     cbxSeries->setInsertPolicy(QComboBox::NoInsert);

@@ -1,12 +1,8 @@
 #include "tools/frmFileViewer.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-
 #include <QAction>
 #include <QActionGroup>
 #include <QCoreApplication>
-#include <QFile>
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QLabel>
@@ -21,6 +17,7 @@
 
 #include "platform/FileSystem.h"
 #include "platform/MessageBox.h"
+#include "platform/SafeFileOps.h"
 #include "shell/CodeModule.h"
 #include "shell/EventGuard.h"
 #include "shell/Routine.h"
@@ -42,21 +39,6 @@ constexpr int kFontPoints = 9;
 constexpr qint64 kPieceBytes = 1024 * 1024;
 constexpr qint64 kPumpIntervalMs = 50;
 constexpr int kReadoutIntervalMs = 500;
-
-// A descriptor that is closed however the read ends.
-class OpenFile {
-public:
-    explicit OpenFile(FileSystem& fs) : fs_(fs) {}
-    ~OpenFile() {
-        if (fd >= 0) fs_.close(fd);
-    }
-    OpenFile(const OpenFile&) = delete;
-    OpenFile& operator=(const OpenFile&) = delete;
-    int fd = -1;
-
-private:
-    FileSystem& fs_;
-};
 
 [[noreturn]] void failWithErrno(bool missingIsPath = false) {
     throw RuntimeError::fromErrno(errno, missingIsPath);
@@ -283,7 +265,7 @@ bool frmFileViewer::readFile(Routine& r, QByteArray& bytes) {
 
 bool frmFileViewer::readWholeFile(Routine& r, QByteArray& bytes, QString& failure) {
     FileSystem& fs = *services_.fileSystem;
-    OpenFile file(fs);
+    UserFile file;
     r.onError = [&](const RuntimeError& e) {
         failure = e.description();
         return ErrorAction::Report;
@@ -291,14 +273,11 @@ bool frmFileViewer::readWholeFile(Routine& r, QByteArray& bytes, QString& failur
     const QString task = QStringLiteral("Open file: ") + filePath_;
     qint64 size = 0;
     const bool opened = r.step(task, [&] {
-        if (file.fd >= 0) fs.close(std::exchange(file.fd, -1));
-        file.fd = fs.openAt(AT_FDCWD, QFile::encodeName(filePath_).constData(),
-                            O_RDONLY | O_CLOEXEC | O_NOCTTY);
-        if (file.fd < 0) failWithErrno();
-        struct stat st {};
-        if (fs.fstat(file.fd, &st) != 0) failWithErrno();
-        if (S_ISDIR(st.st_mode)) throw RuntimeError(Err::PathFileAccessError);
-        size = st.st_size;
+        file = UserFile();
+        // Looked at before it is opened: a FIFO put in the file's place would hold the whole
+        // program until some other program writes to it, and a device may act on an open.
+        file = openUserFileForRead(filePath_, NonPlainFile::Refuse, fs);
+        size = file.size;
     });
     r.onError = nullptr;
     if (!opened) {
@@ -319,7 +298,7 @@ bool frmFileViewer::readWholeFile(Routine& r, QByteArray& bytes, QString& failur
         bytes.resize(size);
         qint64 total = 0;
         while (total < size) {
-            const ssize_t n = fs.read(file.fd, bytes.data() + total, size_t(size - total));
+            const ssize_t n = fs.read(file.fd.get(), bytes.data() + total, size_t(size - total));
             if (n < 0 && errno == EINTR) continue;
             if (n < 0) failWithErrno();
             if (n == 0) break;

@@ -9,7 +9,9 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QValidator>
 #include <cmath>
+#include <functional>
 
 #include "platform/MessageBox.h"
 #include "platform/PathCase.h"
@@ -32,6 +34,30 @@ constexpr int kWindowRow = 3;
 constexpr QRgb kWritten = 0xFFFFFFFF;
 
 const QString kTitle = QStringLiteral("RENAME PRESETS");
+
+// A typed-length limit below the length the box may show: a typed or pasted text is cut to
+// the limit as a length limit cuts it, while the editor's own filling is taken whole. The
+// box's own check of the characters comes after.
+class TypedLengthValidator : public QValidator {
+public:
+    TypedLengthValidator(QLineEdit* edit, int limit, std::function<bool()> typing)
+        : QValidator(edit), inner_(edit->validator()), limit_(limit), typing_(std::move(typing)) {}
+    State validate(QString& input, int& pos) const override {
+        const qsizetype excess = input.size() - limit_;
+        if (excess > 0 && typing_()) {
+            // What went in last stands before the cursor: that part does not fit.
+            if (pos < excess) return Invalid;
+            input.remove(pos - excess, excess);
+            pos -= static_cast<int>(excess);
+        }
+        return inner_ ? inner_->validate(input, pos) : Acceptable;
+    }
+
+private:
+    const QValidator* inner_;
+    int limit_;
+    std::function<bool()> typing_;
+};
 
 QFont nameFont() {
     QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
@@ -88,7 +114,11 @@ void frmPresetRename::buildControls() {
     txtPresetFileName->setObjectName(QStringLiteral("txtPresetFileName"));
     placeInTwips(txtPresetFileName, 2040, 120, 2055, 285);
     txtPresetFileName->setFont(nameFont());
-    txtPresetFileName->setMaxLength(16);
+    // The box shows all 16 characters read, but no more than the 15 that are written can be
+    // typed: every series writes 15 and never the 16th byte.
+    txtPresetFileName->setMaxLength(organfile::kStoredNameLength);
+    txtPresetFileName->setValidator(new TypedLengthValidator(
+        txtPresetFileName, presetnames::kStoredNameWidth, [this] { return !IsLoading; }));
 
     QFont bold = font();
     bold.setBold(true);
@@ -199,8 +229,6 @@ void frmPresetRename::chooseFile() {
 }
 
 void frmPresetRename::applySeriesLayout() {
-    // The stored name takes 15 characters in every series: its 16th byte is never written.
-    txtPresetFileName->setMaxLength(presetnames::kStoredNameWidth);
     if (!series_) return;
     for (const auto& [index, box] : txtPresetName) {
         box->setMaxLength(series_->presetNameWidth);
@@ -232,12 +260,14 @@ void frmPresetRename::readNames(Routine& r, bool withStoredName) {
     }
     loaded_ = std::move(file);
     if (withStoredName) {
+        listName_ = cm_.ActiveListName;
         StoredFileNameRead = presetnames::storedNameRead(loaded_->content);
         txtPresetFileName->setText(StoredFileNameRead);
-        const QString fileName = QFileInfo(PresetFilePath).fileName();
-        if (!presetnames::isEditablePresetFile(cm_.ActiveListName, fileName, loaded_->content))
-            showReadOnly();
     }
+    // Looked at on every read: the file may have been replaced by one that is no preset
+    // since the load, and Commit would write names into it.
+    const QString fileName = QFileInfo(PresetFilePath).fileName();
+    if (!presetnames::isEditablePresetFile(listName_, fileName, loaded_->content)) showReadOnly();
     for (const presetnames::Field& field : presetnames::presetFields(*series_)) {
         NameEdit* box = boxOf(field.box);
         if (!withStoredName) {
@@ -424,7 +454,8 @@ std::vector<int> frmPresetRename::writeMarkedFields(Routine& r, const QString& t
     std::vector<int> written;
     for (const presetnames::Field& field : fields) {
         if (!isMarked(field.box)) continue;
-        const QString text = boxOf(field.box)->text();
+        // The stored-name box may still show the 16 characters read; the first 15 are its name.
+        const QString text = boxOf(field.box)->text().left(field.width);
         const bool done = r.step(task, [&] {
             const std::optional<QByteArray> bytes = presetnames::fieldBytes(text, field.width);
             if (!bytes)

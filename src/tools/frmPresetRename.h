@@ -102,6 +102,8 @@ private:
     frmMain& main_;
     std::optional<organfile::Series> series_;
     std::optional<LoadedPresetFile> loaded_;
+    // The list the file was chosen from at load: which files count as presets depends on it.
+    QString listName_;
     std::set<int> marked_;
     bool readOnly_ = false;
     bool closing_ = false;

@@ -1,4 +1,10 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFileInfo>
 #include <cerrno>
+#include <functional>
 
 #include "fileops/CopyFixture.h"
 #include "fileops/RetiredNames.h"
@@ -26,7 +32,7 @@ TEST(RetiredNames, SplitsOnlyTheRetiredFormAtItsLastMark) {
         {"CaseKept", "strings_#5.spg", true, "strings", ".spg"},
         {"AnyExtension", "Notes_#2.txt", true, "Notes", ".txt"},
         {"MarkInStoredName", "Bass_#Low_#3.SPG", true, "Bass_#Low", ".SPG"},
-        {"EmptyBase", "_#12.SPG", true, "", ".SPG"},
+        {"EmptyBase", "_#12.SPG", false, "", ""},
         {"NoEnding", "abc_#12", false, "", ""},
         {"LongEnding", "Clip_#4.mpeg", false, "", ""},
         {"NoDigits", "Take_#.SPG", false, "", ""},
@@ -121,6 +127,55 @@ TEST_F(Convert, OnlyTheListedEntriesAreConverted) {
     tp.messageBox.answer(MsgAnswerCode::Yes);
     w->mnuFileConvert->trigger();
     EXPECT_EQ(namesIn(folder), QStringList({"Late_#1.SPG", "Strings.SPG"}));
+}
+
+// An entry of any kind takes its name, in any letter case: the conversion passes on to the
+// next " (k)" and counts it, where a Retry of the taken name could never succeed.
+TEST_F(Convert, EveryKindOfEntryTakesItsName) {
+    struct TakenCase {
+        const char* name;
+        std::function<void(const QString& path)> make;
+        const char* taker;
+    };
+    const TakenCase cases[] = {
+        {"Folder", [](const QString& p) { QDir().mkpath(p); }, "Lead.SPG"},
+        {"FolderInOtherCase", [](const QString& p) { QDir().mkpath(p); }, "lead.spg"},
+        {"DanglingLink",
+         [](const QString& p) { ASSERT_EQ(::symlink("nowhere", QFile::encodeName(p)), 0); },
+         "LEAD.SPG"},
+        {"Fifo", [](const QString& p) { ASSERT_EQ(::mkfifo(QFile::encodeName(p), 0600), 0); },
+         "Lead.SPG"},
+    };
+    for (const TakenCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(cm->DocumentsFolder + "/Old").removeRecursively();
+        tp.messageBox.clear();
+        showOldFolder({"Lead_#3.SPG"});
+        c.make(folder + "/" + c.taker);
+        tp.messageBox.answerAll({MsgAnswerCode::Yes, MsgAnswerCode::Ok});
+        w->mnuFileConvert->trigger();
+        ASSERT_EQ(tp.messageBox.shown().size(), 2u);
+        EXPECT_EQ(tp.messageBox.shown()[1].text, "There are 1 copies of files.");
+        EXPECT_EQ(readFile(folder + "/Lead (1).SPG"), "x");
+        EXPECT_FALSE(QFileInfo::exists(folder + "/Lead_#3.SPG"));
+        EXPECT_TRUE(QFileInfo(folder + "/" + c.taker).isSymLink() ||
+                    QFileInfo::exists(folder + "/" + c.taker));
+        EXPECT_TRUE(tp.messageBox.scriptUsedUp());
+    }
+}
+
+// A retired name with nothing before its mark would become the bare ending, which the list
+// hides: it is left as it is and not counted.
+TEST_F(Convert, ANameWithNothingBeforeItsMarkIsLeftAlone) {
+    showOldFolder({"_#7.txt", "_#12.SPG", "Pad_#1.SPG"});
+    writeFile(folder + "/.SPG", "hidden");
+    tp.messageBox.answer(MsgAnswerCode::Yes);
+    w->mnuFileConvert->trigger();
+    EXPECT_EQ(tp.messageBox.shown().size(), 1u);  // no copies counted
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              QStringList({".SPG", "Pad.SPG", "_#12.SPG", "_#7.txt"}));
+    EXPECT_EQ(readFile(folder + "/.SPG"), "hidden");
+    EXPECT_GE(rowOf(w->flbDocs, "_#7.txt"), 0);
 }
 
 struct RenameFault {

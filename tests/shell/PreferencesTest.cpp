@@ -261,6 +261,38 @@ TEST_F(Preferences, EnterAfterTypingAnItemsTextStoresTypedText) {
     EXPECT_EQ(w->OrganSeries, Series::All);
 }
 
+// The user's keys go to the widget with the focus, and a click on OK takes the focus from
+// the series box first: typed text that spells an item's text is still typed text.
+TEST_F(Preferences, TypedItemTextByTheUsersKeysStoresTypedText) {
+    struct Case {
+        const char* name;
+        bool enter;  // Enter in the box, else a click on OK
+    };
+    for (const Case c : {Case{"Enter", true}, Case{"OK clicked", false}}) {
+        SCOPED_TRACE(c.name);
+        start();
+        preferences([&](frmPreferences& d) {
+            QTest::mouseClick(d.cbxSeries->lineEdit(), Qt::LeftButton);
+            QWidget* box = QApplication::focusWidget();
+            ASSERT_TRUE(box == d.cbxSeries || box == d.cbxSeries->lineEdit());
+            QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(box, "\"A\" Series");
+            if (c.enter) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            } else {
+                QTest::mousePress(d.btnOK, Qt::LeftButton);
+                ASSERT_EQ(QApplication::focusWidget(), d.btnOK);
+                QTest::mouseRelease(d.btnOK, Qt::LeftButton);
+            }
+            EXPECT_FALSE(d.isVisible());
+        });
+        EXPECT_EQ(cm->OrganSeriesSetting, -1);
+        EXPECT_TRUE(storedFile().contains("Organ Series=-1\r\n"));
+        EXPECT_EQ(visibleSeriesItem(), w->mnuALL);
+        EXPECT_EQ(w->OrganSeries, Series::All);
+    }
+}
+
 TEST_F(Preferences, OkWithTheSeriesInForceFiltersBothListsAgain) {
     StoredSettings s;
     s.series = 2;

@@ -1,4 +1,6 @@
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QTimer>
@@ -31,8 +33,7 @@ TEST_F(PresetEditor, AnSFileLoadsMarksAChangeAndCommitWritesOnlyThatField) {
         EXPECT_EQ(box(e, 101)->text(), "A1 name");
         EXPECT_EQ(box(e, 510)->text(), "E10 name");
         EXPECT_EQ(box(e, 101)->maxLength(), 15);
-        EXPECT_EQ(e.txtPresetFileName->maxLength(), 15);
-        EXPECT_EQ(e.txtPresetFileName->text().trimmed(), "My Set");
+        EXPECT_EQ(e.txtPresetFileName->text(), "My Set          ");  // all 16 characters read
         EXPECT_FALSE(e.isMarked(101));
 
         retype(box(e, 101), "Flute");
@@ -303,6 +304,75 @@ TEST_F(PresetEditor, ReloadShowsTheFileAgainButKeepsAChangedStoredName) {
         EXPECT_TRUE(e.isMarked(0));
         EXPECT_TRUE(e.windowTitle().endsWith("  *"));  // a box is still marked
     });
+}
+
+// Reload looks at the file as the load does: one replaced by a file that is no preset is
+// shown read-only with the notice, and nothing typed afterwards reaches it.
+TEST_F(PresetEditor, ReloadOfAFileThatIsNoLongerAPresetShowsItReadOnly) {
+    const QByteArray before = presetFile("S", "Set");
+    showComputerFile("Set.SPG", before);
+    QByteArray theirs = presetFile("S", "Theirs");
+    theirs.replace(16, 5, "XXXXX");  // no marker word
+    ASSERT_EQ(theirs.size(), before.size());
+    tp.messageBox.answer(MsgAnswerCode::Ok);
+    withEditor([&](frmPresetRename& e) {
+        EXPECT_FALSE(e.readOnly());
+        QFile::remove(path);
+        writeFile(path, theirs);
+        clickButton(e.btnReload);
+        ASSERT_EQ(tp.messageBox.shown().size(), 1u);
+        EXPECT_EQ(tp.messageBox.shown()[0].title, "RENAME PRESETS");
+        EXPECT_EQ(tp.messageBox.shown()[0].text,
+                  "Only the names in a preset file can be changed. This file is shown "
+                  "read-only.");
+        EXPECT_TRUE(e.readOnly());
+        EXPECT_FALSE(e.btnCommit->isEnabled());
+        EXPECT_FALSE(e.btnClear->isEnabled());
+        QTest::mouseClick(box(e, 101), Qt::LeftButton);
+        QTest::keyClicks(QApplication::focusWidget(), "Mine");
+        clickButton(e.btnCommit);
+        EXPECT_FALSE(e.windowTitle().endsWith("*"));
+    });
+    EXPECT_EQ(readFile(path), theirs);
+}
+
+// The stored-name box shows all 16 characters read, while no more than 15 can be typed or
+// pasted into it; Commit writes the first 15 and never the 16th byte.
+TEST_F(PresetEditor, TheStoredNameBoxShowsSixteenCharactersAndTakesFifteen) {
+    for (const char* letter : {"S", "A"}) {
+        SCOPED_TRACE(letter);
+        tp.messageBox.clear();
+        const QByteArray before = presetFile(letter, "ABCDEFGHIJKLMNOP");
+        showComputerFile(QString("Set.") + (letter[0] == 'S' ? "SPG" : "APG"), before);
+        withEditor([&](frmPresetRename& e) {
+            EXPECT_EQ(e.txtPresetFileName->text(), "ABCDEFGHIJKLMNOP");
+            QTest::mouseClick(e.txtPresetFileName, Qt::LeftButton);
+            QWidget* focused = QApplication::focusWidget();
+            ASSERT_EQ(focused, e.txtPresetFileName);
+            QTest::keyClick(focused, Qt::Key_End);
+            QTest::keyClicks(focused, "Q");
+            EXPECT_EQ(e.txtPresetFileName->text(), "ABCDEFGHIJKLMNOP");
+            QTest::keyClick(focused, Qt::Key_Backspace);
+            QTest::keyClicks(focused, "Z");
+            EXPECT_EQ(e.txtPresetFileName->text(), "ABCDEFGHIJKLMNO");
+            for (int i = 0; i < 3; ++i) QTest::keyClick(focused, Qt::Key_Backspace);
+            QTest::keyClicks(focused, "XYZ");
+            EXPECT_EQ(e.txtPresetFileName->text(), "ABCDEFGHIJKLXYZ");
+            QTest::keyClick(focused, Qt::Key_Home);
+            QTest::keyClicks(focused, "W");
+            EXPECT_EQ(e.txtPresetFileName->text(), "ABCDEFGHIJKLXYZ");
+            QApplication::clipboard()->setText("a pasted name longer than fifteen");
+            QTest::keyClick(focused, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(focused, Qt::Key_V, Qt::ControlModifier);
+            EXPECT_EQ(e.txtPresetFileName->text(), "a pasted name l");
+            EXPECT_TRUE(e.isMarked(0));
+            clickButton(e.btnCommit);
+        });
+        QByteArray expected = before;
+        expected.replace(32, 15, "a pasted name l");
+        EXPECT_EQ(readFile(path), expected);  // the 16th byte, "P", is kept
+        EXPECT_TRUE(tp.messageBox.shown().empty());
+    }
 }
 
 TEST_F(PresetEditor, TheMenuItemOpensTheEditorOnAThumbdriveFile) {
