@@ -5,8 +5,10 @@
 #include <QDir>
 #include <QStandardPaths>
 #include <QStyle>
+#include <QThreadPool>
 #include <chrono>
 #include <future>
+#include <memory>
 
 #include "installer/DesktopEntry.h"
 #include "installer/FolderRules.h"
@@ -107,7 +109,11 @@ void frmInstaller::setProgress(const QString& text) { lblLabel[1]->setText(text)
 void frmInstaller::readWhilePainting(const QString& path, const std::function<void()>& work) {
     const QString shown = lblLabel[1]->text();
     setProgress(QStringLiteral("Checking ") + QUOTE + nameOf(path) + QUOTE + QStringLiteral("..."));
-    std::future<void> done = std::async(std::launch::async, work);
+    // A pooled thread, not one made per file: a package check reads dozens of small files,
+    // and making a thread costs more than hashing one of them.
+    auto task = std::make_shared<std::packaged_task<void()>>(work);
+    std::future<void> done = task->get_future();
+    QThreadPool::globalInstance()->start([task] { (*task)(); });
     while (done.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready) {
         // Paints and timers, not clicks: the command's buttons are already out of use.
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
