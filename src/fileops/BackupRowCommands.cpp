@@ -131,8 +131,7 @@ void BackupRowCommands::refreshLists() {
 
 std::optional<BackupStick> BackupRowCommands::stickAtClick() {
     CodeModule& cm = w_.cm();
-    return takeBackupStick(*cm.platform().drives, cm.UsbPresent, w_.UsbDriveLetter,
-                           w_.UsbVolumeName, w_.UsbSerialNumber);
+    return takeBackupStick(*cm.platform().drives, cm.UsbPresent, w_.acceptedStick);
 }
 
 bool BackupRowCommands::stickReachable(const BackupStick& stick) const {
@@ -164,17 +163,17 @@ std::optional<BackupRowCommands::StickAndFolder> BackupRowCommands::stickAndBack
         noticeStickGone(QStringLiteral("Nothing was changed."));
         return std::nullopt;
     }
-    std::optional<QString> folder = backupFolderOrNotice();
+    std::optional<QString> folder = backupFolderOrNotice(*stick);
     if (!folder) return std::nullopt;
     return StickAndFolder{std::move(*stick), std::move(*folder)};
 }
 
-std::optional<QString> BackupRowCommands::backupFolderOrNotice() {
+std::optional<QString> BackupRowCommands::backupFolderOrNotice(const BackupStick& stick) {
     const std::optional<QString> folder =
-        backupplan::backupFolderPath(w_.cm().DocumentsFolder, w_.UsbVolumeName, w_.UsbSerialNumber);
+        backupplan::backupFolderPath(w_.cm().DocumentsFolder, stick.label, stick.serial);
     if (!folder)
         r_.step(QString(), [&] {
-            w_.cm().MsgBox(QStringLiteral("The thumbdrive's Volume Name \"") + w_.UsbVolumeName +
+            w_.cm().MsgBox(QStringLiteral("The thumbdrive's Volume Name \"") + stick.label +
                                QStringLiteral("\" cannot name a backup folder. Rename the "
                                               "thumbdrive first."),
                            MsgStyleCode::Exclamation, QStringLiteral("BACKUP FOLDER"));

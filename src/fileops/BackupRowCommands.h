@@ -50,7 +50,7 @@ private:
     bool stickReachable(const BackupStick& stick) const;
     void noticeStickGone(const QString& whatStays);
     void noticeFailures(const QString& title, int failed, const QString& whatStays);
-    std::optional<QString> backupFolderOrNotice();
+    std::optional<QString> backupFolderOrNotice(const BackupStick& stick);
     // What an interrupted Update left of the old backup finished with; the notice of files
     // kept under `title`. True when the backup folder was missing and took the old one back.
     bool recoverRetiredBackups(const QString& backupFolder, const QString& title);

@@ -4,7 +4,6 @@
 
 #include <QFile>
 
-#include "platform/DriveText.h"
 #include "thumbdrive/OrganFolder.h"
 
 namespace qzn {
@@ -17,11 +16,10 @@ std::optional<FolderStamp> stampOf(const QString& path) {
 }
 
 std::optional<BackupStick> takeBackupStick(DriveSystem& drives, bool usbPresent,
-                                           const QString& driveLetter, const QString& label,
-                                           const QString& serial) {
-    if (!usbPresent || driveLetter.isEmpty()) return std::nullopt;
+                                           const std::optional<AcceptedStick>& accepted) {
+    if (!usbPresent || !accepted) return std::nullopt;
     BackupStick stick;
-    stick.letter = parseDriveText(driveLetter.left(1)).letter;
+    stick.letter = accepted->letter;
     const std::optional<VolumeIdentity> volume = drives.identity(stick.letter);
     if (!volume) return std::nullopt;
     stick.volume = *volume;
@@ -31,8 +29,11 @@ std::optional<BackupStick> takeBackupStick(DriveSystem& drives, bool usbPresent,
     if (stick.organFolder.isEmpty()) return std::nullopt;
     stick.organFolderStamp = stampOf(stick.organFolder);
     if (!stick.organFolderStamp) return std::nullopt;
-    stick.label = label;
-    stick.serial = serial;
+    // A folder made in the accepted one's place since the scan belongs to another stick.
+    const FolderStamp atScan{accepted->folderDevice, accepted->folderInode};
+    if (atScan.inode != 0 && *stick.organFolderStamp != atScan) return std::nullopt;
+    stick.label = accepted->label;
+    stick.serial = accepted->serial;
     return stick;
 }
 

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "platform/DriveSystem.h"
+#include "shell/AcceptedStick.h"
 
 namespace qzn {
 
@@ -35,11 +36,10 @@ struct BackupStick {
     std::optional<FolderStamp> organFolderStamp;
 };
 
-// The stick the scan accepted, when it is still in its drive with its organ folder; none
-// otherwise.
+// The stick the scan accepted, when it is still in its drive with the organ folder the scan
+// found on it; none otherwise.
 std::optional<BackupStick> takeBackupStick(DriveSystem& drives, bool usbPresent,
-                                           const QString& driveLetter, const QString& label,
-                                           const QString& serial);
+                                           const std::optional<AcceptedStick>& accepted);
 
 // True while the same volume is in the drive and its organ folder is still the folder of
 // the click. Reads the drive table and the volume, which takes a while on a real system:

@@ -62,7 +62,9 @@ SortCommand::SortCommand(frmMain& w, Routine& r, const QString& organFolder)
       cm_(w.cm()),
       r_(r),
       fs_(w.SortFileSystem ? *w.SortFileSystem : realFileSystem()),
-      stick_{w.UsbDriveLetter, w.UsbSerialNumber, w.UsbVolumeName,
+      accepted_(w.acceptedStick),
+      stick_{accepted_ ? QString(accepted_->letter) : QString(),
+             accepted_ ? accepted_->serial : QString(), accepted_ ? accepted_->label : QString(),
              organFolder.isEmpty() ? w.flbUSB->Path() : organFolder} {
     const Entry at = entryOf(stick_.organFolder);
     stickDevice_ = at.device;
@@ -84,9 +86,7 @@ std::int64_t SortCommand::nowMs() const {
 }
 
 bool SortCommand::sameStickStillThere() const {
-    if (!cm_.UsbPresent || w_.UsbDriveLetter != stick_.drive ||
-        w_.UsbSerialNumber != stick_.serial || w_.UsbVolumeName != stick_.label)
-        return false;
+    if (!cm_.UsbPresent || !accepted_ || w_.acceptedStick != accepted_) return false;
     const Entry now = entryOf(stick_.organFolder);
     return now.found && now.device == stickDevice_ && now.inode == stickEntry_;
 }

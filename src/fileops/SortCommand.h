@@ -7,6 +7,7 @@
 
 #include "fileops/SortJournal.h"
 #include "fileops/SortRun.h"
+#include "shell/AcceptedStick.h"
 
 namespace qzn {
 
@@ -54,6 +55,9 @@ private:
     CodeModule& cm_;
     Routine& r_;
     FileSystem& fs_;
+    // The stick the scan had accepted when the command started; the run goes on while the
+    // window's accepted stick is still this one.
+    std::optional<AcceptedStick> accepted_;
     StickIdentity stick_;
     // The organ folder's device and entry at the start: a stick swapped at the same place
     // mounts another file system.

@@ -8,7 +8,6 @@
 #include "fileops/CopyNaming.h"
 #include "fileops/StagedCopies.h"
 #include "platform/DriveSystem.h"
-#include "platform/DriveText.h"
 #include "platform/MessageBox.h"
 #include "platform/PathCase.h"
 #include "platform/SafeFileOps.h"
@@ -296,10 +295,10 @@ private:
     // The stick may be gone by now: the removal's own handling clears what it showed, so the
     // closing steps pass over it instead of reporting it.
     QString stickRoot() const {
-        if (w_.UsbDriveLetter.isEmpty()) return QString();
-        const QString root =
-            cm_.platform().drives->rootOf(parseDriveText(w_.UsbDriveLetter.left(1)).letter);
-        return QFileInfo(root).isDir() ? root : QString();
+        if (!w_.acceptedStick) return QString();
+        const AcceptedStick& stick = *w_.acceptedStick;
+        const bool mounted = cm_.platform().drives->rootOf(stick.letter) == stick.root;
+        return mounted && QFileInfo(stick.root).isDir() ? stick.root : QString();
     }
 
     void updateStickButtons() {

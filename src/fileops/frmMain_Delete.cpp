@@ -6,7 +6,6 @@
 #include "fileops/RecycleBin.h"
 #include "fileops/RecycleNames.h"
 #include "platform/DriveSystem.h"
-#include "platform/DriveText.h"
 #include "platform/MessageBox.h"
 #include "platform/PathCase.h"
 #include "platform/SafeFileOps.h"
@@ -75,9 +74,7 @@ private:
     QStringList stickRoots() const {
         QStringList roots;
         if (!cm_.UsbPresent) return roots;
-        if (!w_.UsbDriveLetter.isEmpty())
-            roots << cm_.platform().drives->rootOf(
-                parseDriveText(w_.UsbDriveLetter.left(1)).letter);
+        if (w_.acceptedStick) roots << w_.acceptedStick->root;
         roots << w_.flbUSB->Path();
         return roots;
     }

@@ -20,6 +20,14 @@ struct AcceptedStick {
     QString label;
     dev_t folderDevice = 0;
     ino_t folderInode = 0;
+
+    // Equal values are the same stick in the same drive, showing the same organ folder.
+    bool operator==(const AcceptedStick&) const = default;
 };
+
+// The stick at `letter` as a scan accepts it; the organ folder's device and inode are read
+// now, so a folder made in its place later is another stick's.
+AcceptedStick acceptStick(QChar letter, const QString& root, const QString& organFolder,
+                          const QString& deviceId, const QString& serial, const QString& label);
 
 }  // namespace qzn

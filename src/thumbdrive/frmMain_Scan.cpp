@@ -47,18 +47,6 @@ void refuseDrive(frmMain& w, CodeModule& cm, Routine& r) {
     disableThumbdriveButtons(w, r);
 }
 
-AcceptedStick acceptedStickOf(QChar letter, const QString& root, const QString& organFolder,
-                              const frmMain& w) {
-    AcceptedStick stick{letter,         root, organFolder, w.UsbDeviceId, w.UsbSerialNumber,
-                        w.UsbVolumeName};
-    struct stat st {};
-    if (::stat(QFile::encodeName(organFolder).constData(), &st) == 0) {
-        stick.folderDevice = st.st_dev;
-        stick.folderInode = st.st_ino;
-    }
-    return stick;
-}
-
 void showNoThumbdriveList(frmMain& w, CodeModule& cm, Routine& r) {
     listNoThumbdrivePattern(w, r);
     listProgramFolder(w, cm, r);
@@ -225,7 +213,8 @@ void frmMain::ScanForUSBs(std::int32_t DeviceType, std::int32_t DeviceID) {
             }
             enable(*this, r, btnRenameVol, true);
             cm_.UsbPresent = true;
-            acceptedStick = acceptedStickOf(letter, driveRoot, organFolder, *this);
+            acceptedStick = acceptStick(letter, driveRoot, organFolder, UsbDeviceId,
+                                        UsbSerialNumber, UsbVolumeName);
             r.step(QString(), [&] { flbUSB->setPattern(FilePattern); });
             r.step(QString(), [&] {
                 sbarPanels[3]->setText(QStringLiteral("Volume Name: ") + UsbVolumeName +

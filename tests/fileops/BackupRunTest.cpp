@@ -60,8 +60,8 @@ TEST(BackupRun, LooksAtTheWholeStickOnceABatchAndAtItsFolderBetweenFiles) {
     d.folder = tp.home() + "/stick";
     d.label = "ORGAN1";
     const QChar letter = drives.plug(d);
-    const std::optional<BackupStick> stick =
-        takeBackupStick(drives, true, QString(letter) + ":", "ORGAN1", "1A2B3C4D");
+    const std::optional<BackupStick> stick = takeBackupStick(
+        drives, true, acceptStick(letter, d.folder, organFolder, QString(), "1A2B3C4D", "ORGAN1"));
     ASSERT_TRUE(stick);
     const QString target = tp.home() + "/backup";
     QDir().mkpath(target);

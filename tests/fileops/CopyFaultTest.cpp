@@ -348,6 +348,8 @@ TEST_P(StickPulled, EndsWithOneNoticeAndNoErrorBox) {
     stick.folder = tp.home() + "/stick";
     const QChar letter = tp.drives.addDrive(stick);
     w->UsbDriveLetter = QString(letter) + ":";
+    w->acceptedStick = acceptStick(letter, stick.folder, stick.folder + "/QUORIN", QString(),
+                                   QString(), QString());
     const QString elsewhere = tp.home() + "/pulled";
     bool pulled = false;
     const auto pull = [&] {

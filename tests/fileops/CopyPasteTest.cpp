@@ -217,7 +217,10 @@ TEST_F(CopyPaste, ButtonsAfterARunFollowTheOrganFolder) {
     fillThumbdriveList({"x.txt"});
     FakeDrive stick;
     stick.folder = tp.home() + "/stick";
-    w->UsbDriveLetter = QString(tp.drives.addDrive(stick)) + ":";
+    const QChar letter = tp.drives.addDrive(stick);
+    w->UsbDriveLetter = QString(letter) + ":";
+    w->acceptedStick = acceptStick(letter, stick.folder, stick.folder + "/QUORIN", QString(),
+                                   QString(), QString());
     w->btnSort->setEnabled(false);
     w->btnUSB_Docs[3]->setEnabled(true);
     writeAt(cm->DocumentsFolder, "Strings.SPG", organBytes("S", "Strings"));

@@ -89,7 +89,11 @@ TEST_F(SortCommandTest, AStickPulledOrSwappedDuringTheQuestionStopsWithOneNotice
              QDir().mkpath(usbFolder);
              writeFile(usbFolder + "/SUPSET09.LPG", organBytes("S", "Other"));
          }},
-        {"another stick accepted", [this] { w->UsbSerialNumber = "99"; }},
+        {"another stick accepted",
+         [this] {
+             w->UsbSerialNumber = "99";
+             w->acceptedStick->serial = "99";
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -71,6 +71,8 @@ protected:
         w->UsbDriveLetter = "E";
         w->UsbSerialNumber = "1A2B3C4D";
         w->UsbVolumeName = "ORGAN1";
+        w->acceptedStick = acceptStick('E', tp.home() + "/stick", usbFolder, QString(),
+                                       w->UsbSerialNumber, w->UsbVolumeName);
         cm->UsbPresent = true;
         w->flbUSB->setPath(usbFolder);
         w->btnSort->setEnabled(true);
