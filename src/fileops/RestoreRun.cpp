@@ -85,15 +85,15 @@ RestoreRun::RestoreRun(frmMain& w, Routine& r, FileSystem& fs) : w_(w), r_(r), f
 bool RestoreRun::run() {
     RunAtRest rest(w_, r_);
     CodeModule& cm = w_.cm();
-    stick_ = takeBackupStick(*cm.platform().drives, cm.UsbPresent, w_.UsbDriveLetter,
-                             w_.UsbVolumeName, w_.UsbSerialNumber);
+    stick_ = takeBackupStick(*cm.platform().drives, cm.UsbPresent, w_.acceptedStick);
     if (!stick_) {
         noticeStickGone(QStringLiteral("Nothing was changed."));
         return false;
     }
     if (!takeSnapshot() || !askToGoOn()) return false;
-    noticeUnnamable();
     if (!checkBeforeWriting()) return false;
+    // Said only once the rest is sure to be restored; the stick may go while it is open.
+    if (noticeUnnamable() && !stickStillThere()) return false;
     changeStick();
     reportEnd();
     return true;
@@ -108,7 +108,7 @@ bool RestoreRun::takeSnapshot() {
         return false;
     }
     const std::optional<QString> folder =
-        backupplan::backupFolderPath(cm.DocumentsFolder, w_.UsbVolumeName, w_.UsbSerialNumber);
+        backupplan::backupFolderPath(cm.DocumentsFolder, stick_->label, stick_->serial);
     if (!folder || !QFileInfo(*folder).isDir()) {
         noFilesFound();
         return false;
@@ -140,7 +140,7 @@ bool RestoreRun::takeSnapshot() {
 bool RestoreRun::askToGoOn() {
     CodeModule& cm = w_.cm();
     const restoreplan::Question q =
-        restoreplan::restoreQuestion(plan_.totalFiles, w_.UsbVolumeName, w_.UsbSerialNumber);
+        restoreplan::restoreQuestion(plan_.totalFiles, stick_->label, stick_->serial);
     // This answer is the command's own: MsgAnswer keeps the one before.
     if (cm.MsgBox(q.text, q.style, q.title) != MsgAnswerCode::Yes) return false;
     if (!stickStillThere()) return false;
@@ -164,7 +164,7 @@ bool RestoreRun::askToGoOn() {
     return true;
 }
 
-void RestoreRun::noticeUnnamable() {
+bool RestoreRun::noticeUnnamable() {
     QStringList parts;
     if (!unnamableOnStick_.isEmpty())
         parts << QString::number(unnamableOnStick_.size()) +
@@ -180,9 +180,10 @@ void RestoreRun::noticeUnnamable() {
                          "text, so this program cannot restore them: ") +
                      backupplan::quotedNames(unnamableInBackup_) +
                      QStringLiteral(". They stay in the backup folder.");
-    if (parts.isEmpty()) return;
+    if (parts.isEmpty()) return false;
     notice(parts.join(w_.cm().CRCR) + w_.cm().CRCR +
            QStringLiteral("Every other file is restored."));
+    return true;
 }
 
 bool RestoreRun::checkBeforeWriting() {

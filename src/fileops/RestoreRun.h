@@ -28,7 +28,8 @@ private:
     bool takeSnapshot();
     bool askToGoOn();
     // The one notice of the files the run passes over because their names are no text.
-    void noticeUnnamable();
+    // True when it showed its notice.
+    bool noticeUnnamable();
     bool checkBeforeWriting();
     // The stick's files into the bin, then the backup's onto the stick.
     void changeStick();

@@ -396,6 +396,25 @@ TEST_F(Restore, AStickThatCannotBeWrittenStopsBeforeAnythingMoves) {
     ::chmod(QFile::encodeName(organFolder).constData(), 0755);
 }
 
+TEST_F(Restore, FilesWhoseNamesAreNoTextAreNotAnnouncedWhenNothingIsRestored) {
+    plugWithBackup(workedExample(), oldStick());
+    const QByteArray inBackup = QFile::encodeName(backupFolder()) + "/bak\xFF.txt";
+    FILE* f = std::fopen(inBackup.constData(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+    handToUnprivileged(tp.home());
+    ASSERT_EQ(::chmod(QFile::encodeName(organFolder).constData(), 0555), 0);
+    runUnprivileged([&] {
+        tp.messageBox.answerAll({Yes, Ok});
+        clickRow(kRestoreButton);
+        // No "every other file is restored" before the notice that nothing was.
+        EXPECT_EQ(boxTitles(), (QStringList{"RESTORE THUMBDRIVE", "RESTORE THUMBDRIVE"}));
+        EXPECT_TRUE(boxTexts().value(1).startsWith("The THUMBDRIVE cannot be written to"));
+        EXPECT_EQ(stateOf(organFolder), oldStick());
+    });
+    ::chmod(QFile::encodeName(organFolder).constData(), 0755);
+}
+
 TEST_F(Restore, FilesWhoseNamesAreNoTextAreNamedOnceStayWhereTheyAreAndTheRestIsRestored) {
     plugWithBackup({{"Alpha.SPG", organBytes("S", "Alpha")}, {"notes.txt", "notes"}}, oldStick());
     const QByteArray onStick = QFile::encodeName(organFolder) + "/rec\xFF.txt";
