@@ -130,6 +130,9 @@ void CopyPasteCommands::flbDocs_OLEDragDrop() { drop("frmMain.flbDocs_OLEDragDro
 void CopyPasteCommands::flbUSB_OLEDragDrop() { drop("frmMain.flbUSB_OLEDragDrop", w_.flbUSB); }
 
 void CopyPasteCommands::startDrag(const char* routine, FileListBox* list) {
+    // A drag begun while a command runs ends in a refused drop; the copy record stays the
+    // one the running command or a later Paste reads.
+    if (cm().busy()) return;
     runRoutine(cm(), QLatin1String(routine), [&](Routine& r) {
         r.step(QString(), [&] { cm().ActiveListName = list->objectName(); });
         r.step(QString(), [&] { w_.mnuFileConvert->setEnabled(true); });

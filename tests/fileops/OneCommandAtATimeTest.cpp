@@ -388,5 +388,55 @@ INSTANTIATE_TEST_SUITE_P(Matrix, AnotherCommand, ::testing::ValuesIn(rows()), []
            (r.moment == Moment::InItsEventPump ? "_InItsPump_" : "_AtItsBox_") + r.intruder->name;
 });
 
+// The controls above are disabled while a command runs, so their clicks never reach the
+// handlers; a handler reached anyway (a key or path not thought of) must refuse by itself.
+TEST_F(OneCommandAtATime, EachCommandReachedWhileAnotherHoldsTheProgramDoesNothing) {
+    plugWithItsBackup();
+    press(w->flbDocs, firstOf(w->flbDocs));
+    w->fileCommands().mnuEditCopy_Click();
+    // Another selection than the copied one, so that a Copy that ran would show.
+    ASSERT_GE(w->flbDocs->ListCount(), 2);
+    press(w->flbDocs, w->flbDocs->List(1));
+    const struct {
+        const char* name;
+        std::function<void()> act;
+    } handlers[] = {
+        {"Update", [&] { w->btnUSB_Docs_Click(0); }},
+        {"Add ALL", [&] { w->btnUSB_Docs_Click(1); }},
+        {"Add presets", [&] { w->btnUSB_Docs_Click(2); }},
+        {"Add recordings", [&] { w->btnUSB_Docs_Click(3); }},
+        {"Restore", [&] { w->btnUSB_Docs_Click(4); }},
+        {"Sort", [&] { w->btnSort_Click(); }},
+        {"Print", [&] { w->mnuFilePrint_Click(); }},
+        {"Convert", [&] { w->mnuFileConvert_Click(); }},
+        {"Rename", [&] { w->mnuFileRename_Click(); }},
+        {"Delete", [&] { w->mnuFileDelete_Click(); }},
+        {"New folder", [&] { w->mnuFileNewFldr_Click(); }},
+        {"Empty bin", [&] { w->mnuFileEmpty_Click(); }},
+        {"Rename stick", [&] { w->btnRenameVol_Click(); }},
+        {"Format", [&] { w->mnuFileFormat_Click(); }},
+        {"Copy", [&] { w->fileCommands().mnuEditCopy_Click(); }},
+        {"Paste", [&] { w->fileCommands().mnuEditPaste_Click(); }},
+        // Its drop is refused; the copy record a later Paste reads stays as it was.
+        {"Drag", [&] { dragFrom(w->flbDocs, w->flbDocs->List(1)); }},
+    };
+    const CommandClaim running(*cm);
+    ASSERT_TRUE(running);
+    tp.messageBox.clear();
+    const Outcome before = outcome();
+    const QStringList copied = w->CopiedNames;
+    for (const auto& h : handlers) {
+        SCOPED_TRACE(h.name);
+        h.act();
+        const Outcome now = outcome();
+        EXPECT_TRUE(now.boxes.isEmpty()) << now.boxes.join("\n").toStdString();
+        EXPECT_EQ(now.stick, before.stick);
+        EXPECT_EQ(now.documents, before.documents);
+        EXPECT_EQ(now.trash, before.trash);
+        EXPECT_EQ(w->CopiedNames, copied);
+        EXPECT_TRUE(cm->busy());
+    }
+}
+
 }  // namespace
 }  // namespace qzn::test
