@@ -189,7 +189,33 @@ bool BackupRowCommands::recoverRetiredBackups(const QString& backupFolder, const
             qzn::recoverRetiredBackups(backupFolder, *cm.platform().trash, backupFileSystem(w_));
     });
     noticeOldBackupLeft(recovery.left, title);
+    noticeRetiredKept(recovery.kept, backupFolder, title);
     return recovery.putBack;
+}
+
+void BackupRowCommands::noticeRetiredKept(const QStringList& kept, const QString& backupFolder,
+                                          const QString& title) {
+    if (kept.isEmpty()) return;
+    QString folders;
+    for (qsizetype i = 0; i < kept.size(); ++i) {
+        if (i > 0) folders += i + 1 == kept.size() ? QStringLiteral(" and ") : QStringLiteral(", ");
+        folders += u'"' + kept[i] + u'"';
+    }
+    r_.step(QString(), [&] {
+        w_.cm().MsgBox(
+            QStringLiteral("The backup folder \"") + backupFolder +
+                QStringLiteral("\" is missing. ") +
+                (kept.size() == 1
+                     ? QStringLiteral("The folder ") + folders +
+                           QStringLiteral(", which an earlier Update FROM Thumbdrive left, is "
+                                          "kept as it is and is not put back as the backup.")
+                     : QStringLiteral("The folders ") + folders +
+                           QStringLiteral(", which earlier runs of Update FROM Thumbdrive left, "
+                                          "are kept as they are and are not put back as the "
+                                          "backup.")) +
+                w_.cm().CRCR + QStringLiteral("A new backup is made from the THUMBDRIVE."),
+            MsgStyleCode::Information, title);
+    });
 }
 
 void BackupRowCommands::noticeOldBackupLeft(const OldBackupLeft& left, const QString& title) {
@@ -352,6 +378,18 @@ bool BackupRowCommands::addAllToComputer() {
     if (!at) return false;
     const BackupStick& stick = at->stick;
     const QString& backupFolder = at->backupFolder;
+    // A backup is never merged into: that is what Update FROM Thumbdrive is for. Asked
+    // first, so that an old backup beside it is not sent to the trash by a command that
+    // copies nothing.
+    if (nameTaken(cm.DocumentsFolder, QFileInfo(backupFolder).fileName())) {
+        r_.step(QString(), [&] {
+            cm.MsgBox(QStringLiteral("The backup folder \"") + backupFolder +
+                          QStringLiteral("\" exists already, so nothing was copied.") + cm.CRCR +
+                          QStringLiteral("Use \"Update FROM Thumbdrive\" to bring it up to date."),
+                      MsgStyleCode::Information, QStringLiteral("BACKUP EXISTS"));
+        });
+        return false;
+    }
     // An interrupted Update may have left the backup aside: it is the stick's backup still.
     if (recoverRetiredBackups(backupFolder, QStringLiteral("ADD ALL TO COMPUTER"))) {
         r_.step(QString(), [&] {
@@ -371,16 +409,6 @@ bool BackupRowCommands::addAllToComputer() {
         r_.step(QString(), [&] { w_.dirDocs->setPath(backupFolder); });
         r_.step(QString(), [&] { w_.flbDocs->setPath(backupFolder); });
         return true;
-    }
-    // A backup is never merged into: that is what Update FROM Thumbdrive is for.
-    if (nameTaken(cm.DocumentsFolder, QFileInfo(backupFolder).fileName())) {
-        r_.step(QString(), [&] {
-            cm.MsgBox(QStringLiteral("The backup folder \"") + backupFolder +
-                          QStringLiteral("\" exists already, so nothing was copied.") + cm.CRCR +
-                          QStringLiteral("Use \"Update FROM Thumbdrive\" to bring it up to date."),
-                      MsgStyleCode::Information, QStringLiteral("BACKUP EXISTS"));
-        });
-        return false;
     }
     FileSystem& fs = backupFileSystem(w_);
     QList<QByteArray> unnamable;

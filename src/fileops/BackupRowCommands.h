@@ -51,10 +51,14 @@ private:
     void noticeStickGone(const QString& whatStays);
     void noticeFailures(const QString& title, int failed, const QString& whatStays);
     std::optional<QString> backupFolderOrNotice(const BackupStick& stick);
-    // What an interrupted Update left of the old backup finished with; the notice of files
-    // kept under `title`. True when the backup folder was missing and took the old one back.
+    // What an interrupted Update left of the old backup finished with; the notices of files
+    // and folders kept under `title`. True when the backup folder was missing and took the
+    // old one back.
     bool recoverRetiredBackups(const QString& backupFolder, const QString& title);
     void noticeOldBackupLeft(const OldBackupLeft& left, const QString& title);
+    // The one notice of the old backups left as they were beside a missing backup folder.
+    void noticeRetiredKept(const QStringList& kept, const QString& backupFolder,
+                           const QString& title);
     struct StickAndFolder {
         BackupStick stick;
         QString backupFolder;

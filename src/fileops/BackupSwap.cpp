@@ -63,6 +63,31 @@ void retire(const QString& old, const QString& backupFolder, Trash& trash, FileS
     if (left.folder.isEmpty()) left.folder = old;
 }
 
+// The number a retiring name ends in: none is the first.
+int retiredNumber(const QString& name, const QString& backupName) {
+    const qsizetype from =
+        backupplan::retiringFolderName(backupName).size() + (name.startsWith(u'.') ? 1 : 0);
+    bool ok = false;
+    const int n = QStringView(name).mid(from).toInt(&ok);
+    return ok ? n : 1;
+}
+
+// The old backups beside the backup folder: the visible names first, as they are this
+// version's and so the most recent, each form by its number.
+QStringList retiredFolders(const QString& documents, const QString& backupName) {
+    QStringList retired;
+    for (const QString& name :
+         QDir(documents).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
+        if (backupplan::isRetiringFolderName(name, backupName)) retired << name;
+    std::sort(retired.begin(), retired.end(), [&](const QString& a, const QString& b) {
+        const bool aHidden = a.startsWith(u'.');
+        const bool bHidden = b.startsWith(u'.');
+        if (aHidden != bHidden) return bHidden;
+        return retiredNumber(a, backupName) < retiredNumber(b, backupName);
+    });
+    return retired;
+}
+
 }  // namespace
 
 OldBackupLeft swapInStaging(const QString& backupFolder, const QString& staging, Trash& trash,
@@ -91,19 +116,23 @@ RetiredRecovery recoverRetiredBackups(const QString& backupFolder, Trash& trash,
     RetiredRecovery recovery;
     const QString documents = QFileInfo(backupFolder).path();
     const QString backupName = QFileInfo(backupFolder).fileName();
-    QStringList retired;
-    for (const QString& name :
-         QDir(documents).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name))
-        if (backupplan::isRetiringFolderName(name, backupName)) retired << name;
-    // The visible names first: they are this version's, and so the most recent.
-    std::stable_partition(retired.begin(), retired.end(),
-                          [](const QString& name) { return !name.startsWith(u'.'); });
-    for (const QString& name : retired) {
-        if (existingFolder(backupFolder).isEmpty()) {
-            renameNoReplace(documents, name, backupName, fs);
+    const QStringList retired = retiredFolders(documents, backupName);
+    if (retired.isEmpty()) return recovery;
+    if (existingFolder(backupFolder).isEmpty()) {
+        // Between its renames a swap leaves the old backup whole under its retiring name and
+        // the new one in the staging folder; the old files go to the trash only once that
+        // folder has the backup's name. Without it, a retired folder may hold no more than
+        // what the trash refused; of several, none is certain to be the backup.
+        const QFileInfo staging(pathInFolder(documents, backupplan::stagingFolderName(backupName)));
+        if (retired.size() == 1 && staging.isDir() && !staging.isSymLink()) {
+            renameNoReplace(documents, retired.front(), backupName, fs);
             recovery.putBack = true;
-            continue;
+            return recovery;
         }
+        for (const QString& name : retired) recovery.kept << pathInFolder(documents, name);
+        return recovery;
+    }
+    for (const QString& name : retired) {
         QString visible = name;
         if (name.startsWith(u'.')) {
             visible = retiringName(documents, backupName);

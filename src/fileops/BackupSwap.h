@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include "platform/FileSystem.h"
 
@@ -27,13 +28,17 @@ OldBackupLeft swapInStaging(const QString& backupFolder, const QString& staging,
 struct RetiredRecovery {
     bool putBack = false;  // the backup folder was missing: the old one has its name again
     OldBackupLeft left;
+    QStringList kept;  // the backup folder was missing and none was certain to be it
 };
 
 // Finishes what a swap killed half-way left: an old backup still under a retiring name,
 // the visible one or the hidden one of older versions. Where the backup folder is missing,
-// the first of them takes its name back, whole; the others are retired as a swap retires
-// the old backup, from under the visible name, so that the trash gives their files back
-// into a folder the lists show. Nothing is ever replaced or deleted.
+// an old one takes its name back, whole, only when the swap was cut between its renames:
+// the staging folder is still there and it is the only one. Otherwise they all stay as
+// they are, named in `kept`: what the trash refused to take stays under the same name, and
+// is no backup. Beside the backup folder, they are retired as a swap retires the old
+// backup, from under the visible name, so that the trash gives their files back into a
+// folder the lists show. Nothing is ever replaced or deleted.
 RetiredRecovery recoverRetiredBackups(const QString& backupFolder, Trash& trash,
                                       FileSystem& fs = realFileSystem());
 

@@ -352,12 +352,16 @@ TEST_F(BackupRow, AnOldBackupAnInterruptedUpdateLeftIsFinishedWith) {
     };
     const QMap<QString, QByteArray> oldBackup = {{"Jazz_#01.SPG", "last month's"},
                                                  {"left.txt", "left behind"}};
+    const QString staging = documents() + "/.ORGAN1 - 1A2B3C4D.new";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.title);
         const QString retired = documents() + "/" + c.retired;
         for (auto it = oldBackup.begin(); it != oldBackup.end(); ++it)
             writeFile(retired + "/" + it.key(), it.value());
         if (c.backupThere) writeFile(backupFolder() + "/Jazz_#01.SPG", "last week's");
+        // Cut between the renames, the new backup still waits in its staging folder.
+        else
+            writeFile(staging + "/Jazz_#01.SPG", "this week's");
         const QChar l = plugStick({{"SUPSET01.LPG", organBytes("S", "Jazz")}});
         tp.trash.moved.clear();
 
@@ -391,13 +395,197 @@ TEST_F(BackupRow, AnOldBackupAnInterruptedUpdateLeftIsFinishedWith) {
             EXPECT_EQ(row(), (Row{true, true, false, true, true}));
             EXPECT_EQ(entries(w->flbDocs), (QStringList{"Jazz_#01.SPG", "left.txt"}));
             EXPECT_TRUE(tp.trash.moved.empty());
+            // The staging folder holds only copies; the next Update clears it.
+            EXPECT_EQ(readFile(staging + "/Jazz_#01.SPG"), "this week's");
         }
-        EXPECT_EQ(namesIn(documents()).filter("ORGAN1"), QStringList{"ORGAN1 - 1A2B3C4D"});
+        EXPECT_EQ(namesIn(documents()).filter("ORGAN1"),
+                  (c.backupThere ? QStringList{"ORGAN1 - 1A2B3C4D"}
+                                 : QStringList{".ORGAN1 - 1A2B3C4D.new", "ORGAN1 - 1A2B3C4D"}));
         tp.messageBox.clear();
         drives.unplug(l);
         QDir(backupFolder()).removeRecursively();
+        QDir(staging).removeRecursively();
         QDir(tp.home() + "/stick").removeRecursively();
     }
+}
+
+// What the trash refused of an old backup stays in a folder under the retiring name. Once the
+// backup folder itself is gone, those few stale files are no backup: the next Update or Add
+// ALL makes a fresh one from the stick and leaves them where they are.
+TEST_F(BackupRow, WhatTheTrashRefusedIsNeverTakenForAMissingBackup) {
+    const QString retired = documents() + "/ORGAN1 - 1A2B3C4D.old";
+    const QMap<QString, QByteArray> refused = {{"old.txt", "refused by the trash"}};
+    const struct {
+        const char* title;
+        int button;
+        QStringList backup;  // the fresh backup
+    } cases[] = {
+        {"Add ALL", 2, {"Jazz.SPG", "new.txt"}},
+        {"Update", 0, {"Jazz_#01.SPG", "new.txt"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        writeFile(backupFolder() + "/old.txt", "refused by the trash");
+        QChar l = plugStick({{"SUPSET01.LPG", organBytes("S", "Jazz")}});
+        tp.trash.refuse.insert(retired + "/old.txt");
+        tp.messageBox.answerAll({Yes, Ok});
+        clickRow(0);
+        ASSERT_EQ(stateOf(retired), refused);
+
+        // The user removes the backup folder, from the documents folder in the lists, and adds
+        // a file to the stick.
+        w->dirDocs->setPath(documents());
+        w->flbDocs->setPath(documents());
+        QDir(backupFolder()).removeRecursively();
+        writeFile(organFolder + "/new.txt", "new on the stick");
+        if (c.button == 2) {
+            // Plugged in again, the stick has no backup: Add ALL is offered.
+            drives.unplug(l);
+            l = drives.plug(drive(tp.home() + "/stick"));
+        }
+        tp.messageBox.clear();
+        tp.trash.moved.clear();
+        if (c.button == 0) tp.messageBox.answer(Yes);
+        tp.messageBox.answer(Ok);
+        clickRow(c.button);
+
+        const QString kept = "The backup folder \"" + backupFolder() +
+                             "\" is missing. The folder \"" + retired +
+                             "\", which an earlier Update FROM Thumbdrive left, is kept as it is "
+                             "and is not put back as the backup.\r\rA new backup is made from "
+                             "the THUMBDRIVE.";
+        EXPECT_EQ(boxTexts(), (c.button == 0 ? QStringList{kUpdateText, kept} : QStringList{kept}));
+        EXPECT_EQ(namesIn(backupFolder()), c.backup);
+        EXPECT_EQ(readFile(backupFolder() + "/new.txt"), "new on the stick");
+        EXPECT_EQ(stateOf(retired), refused);
+        EXPECT_TRUE(tp.trash.moved.empty());
+        EXPECT_EQ(row(), (Row{true, true, false, true, true}));
+
+        tp.messageBox.clear();
+        tp.trash.refuse.clear();
+        drives.unplug(l);
+        QDir(backupFolder()).removeRecursively();
+        QDir(retired).removeRecursively();
+        QDir(tp.home() + "/stick").removeRecursively();
+    }
+}
+
+// A swap cut between its two renames leaves the new backup in its staging folder and the old
+// one, whole, under the retiring name: that one is put back. With more than one beside it,
+// none is certain to be the backup: they stay as they are, and a fresh backup is made.
+TEST_F(BackupRow, AnOldBackupIsPutBackOnlyWhenItsSwapWasCutBetweenTheRenames) {
+    const QString staging = documents() + "/.ORGAN1 - 1A2B3C4D.new";
+    const QByteArray jazz = organBytes("S", "Jazz");
+    const struct {
+        const char* title;
+        int button;
+        QStringList retired;  // in the order the notice names them
+        bool putBack;
+        QStringList backup;  // the backup's files afterwards
+    } cases[] = {
+        {"one, Update", 0, {"ORGAN1 - 1A2B3C4D.old"}, true, {"Jazz_#01.SPG"}},
+        {"one of an older version, Update", 0, {".ORGAN1 - 1A2B3C4D.old"}, true, {"Jazz_#01.SPG"}},
+        {"two, Update",
+         0,
+         {"ORGAN1 - 1A2B3C4D.old2", "ORGAN1 - 1A2B3C4D.old10"},
+         false,
+         {"Jazz_#01.SPG"}},
+        {"two, Add ALL",
+         2,
+         {"ORGAN1 - 1A2B3C4D.old2", "ORGAN1 - 1A2B3C4D.old10"},
+         false,
+         {"Jazz.SPG"}},
+        {"this version's and an older one's, Add ALL",
+         2,
+         {"ORGAN1 - 1A2B3C4D.old", ".ORGAN1 - 1A2B3C4D.old"},
+         false,
+         {"Jazz.SPG"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        // Update is offered for a backup the scan found; it is gone when the button is clicked.
+        if (c.button == 0) writeFile(backupFolder() + "/Jazz_#01.SPG", "last week's");
+        const QChar l = plugStick({{"SUPSET01.LPG", jazz}});
+        w->dirDocs->setPath(documents());
+        w->flbDocs->setPath(documents());
+        QDir(backupFolder()).removeRecursively();
+        QMap<QString, QMap<QString, QByteArray>> before;
+        for (const QString& name : c.retired) {
+            writeFile(documents() + "/" + name + "/Jazz_#01.SPG", "kept in " + name.toUtf8());
+            before.insert(name, stateOf(documents() + "/" + name));
+        }
+        writeFile(staging + "/Jazz_#01.SPG", jazz);
+        tp.trash.moved.clear();
+        if (c.button == 0) tp.messageBox.answer(Yes);
+        if (!c.putBack) tp.messageBox.answer(Ok);
+        clickRow(c.button);
+
+        EXPECT_EQ(namesIn(backupFolder()), c.backup);
+        if (c.putBack) {
+            // Put back, then replaced as any old backup: its files are in the trash.
+            EXPECT_EQ(boxTexts(), QStringList{kUpdateText});
+            ASSERT_EQ(tp.trash.moved.size(), 1u);
+            EXPECT_EQ(QFileInfo(tp.trash.moved[0].first).path(),
+                      documents() + "/ORGAN1 - 1A2B3C4D.old");
+            EXPECT_EQ(readFile(tp.trash.moved[0].second), "kept in " + c.retired[0].toUtf8());
+            EXPECT_EQ(namesIn(documents()).filter("ORGAN1"), QStringList{"ORGAN1 - 1A2B3C4D"});
+        } else {
+            const QString kept = "The backup folder \"" + backupFolder() +
+                                 "\" is missing. The folders \"" + documents() + "/" +
+                                 c.retired[0] + "\" and \"" + documents() + "/" + c.retired[1] +
+                                 "\", which earlier runs of Update FROM Thumbdrive left, are kept "
+                                 "as they are and are not put back as the backup.\r\rA new "
+                                 "backup is made from the THUMBDRIVE.";
+            EXPECT_EQ(boxTexts(),
+                      (c.button == 0 ? QStringList{kUpdateText, kept} : QStringList{kept}));
+            for (const QString& name : c.retired)
+                EXPECT_EQ(stateOf(documents() + "/" + name), before[name]) << name.toStdString();
+            EXPECT_TRUE(tp.trash.moved.empty());
+        }
+        EXPECT_EQ(row(), (Row{true, true, false, true, true}));
+        EXPECT_TRUE(tp.messageBox.scriptUsedUp());
+
+        tp.messageBox.clear();
+        drives.unplug(l);
+        for (const QString& name : namesIn(documents()).filter("ORGAN1"))
+            QDir(documents() + "/" + name).removeRecursively();
+        QDir(tp.home() + "/stick").removeRecursively();
+    }
+}
+
+// Add ALL never copies into an existing backup; it says so before it does anything else, so
+// an old backup beside it keeps its files out of the trash.
+TEST_F(BackupRow, AddAllTouchesNoOldBackupBesideAnExistingOne) {
+    plugStick({{"SUPSET01.LPG", organBytes("S", "Jazz")}});
+    // Another program made the folder after the scan.
+    writeFile(backupFolder() + "/Jazz.SPG", "older");
+    const QString retired = documents() + "/ORGAN1 - 1A2B3C4D.old";
+    writeFile(retired + "/Jazz_#01.SPG", "last month's");
+    tp.messageBox.answer(Ok);
+    clickRow(2);
+
+    EXPECT_EQ(boxTitles(), QStringList{"BACKUP EXISTS"});
+    EXPECT_EQ(boxTexts().value(0).left(18), "The backup folder ");
+    EXPECT_EQ(stateOf(retired), (QMap<QString, QByteArray>{{"Jazz_#01.SPG", "last month's"}}));
+    EXPECT_TRUE(tp.trash.moved.empty());
+}
+
+// Beside an existing backup, Update finishes with the old ones in the order of their numbers.
+TEST_F(BackupRow, OldBackupsAreFinishedWithInTheOrderOfTheirNumbers) {
+    writeFile(backupFolder() + "/Jazz_#01.SPG", "last week's");
+    plugStick({{"SUPSET01.LPG", organBytes("S", "Jazz")}});
+    for (const char* name : {"ORGAN1 - 1A2B3C4D.old10", "ORGAN1 - 1A2B3C4D.old2"}) {
+        const QString retired = documents() + "/" + name;
+        writeFile(retired + "/old.txt", "refused by the trash");
+        tp.trash.refuse.insert(retired + "/old.txt");
+    }
+    tp.messageBox.answerAll({Yes, Ok});
+    clickRow(0);
+
+    EXPECT_EQ(boxTexts().value(1),
+              "2 files of the old backup could not be moved to the trash; they are kept in the "
+              "folder \"" +
+                  documents() + "/ORGAN1 - 1A2B3C4D.old2\"");
 }
 
 // The volume label comes from the stick: it names one folder directly below the documents
