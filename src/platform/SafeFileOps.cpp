@@ -352,6 +352,19 @@ void requireValidName(const QString& name) {
         throw RuntimeError(Err::BadFileNameOrNumber);
 }
 
+QByteArray entryToRename(int folderFd, const QString& oldName, const QString& newName,
+                         FileSystem& fs) {
+    const QList<QByteArray> names = entryNames(folderFd, fs);
+    const QByteArray from = findEntry(names, oldName);
+    if (from.isEmpty()) fail(ENOENT);
+    QList<QByteArray> others = names;
+    others.removeAll(from);
+    if (!findEntry(others, newName).isEmpty()) fail(EEXIST);
+    return from;
+}
+
+QByteArray parkingName(int folderFd, FileSystem& fs) { return temporaryName(folderFd, fs); }
+
 QByteArray writeCopyTemporary(int sourceFd, int folderFd, DataFlush flush, FileSystem& fs) {
     struct stat sourceStat {};
     if (fs.fstat(sourceFd, &sourceStat) != 0) fail(errno);

@@ -150,6 +150,18 @@ int placeNoReplace(int fromFolder, const QByteArray& from, int toFolder, const Q
 // Fails with "Bad file name or number" (52) for a name no folder entry can bear.
 void requireValidName(const QString& name);
 
+// The real spelling of the entry of the open folder `folderFd` that `oldName` names without
+// regard to case (an exact match first), which is to take the name `newName`. Fails with
+// "File not found" (53) when there is none, and with "File already exists" (58) when any
+// other entry bears `newName` in any letter case; the entry itself never counts.
+QByteArray entryToRename(int folderFd, const QString& oldName, const QString& newName,
+                         FileSystem& fs = realFileSystem());
+
+// A free hidden name in the open folder for an entry that steps aside while another takes
+// its name in another letter case. `removeLeftoverCopyTemporaries` never takes it: it may be
+// the only name of a user's file.
+QByteArray parkingName(int folderFd, FileSystem& fs = realFileSystem());
+
 // Whether a copy's data is flushed to the disk on its own, or later with others.
 enum class DataFlush { Now, Later };
 

@@ -6,7 +6,9 @@
 #include <QStandardPaths>
 #include <QThread>
 
+#include "fileops/RenameFiles.h"
 #include "fileops/RenameFixture.h"
+#include "fileops/RenameRules.h"
 #include "platform/SafeFileOps.h"
 
 namespace qzn::test {
@@ -104,6 +106,18 @@ TEST_F(RenameOnFat, AFreeNameIsGivenWithTheExtensionUpperCased) {
     renameVia(w->flbUSB, "song.mp3", Way::CtrlN);
     EXPECT_EQ(namesIn(usbFolder), (QStringList{"Tune.MP3", "intro.mp3"}));
     EXPECT_EQ(readFile(usbFolder + "/Tune.MP3"), "the song");
+}
+
+// The driver finds the file itself under its new spelling; the change of case goes all the
+// same, and leaves nothing else behind.
+TEST_F(RenameOnFat, AStoredNameRenameMayChangeTheLetterCaseAlone) {
+    const QByteArray preset = organBytes("S", "Piano");
+    writeAt(usbFolder, "Piano.SPG", preset);
+    renaming::renameWithStoredName(usbFolder, "Piano.SPG", "PIANO.SPG",
+                                   renaming::storedNameField("PIANO"), realFileSystem());
+    EXPECT_EQ(namesIn(usbFolder), (QStringList{"PIANO.SPG", "intro.mp3", "song.mp3"}));
+    EXPECT_EQ(readFile(usbFolder + "/PIANO.SPG"),
+              QByteArray(preset).replace(32, 15, "PIANO          "));
 }
 
 }  // namespace

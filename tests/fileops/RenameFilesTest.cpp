@@ -1,6 +1,10 @@
 #include <cerrno>
 
+#include "fileops/RenameFiles.h"
 #include "fileops/RenameFixture.h"
+#include "fileops/RenameFoldingFileSystem.h"
+#include "fileops/RenameRules.h"
+#include "platform/SafeFileOps.h"
 #include "support/FaultyFileSystem.h"
 
 namespace qzn::test {
@@ -98,6 +102,143 @@ TEST_F(RenameFiles, OfTwoEntriesDifferingOnlyInCaseTheChosenOneIsRenamed) {
         const QByteArray chosenBytes = chosenIsLower ? lower : upper;
         EXPECT_EQ(readFile(onComputer(c.renamed)),
                   c.field ? withField(chosenBytes, "Warm           ") : chosenBytes);
+    }
+}
+
+// A change of letter case alone gives the file its new spelling and stored name, also where
+// the folder finds the file itself under the new spelling, as on a FAT stick.
+TEST_F(RenameFiles, ALetterCaseChangeRenamesTheFileItself) {
+    const QByteArray preset = organBytes("S", "Piano");
+    const struct {
+        const char* label;
+        bool folding;
+        const char* from;
+        const char* to;
+    } cases[] = {
+        {"FAT, to upper case", true, "Piano.SPG", "PIANO.SPG"},
+        {"FAT, to mixed case", true, "piano.spg", "Piano.SPG"},
+        {"FAT, the extension only", true, "Piano.spg", "Piano.SPG"},
+        {"case-sensitive folder", false, "Piano.SPG", "PIANO.SPG"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        QDir(computerFolder).removeRecursively();
+        writeAt(computerFolder, c.from, preset);
+        writeAt(computerFolder, "SUPSET01.LPG", "another file");
+        FoldingFileSystem folding;
+        FileSystem& fs = c.folding ? folding : realFileSystem();
+        const QString typed = QString(c.to).section(u'.', 0, 0);
+        try {
+            renaming::renameWithStoredName(computerFolder, c.from, c.to,
+                                           renaming::storedNameField(typed), fs);
+        } catch (const RuntimeError& e) {
+            ADD_FAILURE() << e.description().toStdString();
+        }
+        EXPECT_EQ(stateOf(computerFolder),
+                  (QMap<QString, QByteArray>{
+                      {c.to, withField(preset, typed.toLatin1() + QByteArray(10, ' '))},
+                      {"SUPSET01.LPG", "another file"}}));
+    }
+}
+
+// The new name is refused when any entry other than the file itself bears it in any letter
+// case, whichever of the two variants the folder lists first.
+TEST_F(RenameFiles, ANameHeldByAnotherCaseVariantIsNeverGiven) {
+    const QByteArray lower = organBytes("S", "lower one");
+    const QByteArray upper = organBytes("S", "UPPER ONE");
+    const struct {
+        const char* madeFirst;
+        const char* madeSecond;
+        const char* renamed;
+    } cases[] = {
+        {"strings.spg", "STRINGS.SPG", "strings.spg"},
+        {"STRINGS.SPG", "strings.spg", "strings.spg"},
+        {"strings.spg", "STRINGS.SPG", "STRINGS.SPG"},
+        {"STRINGS.SPG", "strings.spg", "STRINGS.SPG"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("renaming ") + c.renamed + ", made first " + c.madeFirst);
+        QDir(computerFolder).removeRecursively();
+        writeAt(computerFolder, c.madeFirst, QString(c.madeFirst).at(0).isLower() ? lower : upper);
+        writeAt(computerFolder, c.madeSecond,
+                QString(c.madeSecond).at(0).isLower() ? lower : upper);
+        const QMap<QString, QByteArray> before = stateOf(computerFolder);
+        try {
+            renaming::renameWithStoredName(computerFolder, c.renamed, "Strings.SPG",
+                                           renaming::storedNameField("Strings"), realFileSystem());
+            ADD_FAILURE() << "a third case variant was made";
+        } catch (const RuntimeError& e) {
+            EXPECT_EQ(e.number(), Err::FileAlreadyExists);
+        }
+        EXPECT_EQ(stateOf(computerFolder), before);
+    }
+}
+
+// Each failure of a change of letter case on a FAT stick leaves the file whole: under its old
+// name when the steps could be undone, or where the box says it is.
+TEST_F(RenameFiles, AFailedLetterCaseChangeLeavesTheFileWhole) {
+    const QByteArray preset = organBytes("S", "Piano");
+    const QByteArray renamed = withField(preset, "PIANO          ");
+    // The file system's calls: the first try of the new name, which finds the file itself; the
+    // file stepping aside; the copy taking the new name; the file's way back. The first flush
+    // is the copy's, the second the folder's.
+    const struct {
+        const char* label;
+        std::vector<std::pair<Op, int>> failing;
+        QString leftAs;  // "" when the old name is given back
+    } cases[] = {
+        {"stepping aside", {{Op::RenameNoReplace, 2}}, ""},
+        {"taking the new name", {{Op::RenameNoReplace, 3}}, ""},
+        {"taking the new name and the way back",
+         {{Op::RenameNoReplace, 3}, {Op::RenameNoReplace, 4}},
+         "parked"},
+        {"flushing the folder", {{Op::Fsync, 2}}, ""},
+        {"removing the old file", {{Op::Unlink, 1}}, ""},
+        {"removing the old file and the new name", {{Op::Unlink, 1}, {Op::Unlink, 2}}, "both"},
+        {"removing the old file, the way back",
+         {{Op::Unlink, 1}, {Op::RenameNoReplace, 4}},
+         "parked"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        QDir(computerFolder).removeRecursively();
+        writeAt(computerFolder, "Piano.SPG", preset);
+        FoldingFileSystem fs;
+        for (const auto& [op, n] : c.failing) fs.failNth(op, n, EIO);
+        QString text;
+        try {
+            renaming::renameWithStoredName(computerFolder, "Piano.SPG", "PIANO.SPG",
+                                           renaming::storedNameField("PIANO"), fs);
+            ADD_FAILURE() << "the failure was not reported";
+        } catch (const RuntimeError& e) {
+            EXPECT_EQ(e.number(), Err::DeviceIOError);
+            text = e.description();
+        }
+        EXPECT_EQ(fs.nthFailuresDone(), static_cast<int>(c.failing.size()));
+        const QMap<QString, QByteArray> left = stateOf(computerFolder);
+        if (c.leftAs.isEmpty()) {
+            EXPECT_EQ(left, (QMap<QString, QByteArray>{{"Piano.SPG", preset}}));
+            EXPECT_FALSE(text.contains("left as")) << text.toStdString();
+            continue;
+        }
+        // The parked file is the old one, whole, under a name no clean-up removes.
+        ASSERT_FALSE(left.contains("Piano.SPG"));
+        QString parked;
+        for (auto it = left.begin(); it != left.end(); ++it)
+            if (it.key() != "PIANO.SPG") parked = it.key();
+        EXPECT_FALSE(parked.isEmpty());
+        EXPECT_FALSE(isCopyTemporaryName(parked)) << parked.toStdString();
+        EXPECT_EQ(left.value(parked), preset);
+        if (c.leftAs == "both") {
+            EXPECT_EQ(left, (QMap<QString, QByteArray>{{parked, preset}, {"PIANO.SPG", renamed}}));
+            EXPECT_TRUE(text.endsWith(
+                QStringLiteral("(the file is left as \"%1\" and as \"PIANO.SPG\")").arg(parked)))
+                << text.toStdString();
+        } else {
+            EXPECT_EQ(left, (QMap<QString, QByteArray>{{parked, preset}}));
+            EXPECT_TRUE(text.endsWith(QStringLiteral("(the file is left as \"%1\")").arg(parked)))
+                << text.toStdString();
+        }
     }
 }
 
