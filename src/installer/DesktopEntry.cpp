@@ -54,10 +54,19 @@ QString desktopEntryText(const ShortcutRow& row) {
     // Menus read the program of an Exec line before "%%" becomes "%", and drop an entry whose
     // program they cannot find: a program whose path holds "%" is started through env.
     QString exec = execArgument(row.target);
-    if (row.document)
+    if (row.document) {
         exec = QStringLiteral("xdg-open ") + exec;
-    else if (row.target.contains(u'%'))
-        exec = QStringLiteral("env ") + exec;
+    } else if (row.target.contains(u'%')) {
+        // env takes an argument with "=" for a variable to set, and then has nothing to start:
+        // such a program is named from the working folder the entry starts it in.
+        const qsizetype slash = row.target.lastIndexOf(u'/');
+        const QString name = row.target.mid(slash + 1);
+        if (row.target.contains(u'=') && !name.contains(u'=') && slash > 0 &&
+            row.target.left(slash) == row.workingFolder)
+            exec = QStringLiteral("env ") + execArgument(QStringLiteral("./") + name);
+        else
+            exec = QStringLiteral("env ") + exec;
+    }
     QString text = QStringLiteral("[Desktop Entry]\n");
     text += QStringLiteral("Type=Application\n");
     text += QStringLiteral("Version=1.0\n");

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <cerrno>
 
+#include "installer/DesktopEntry.h"
 #include "installer/FolderRules.h"
 #include "installer/InstallerNames.h"
 #include "installer/PackageTable.h"
@@ -53,18 +54,32 @@ bool installerKey(const RecordItem& it) {
     return false;
 }
 
+// The desktop entry of an installation made while the desktop's user folders named another
+// folder: the entry's own name, in a folder that is not the root.
+bool desktopEntryElsewhere(const QString& path) {
+    return cleanAbsolute(path) && nameOf(path) == desktopFileName(kProductName) &&
+           parentOf(path) != QStringLiteral("/");
+}
+
+// An installation before the digest came set entries aside without one.
+bool digestOrNone(const RecordItem& it) {
+    return it.sha256.size() == 32 || (it.sha256.isEmpty() && it.size == 0);
+}
+
 QStringList packageNames() {
     QStringList names;
     for (const PackageEntry& e : packageTable()) names << fileName(e.shipped);
     return names;
 }
 
-}  // namespace
-
-QString recordProblem(const InstallRecord& record, const RecordPlaces& places) {
+QList<RecordItem> allItems(const InstallRecord& record) {
     QList<RecordItem> all = record.items;
     all += record.journal;
-    // The install folders are those that hold a main program the record placed.
+    return all;
+}
+
+// The install folders are those that hold a main program the record placed.
+QStringList installFoldersOf(const QList<RecordItem>& all) {
     QStringList installFolders;
     for (const RecordItem& it : all) {
         if (it.kind == RecordItem::Kind::Moved && nameOf(it.path) == kProgramName &&
@@ -74,14 +89,30 @@ QString recordProblem(const InstallRecord& record, const RecordPlaces& places) {
         if (it.kind == RecordItem::Kind::Folder && nameOf(it.path) == kProductName)
             installFolders << it.path;
     }
-    auto insideAny = [](const QString& path, const QStringList& folders) {
-        for (const QString& f : folders)
-            if (!f.isEmpty() && sameOrInside(path, f)) return true;
-        return false;
-    };
-    auto fileInPlace = [&](const QString& path) {
-        return insideAny(path, installFolders + QStringList{places.localData, places.menuFolder}) ||
-               (!places.desktopEntry.isEmpty() && path == places.desktopEntry);
+    return installFolders;
+}
+
+bool insideAny(const QString& path, const QStringList& folders) {
+    for (const QString& f : folders)
+        if (!f.isEmpty() && sameOrInside(path, f)) return true;
+    return false;
+}
+
+bool fileInPlace(const QString& path, const QStringList& installFolders,
+                 const RecordPlaces& places) {
+    return insideAny(path, installFolders + QStringList{places.localData, places.menuFolder}) ||
+           (!places.desktopEntry.isEmpty() && path == places.desktopEntry);
+}
+
+}  // namespace
+
+QString recordProblem(const InstallRecord& record, const RecordPlaces& places) {
+    const QList<RecordItem> all = allItems(record);
+    const QStringList installFolders = installFoldersOf(all);
+    auto inPlace = [&](const QString& path) { return fileInPlace(path, installFolders, places); };
+    // Written or set aside only: nothing is moved to the desktop.
+    auto entryInPlace = [&](const QString& path) {
+        return inPlace(path) || desktopEntryElsewhere(path);
     };
     const QStringList written =
         installFolders + QStringList{places.localData, places.menuFolder, places.registryFolder};
@@ -98,17 +129,17 @@ QString recordProblem(const InstallRecord& record, const RecordPlaces& places) {
                 break;
             }
             case RecordItem::Kind::Moved:
-                if (!cleanAbsolute(it.path) || !fileInPlace(it.path) || !cleanAbsolute(it.from) ||
+                if (!cleanAbsolute(it.path) || !inPlace(it.path) || !cleanAbsolute(it.from) ||
                     !names.contains(nameOf(it.from)) || it.sha256.size() != 32)
                     return why;
                 break;
             case RecordItem::Kind::Written:
-                if (!cleanAbsolute(it.path) || !fileInPlace(it.path) || it.sha256.size() != 32)
+                if (!cleanAbsolute(it.path) || !entryInPlace(it.path) || it.sha256.size() != 32)
                     return why;
                 break;
             case RecordItem::Kind::Aside:
-                if (!cleanAbsolute(it.path) || !fileInPlace(it.path) ||
-                    it.from != InstallTransaction::asideName(it.path) || it.sha256.size() != 32)
+                if (!cleanAbsolute(it.path) || !entryInPlace(it.path) ||
+                    it.from != InstallTransaction::asideName(it.path) || !digestOrNone(it))
                     return why;
                 break;
             case RecordItem::Kind::Key:
@@ -134,6 +165,18 @@ std::optional<InstallRecord> readRecord(const QString& recordPath, FileSystem& f
     if (places) {
         const QString problem = recordProblem(*record, *places);
         if (!problem.isEmpty()) throw refuse(problem);
+        // A desktop entry from another desktop folder is taken only in a folder of its own:
+        // one reached through a link would have the entry's name stand for a file elsewhere.
+        const QList<RecordItem> all = allItems(*record);
+        const QStringList installFolders = installFoldersOf(all);
+        for (const RecordItem& it : all) {
+            if ((it.kind != RecordItem::Kind::Written && it.kind != RecordItem::Kind::Aside) ||
+                fileInPlace(it.path, installFolders, *places))
+                continue;
+            const EntryKind parent = entryKind(parentOf(it.path), fs);
+            if (parent != EntryKind::Folder && parent != EntryKind::Missing)
+                throw refuse(QStringLiteral("it names ") + it.path);
+        }
     }
     return record;
 }
@@ -365,8 +408,10 @@ void InstallTransaction::undoItem(const RecordItem& it) {
                 removeFile(writingTemporary(it.path), fs_);
             break;
         case Kind::Aside:
+            // One set aside without a digest comes back as it is: nothing says it changed.
             if (entryKind(it.path, fs_) == EntryKind::Missing &&
-                sameFile(it.from, it.size, it.sha256))
+                (it.sha256.isEmpty() ? entryKind(it.from, fs_) == EntryKind::PlainFile
+                                     : sameFile(it.from, it.size, it.sha256)))
                 moveNoReplace(it.from, it.path, fs_);
             break;
         case Kind::Key:
@@ -452,8 +497,9 @@ QList<RecordItem> InstallTransaction::deleteAsides() noexcept {
     for (const RecordItem& it : record_.journal) {
         if (it.kind != Kind::Aside) continue;
         try {
-            // Only the very file that was set aside goes.
-            if (sameFile(it.from, it.size, it.sha256)) removeFile(it.from, fs_);
+            // Only the very file that was set aside goes; one without a digest stays.
+            if (!it.sha256.isEmpty() && sameFile(it.from, it.size, it.sha256))
+                removeFile(it.from, fs_);
         } catch (const RuntimeError&) {
             // Still a hidden file beside the entry it stood for: the next start tries again.
             left.push_back(it);

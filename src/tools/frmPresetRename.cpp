@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QValidator>
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -41,14 +42,28 @@ const QString kTitle = QStringLiteral("RENAME PRESETS");
 class TypedLengthValidator : public QValidator {
 public:
     TypedLengthValidator(QLineEdit* edit, int limit, std::function<bool()> typing)
-        : QValidator(edit), inner_(edit->validator()), limit_(limit), typing_(std::move(typing)) {}
+        : QValidator(edit),
+          inner_(edit->validator()),
+          limit_(limit),
+          typing_(std::move(typing)),
+          shownLength_(edit->text().size()) {
+        connect(edit, &QLineEdit::textChanged, this,
+                [this](const QString& text) { shownLength_ = text.size(); });
+    }
     State validate(QString& input, int& pos) const override {
         const qsizetype excess = input.size() - limit_;
         if (excess > 0 && typing_()) {
-            // What went in last stands before the cursor: that part does not fit.
-            if (pos < excess) return Invalid;
-            input.remove(pos - excess, excess);
-            pos -= static_cast<int>(excess);
+            if (shownLength_ > limit_ && pos < input.size()) {
+                // Typed over a selection while the box still showed the characters past the
+                // limit that were read: those go, and what was typed stays.
+                input.truncate(limit_);
+                pos = std::min(pos, static_cast<int>(input.size()));
+            } else {
+                // What went in last stands before the cursor: that part does not fit.
+                if (pos < excess) return Invalid;
+                input.remove(pos - excess, excess);
+                pos -= static_cast<int>(excess);
+            }
         }
         return inner_ ? inner_->validate(input, pos) : Acceptable;
     }
@@ -57,6 +72,8 @@ private:
     const QValidator* inner_;
     int limit_;
     std::function<bool()> typing_;
+    // The length of the text the box shows before the change being checked.
+    qsizetype shownLength_;
 };
 
 QFont nameFont() {

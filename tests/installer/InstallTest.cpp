@@ -463,36 +463,41 @@ TEST(InstallTest, EntriesPassTheValidatorAndGLibStartsTheProgramWhateverTheFolde
     if (validator.isEmpty() || gio.isEmpty())
         GTEST_SKIP()
             << "desktop-file-validate (desktop-file-utils) or gio (libglib2.0-bin) missing";
-    // A program that says where it was started.
-    InstallerFixture f("#!/bin/sh\npwd > \"$HOME/started\"\n");
-    const QString parent = f.home() + QStringLiteral("/100% sure");
-    ASSERT_TRUE(QDir().mkpath(parent));
-    auto w = f.start();
-    f.picker.next = parent;
-    w->btnBrowse->click();
-    w->chkDesktop->setChecked(true);
-    w->btnInstall->click();
-    ASSERT_EQ(w->exitCode(), 0);
-    const QString folder = parent + QStringLiteral("/Quorin File Manager");
-    const QString menuEntry = f.menuFolder() + QStringLiteral("/Quorin_File_Manager.desktop");
-    const QString desktopEntry = f.home() + QStringLiteral("/Desktop/Quorin_File_Manager.desktop");
-    for (const QString& entry : QDir(f.menuFolder()).entryList(QDir::Files)) {
-        QProcess p;
-        p.start(validator, {f.menuFolder() + u'/' + entry});
-        ASSERT_TRUE(p.waitForFinished(60000));
-        EXPECT_EQ(p.exitCode(), 0) << entry.toStdString();
-        EXPECT_EQ(p.readAll(), QByteArray()) << entry.toStdString();
-    }
-    const QString started = f.home() + QStringLiteral("/started");
-    for (const QString& entry : {menuEntry, desktopEntry}) {
-        QFile::remove(started);
-        QProcess p;
-        p.start(gio, {QStringLiteral("launch"), entry});
-        ASSERT_TRUE(p.waitForFinished(60000));
-        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-        // The program runs on after gio has ended.
-        for (int i = 0; i < 600 && readFile(started).isEmpty(); ++i) QThread::msleep(50);
-        EXPECT_EQ(readFile(started), QFile::encodeName(folder) + "\n") << entry.toStdString();
+    // GNU env takes an argument with "=" for a variable to set.
+    for (const char* folderName : {"100% sure", "x=1 100%"}) {
+        SCOPED_TRACE(folderName);
+        // A program that says where it was started.
+        InstallerFixture f("#!/bin/sh\npwd > \"$HOME/started\"\n");
+        const QString parent = f.home() + u'/' + QString::fromUtf8(folderName);
+        ASSERT_TRUE(QDir().mkpath(parent));
+        auto w = f.start();
+        f.picker.next = parent;
+        w->btnBrowse->click();
+        w->chkDesktop->setChecked(true);
+        w->btnInstall->click();
+        ASSERT_EQ(w->exitCode(), 0);
+        const QString folder = parent + QStringLiteral("/Quorin File Manager");
+        const QString menuEntry = f.menuFolder() + QStringLiteral("/Quorin_File_Manager.desktop");
+        const QString desktopEntry =
+            f.home() + QStringLiteral("/Desktop/Quorin_File_Manager.desktop");
+        for (const QString& entry : QDir(f.menuFolder()).entryList(QDir::Files)) {
+            QProcess p;
+            p.start(validator, {f.menuFolder() + u'/' + entry});
+            ASSERT_TRUE(p.waitForFinished(60000));
+            EXPECT_EQ(p.exitCode(), 0) << entry.toStdString();
+            EXPECT_EQ(p.readAll(), QByteArray()) << entry.toStdString();
+        }
+        const QString started = f.home() + QStringLiteral("/started");
+        for (const QString& entry : {menuEntry, desktopEntry}) {
+            QFile::remove(started);
+            QProcess p;
+            p.start(gio, {QStringLiteral("launch"), entry});
+            ASSERT_TRUE(p.waitForFinished(60000));
+            EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+            // The program runs on after gio has ended.
+            for (int i = 0; i < 600 && readFile(started).isEmpty(); ++i) QThread::msleep(50);
+            EXPECT_EQ(readFile(started), QFile::encodeName(folder) + "\n") << entry.toStdString();
+        }
     }
 }
 

@@ -112,6 +112,19 @@ TEST(DesktopEntryTest, ExecReadsBackAsTheOneTarget) {
                   (QStringList{QStringLiteral("xdg-open"), QString::fromUtf8(t)}))
             << t;
     }
+    // env would take a path with "=" for a variable to set: the program is named from the
+    // folder the entry starts it in.
+    const ShortcutRow row{QStringLiteral("Quorin File Manager"),
+                          QStringLiteral("Quorin File Manager"),
+                          QStringLiteral("/home/u/x=1 100%/prog"),
+                          QStringLiteral("/home/u/x=1 100%"),
+                          QStringLiteral("/i"),
+                          false};
+    const QString text = desktopEntryText(row);
+    EXPECT_EQ(execArguments(desktopValue(text, QStringLiteral("Exec"))),
+              (QStringList{QStringLiteral("env"), QStringLiteral("./prog")}))
+        << text.toStdString();
+    EXPECT_EQ(desktopValue(text, QStringLiteral("Path")), QStringLiteral("/home/u/x=1 100%"));
     EXPECT_EQ(desktopFileName(QStringLiteral("Quorin File Manager")),
               QStringLiteral("Quorin_File_Manager.desktop"));
 }

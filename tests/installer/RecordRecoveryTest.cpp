@@ -82,6 +82,36 @@ TEST(RecordRecoveryTest, ARecordNamingWhatNoInstallationWritesIsRefusedAndTouche
              (void)f;
              return r;
          }},
+        {"a desktop entry in a folder that is a link to the user's documents",
+         [&](InstallerFixture& f) {
+             const QString linked = f.home() + QStringLiteral("/Linked");
+             EXPECT_TRUE(QFile::link(f.home() + QStringLiteral("/Documents"), linked));
+             InstallRecord r;
+             r.state = State::Installing;
+             r.journal = {fileItem(Kind::Written,
+                                   linked + QStringLiteral("/Quorin_File_Manager.desktop"),
+                                   "[Desktop Entry]\n")};
+             return r;
+         }},
+        {"a file named like the desktop entry in the root",
+         [&](InstallerFixture&) {
+             InstallRecord r;
+             r.state = State::Installing;
+             r.journal = {fileItem(Kind::Written, QStringLiteral("/Quorin_File_Manager.desktop"),
+                                   "[Desktop Entry]\n")};
+             return r;
+         }},
+        {"a set-aside file with a digest cut short",
+         [&](InstallerFixture& f) {
+             RecordItem it =
+                 fileItem(Kind::Aside, f.localData() + QStringLiteral("/QZN.ver"), thesis);
+             it.from = InstallTransaction::asideName(it.path);
+             it.sha256.chop(1);
+             InstallRecord r;
+             r.state = State::Committing;
+             r.journal = {it};
+             return r;
+         }},
         {"another program's registry value",
          [](InstallerFixture&) {
              RecordItem it;
@@ -136,6 +166,197 @@ TEST(RecordRecoveryTest, ASetAsideFileThatChangedSinceIsKept) {
     f.start();
     EXPECT_EQ(qzn::test::readFile(aside.from), "changed since");
     EXPECT_EQ(f.boxes.errorBoxes(), 0);
+}
+
+// The text of a box shown, the first (0) or the last (-1), for a failure's message.
+std::string boxText(const InstallerFixture& f, int which) {
+    if (f.boxes.shown.empty()) return std::string();
+    return (which < 0 ? f.boxes.shown.back() : f.boxes.shown.front()).text.toStdString();
+}
+
+// The desktop's user folders name another desktop folder from now on, as after a change of
+// language.
+void moveDesktopTo(InstallerFixture& f, const QString& name, bool renameOld) {
+    const QString folder = f.home() + u'/' + name;
+    if (renameOld)
+        ASSERT_TRUE(QDir().rename(f.home() + QStringLiteral("/Desktop"), folder));
+    else
+        ASSERT_TRUE(QDir().mkpath(folder));
+    qzn::test::writeFile(f.home() + QStringLiteral("/.config/user-dirs.dirs"),
+                         "XDG_DESKTOP_DIR=\"$HOME/" + name.toUtf8() + "\"\n");
+}
+
+// An installation made under one desktop folder is removed or replaced under another: the
+// old entry goes where it is the installation's own, and nothing of the user's goes.
+TEST(RecordRecoveryTest, AnInstallationFromAnotherDesktopFolderIsRemovedAndReplaced) {
+    struct Case {
+        const char* name;
+        bool renameOld;  // the old folder was renamed to the new one, or stays beside it
+        bool removeFirst;
+    };
+    const Case cases[] = {
+        {"removed, the old folder beside the new", false, true},
+        {"removed, the old folder renamed", true, true},
+        {"installed over, the old folder beside the new", false, false},
+        {"installed over, the old folder renamed", true, false},
+    };
+    const QString entryName = QStringLiteral("/Quorin_File_Manager.desktop");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        InstallerFixture f;
+        qzn::test::writeFile(f.home() + QStringLiteral("/Desktop/photo.jpg"), "the user's photo");
+        ASSERT_EQ(f.install(true)->exitCode(), 0);
+        const QString oldEntry = f.home() + QStringLiteral("/Desktop") + entryName;
+        ASSERT_TRUE(QFileInfo::exists(oldEntry));
+        moveDesktopTo(f, QStringLiteral("Schreibtisch"), c.renameOld);
+        const QString desktop = f.home() + QStringLiteral("/Schreibtisch");
+        qzn::test::writeFile(desktop + QStringLiteral("/letter.txt"), "the user's letter");
+        const QByteArray photo =
+            qzn::test::readFile((c.renameOld ? desktop : f.home() + QStringLiteral("/Desktop")) +
+                                QStringLiteral("/photo.jpg"));
+        ASSERT_EQ(photo, "the user's photo");
+
+        auto w = f.start();
+        EXPECT_EQ(f.boxes.errorBoxes(), 0) << boxText(f, 0);
+        EXPECT_EQ(w->DesktopFolder, desktop);
+        EXPECT_TRUE(w->btnRemoveFiles->isEnabled());
+        if (c.removeFirst) {
+            w->btnRemoveFiles->click();
+            ASSERT_EQ(w->exitCode(), 0);
+            EXPECT_FALSE(QFileInfo::exists(f.installFolder()));
+            EXPECT_FALSE(QFileInfo::exists(f.recordPath()));
+            // The old entry went where it still stood as it was written.
+            if (!c.renameOld) {
+                EXPECT_FALSE(QFileInfo::exists(oldEntry));
+            }
+        }
+        f.layPackage("program v1", InstallerFixture::kVersion);
+        w = f.start();
+        EXPECT_EQ(f.boxes.errorBoxes(), 0);
+        w->chkDesktop->setChecked(true);
+        EXPECT_TRUE(w->btnInstall->isEnabled());
+        w->btnInstall->click();
+        ASSERT_EQ(w->exitCode(), 0) << boxText(f, -1);
+        EXPECT_TRUE(QFileInfo(desktop + entryName).isFile());
+        if (!c.renameOld) {
+            EXPECT_FALSE(QFileInfo::exists(oldEntry));
+        }
+        EXPECT_EQ(qzn::test::readFile(desktop + QStringLiteral("/letter.txt")),
+                  "the user's letter");
+        EXPECT_EQ(
+            qzn::test::readFile((c.renameOld ? desktop : f.home() + QStringLiteral("/Desktop")) +
+                                QStringLiteral("/photo.jpg")),
+            photo);
+        // And the new installation is removed from its record in turn.
+        ASSERT_EQ(f.remove()->exitCode(), 0);
+        EXPECT_FALSE(QFileInfo::exists(desktop + entryName));
+        EXPECT_FALSE(QFileInfo::exists(f.installFolder()));
+    }
+}
+
+// A record the installer wrote before it kept a digest of what it set aside: a run that
+// ended half way is finished or undone, and an installation goes over it. A set-aside file
+// without a digest is never deleted: nothing says it is the one that was set aside.
+TEST(RecordRecoveryTest, ARecordFromBeforeSetAsideDigestsIsFinishedAndInstalledOver) {
+    struct Case {
+        const char* name;
+        State state;
+        bool backUnderItsName;  // undone: the set-aside file stands where it stood
+    };
+    const Case cases[] = {
+        {"a replacement that passed its check", State::Committing, false},
+        {"an installation that ended half way", State::Installing, true},
+        {"a removal that ended half way", State::Removing, true},
+        {"a removal that passed", State::Removed, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        InstallerFixture f;
+        ASSERT_EQ(f.install()->exitCode(), 0);
+        std::optional<InstallRecord> installed = readRecord(f.recordPath(), f.fs);
+        ASSERT_TRUE(installed);
+        // The user's own entry on the desktop, set aside for the installation's.
+        const QString entry = f.home() + QStringLiteral("/Desktop/Quorin_File_Manager.desktop");
+        RecordItem aside;
+        aside.kind = Kind::Aside;
+        aside.path = entry;
+        aside.from = InstallTransaction::asideName(entry);
+        qzn::test::writeFile(aside.from, "the user's own entry");
+        InstallRecord r = *installed;
+        r.state = c.state;
+        r.journal = {aside};
+        qzn::test::writeFile(f.recordPath(), r.serialize());
+        ASSERT_TRUE(readRecord(f.recordPath(), f.fs));
+
+        auto w = f.start();
+        EXPECT_EQ(f.boxes.errorBoxes(), 0) << boxText(f, 0);
+        const QString kept = c.backUnderItsName ? entry : aside.from;
+        EXPECT_EQ(qzn::test::readFile(kept), "the user's own entry");
+        EXPECT_FALSE(QFileInfo::exists(c.backUnderItsName ? aside.from : entry));
+        if (c.state == State::Removed) continue;  // nothing is installed to go over
+        f.layPackage("program v1", InstallerFixture::kVersion);
+        w = f.start();
+        EXPECT_TRUE(w->btnInstall->isEnabled());
+        w->btnInstall->click();
+        ASSERT_EQ(w->exitCode(), 0) << boxText(f, -1);
+        EXPECT_EQ(qzn::test::readFile(f.installFolder() + u'/' + kProgramName), "program v1");
+    }
+}
+
+// A record that names, by the desktop entry's name, a file the installation did not write:
+// it is read, and the file stays.
+TEST(RecordRecoveryTest, AFileNamedLikeTheDesktopEntryThatIsNotTheInstallationsStays) {
+    struct Case {
+        const char* name;
+        State state;
+        Kind kind;
+    };
+    const Case cases[] = {
+        {"written by an installation that ended half way", State::Installing, Kind::Written},
+        {"set aside by a replacement that passed its check", State::Committing, Kind::Aside},
+        {"set aside, with a digest, by a replacement that passed", State::Committing, Kind::Moved},
+        {"installed, then removed", State::Installed, Kind::Written},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        InstallerFixture f;
+        ASSERT_EQ(f.install()->exitCode(), 0);
+        std::optional<InstallRecord> installed = readRecord(f.recordPath(), f.fs);
+        ASSERT_TRUE(installed);
+        const QString path =
+            f.home() + QStringLiteral("/Documents/Quorin File Manager/Quorin_File_Manager.desktop");
+        const QString hidden = InstallTransaction::asideName(path);
+        qzn::test::writeFile(path, "the user's notes");
+        qzn::test::writeFile(hidden, "the user's hidden notes");
+        // Moved stands for an entry set aside with another file's digest.
+        RecordItem it = fileItem(c.kind == Kind::Moved ? Kind::Aside : c.kind, path,
+                                 "what the installer wrote");
+        if (c.kind != Kind::Written) it.from = hidden;
+        if (c.kind == Kind::Aside) {
+            it.sha256.clear();
+            it.size = 0;
+        }
+        InstallRecord r = *installed;
+        r.state = c.state;
+        if (c.state == State::Installed)
+            r.items.push_back(it);
+        else
+            r.journal = {it};
+        qzn::test::writeFile(f.recordPath(), r.serialize());
+        const auto user = f.userState();
+        auto w = f.start();
+        EXPECT_EQ(f.boxes.errorBoxes(), 0);
+        if (c.state == State::Installed) {
+            ASSERT_TRUE(w->btnRemoveFiles->isEnabled());
+            w->btnRemoveFiles->click();
+            ASSERT_EQ(w->exitCode(), 0);
+            ASSERT_EQ(f.boxes.titles().count(QStringLiteral("QZN: FILES KEPT")), 1);
+            EXPECT_TRUE(f.boxes.shown.back().text.contains(path));
+        }
+        EXPECT_EQ(f.userState(), user);
+        EXPECT_EQ(qzn::test::readFile(path), "the user's notes");
+        EXPECT_EQ(qzn::test::readFile(hidden), "the user's hidden notes");
+    }
 }
 
 TEST(RecordRecoveryTest, RecordFieldsThatDoNotEncodeBackAreNotARecord) {

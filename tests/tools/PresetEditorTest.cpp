@@ -375,6 +375,49 @@ TEST_F(PresetEditor, TheStoredNameBoxShowsSixteenCharactersAndTakesFifteen) {
     }
 }
 
+// Typing over a selection while the box shows all 16 characters read: what is typed stays,
+// and the 16th character, which is never written, makes room for it.
+TEST_F(PresetEditor, TypingOverASelectionInAFullStoredNameKeepsWhatIsTyped) {
+    struct Case {
+        int from;
+        int length;
+        const char* typed;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {2, 1, "X", "ABXDEFGHIJKLMNO"},
+        {0, 1, "X", "XBCDEFGHIJKLMNO"},
+        {14, 1, "X", "ABCDEFGHIJKLMNX"},
+        // Then the box holds the 15 characters written: it takes no more.
+        {2, 1, "XY", "ABXDEFGHIJKLMNO"},
+        {2, 3, "X", "ABXFGHIJKLMNOP"},
+        // The 16th place takes nothing typed.
+        {15, 1, "X", "ABCDEFGHIJKLMNO"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + " over " + std::to_string(c.from));
+        tp.messageBox.clear();
+        const QByteArray before = presetFile("A", "ABCDEFGHIJKLMNOP");
+        showComputerFile(QStringLiteral("Set.APG"), before);
+        withEditor([&](frmPresetRename& e) {
+            QTest::mouseClick(e.txtPresetFileName, Qt::LeftButton);
+            QWidget* focused = QApplication::focusWidget();
+            ASSERT_EQ(focused, e.txtPresetFileName);
+            QTest::keyClick(focused, Qt::Key_Home);
+            for (int i = 0; i < c.from; ++i) QTest::keyClick(focused, Qt::Key_Right);
+            for (int i = 0; i < c.length; ++i)
+                QTest::keyClick(focused, Qt::Key_Right, Qt::ShiftModifier);
+            QTest::keyClicks(focused, c.typed);
+            EXPECT_EQ(e.txtPresetFileName->text(), c.shown);
+            clickButton(e.btnCommit);
+        });
+        QByteArray expected = before;
+        expected.replace(32, 15, QByteArray(c.shown).leftJustified(15, ' ', true));
+        EXPECT_EQ(readFile(path), expected);  // the 16th byte, "P", is kept
+        EXPECT_TRUE(tp.messageBox.shown().empty());
+    }
+}
+
 TEST_F(PresetEditor, TheMenuItemOpensTheEditorOnAThumbdriveFile) {
     fillThumbdriveList({"EPSET001.EPG"});
     writeFile(usbFolder + "/EPSET001.EPG", presetFile("E", "Stick"));
