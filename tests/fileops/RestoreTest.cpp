@@ -376,12 +376,19 @@ TEST_F(Restore, ListsHaveNoCap) {
     EXPECT_EQ(readFile(organFolder + "/SUPSET800.LPG"), bk["P0800.SPG"]);
 }
 
+// Runs `restore` with the organ folder write-protected. Root writes into any folder: the run
+// is made by an unprivileged user then.
+void onWriteProtectedStick(const QString& home, const QString& organFolder,
+                           const std::function<void()>& restore) {
+    handToUnprivileged(home);
+    ASSERT_EQ(::chmod(QFile::encodeName(organFolder).constData(), 0555), 0);
+    runUnprivileged(restore);
+    ::chmod(QFile::encodeName(organFolder).constData(), 0755);
+}
+
 TEST_F(Restore, AStickThatCannotBeWrittenStopsBeforeAnythingMoves) {
     plugWithBackup(workedExample(), oldStick());
-    // Root writes into any folder: the run is made by an unprivileged user then.
-    handToUnprivileged(tp.home());
-    ASSERT_EQ(::chmod(QFile::encodeName(organFolder).constData(), 0555), 0);
-    runUnprivileged([&] {
+    onWriteProtectedStick(tp.home(), organFolder, [&] {
         tp.messageBox.answerAll({Yes, Ok});
         clickRow(kRestoreButton);
         EXPECT_EQ(boxTitles(), (QStringList{"RESTORE THUMBDRIVE", "RESTORE THUMBDRIVE"}));
@@ -393,7 +400,6 @@ TEST_F(Restore, AStickThatCannotBeWrittenStopsBeforeAnythingMoves) {
         EXPECT_TRUE(stateOf(bin()).isEmpty());
         EXPECT_FALSE(cm->busy());
     });
-    ::chmod(QFile::encodeName(organFolder).constData(), 0755);
 }
 
 TEST_F(Restore, FilesWhoseNamesAreNoTextAreNotAnnouncedWhenNothingIsRestored) {
@@ -402,9 +408,7 @@ TEST_F(Restore, FilesWhoseNamesAreNoTextAreNotAnnouncedWhenNothingIsRestored) {
     FILE* f = std::fopen(inBackup.constData(), "w");
     ASSERT_NE(f, nullptr);
     std::fclose(f);
-    handToUnprivileged(tp.home());
-    ASSERT_EQ(::chmod(QFile::encodeName(organFolder).constData(), 0555), 0);
-    runUnprivileged([&] {
+    onWriteProtectedStick(tp.home(), organFolder, [&] {
         tp.messageBox.answerAll({Yes, Ok});
         clickRow(kRestoreButton);
         // No "every other file is restored" before the notice that nothing was.
@@ -412,7 +416,6 @@ TEST_F(Restore, FilesWhoseNamesAreNoTextAreNotAnnouncedWhenNothingIsRestored) {
         EXPECT_TRUE(boxTexts().value(1).startsWith("The THUMBDRIVE cannot be written to"));
         EXPECT_EQ(stateOf(organFolder), oldStick());
     });
-    ::chmod(QFile::encodeName(organFolder).constData(), 0755);
 }
 
 TEST_F(Restore, FilesWhoseNamesAreNoTextAreNamedOnceStayWhereTheyAreAndTheRestIsRestored) {
