@@ -5,7 +5,7 @@
 #include "platform/MessageBox.h"
 #include "support/FaultMatrix.h"
 
-namespace qzn::test {
+namespace qzn::test::backup_fault_matrix {
 namespace {
 
 using Op = FaultyFileSystem::Op;
@@ -296,4 +296,4 @@ INSTANTIATE_TEST_SUITE_P(EachCommandEachFile, BackupStickPulled, ::testing::Valu
                          });
 
 }  // namespace
-}  // namespace qzn::test
+}  // namespace qzn::test::backup_fault_matrix

@@ -4,7 +4,7 @@
 
 #include "fileops/BackupPlan.h"
 
-namespace qzn::test {
+namespace qzn::test::backup_plan {
 namespace {
 
 using namespace backupplan;
@@ -257,4 +257,4 @@ TEST(BackupNames, StoredNameIsReadOnlyForPresetsAndRecordings) {
 }
 
 }  // namespace
-}  // namespace qzn::test
+}  // namespace qzn::test::backup_plan

@@ -5,7 +5,7 @@
 #include "fileops/CopyFixture.h"
 #include "support/FaultMatrix.h"
 
-namespace qzn::test {
+namespace qzn::test::copy_fault_matrix {
 namespace {
 
 using Op = FaultyFileSystem::Op;
@@ -206,4 +206,4 @@ INSTANTIATE_TEST_SUITE_P(EachCallEachFileEachAnswer, CopyFaultMatrix,
                          [](const auto& info) { return caseName(info.param); });
 
 }  // namespace
-}  // namespace qzn::test
+}  // namespace qzn::test::copy_fault_matrix

@@ -5,7 +5,7 @@
 #include "fileops/DeleteFixture.h"
 #include "support/FaultMatrix.h"
 
-namespace qzn::test {
+namespace qzn::test::delete_fault_matrix {
 namespace {
 
 using Op = FaultyFileSystem::Op;
@@ -293,4 +293,4 @@ TEST_F(DeleteStickPulled, AfterTheCopiesArePlacedKeepsTheOriginalsAndTheCopies) 
 }
 
 }  // namespace
-}  // namespace qzn::test
+}  // namespace qzn::test::delete_fault_matrix

@@ -3,7 +3,7 @@
 
 #include "fileops/RenameFixture.h"
 
-namespace qzn::test {
+namespace qzn::test::rename_dialogs {
 namespace {
 
 enum class Side { Computer, Thumbdrive };
@@ -456,4 +456,4 @@ INSTANTIATE_TEST_SUITE_P(EachRuleAndAnswer, RenameDialogs, ::testing::ValuesIn(k
                          });
 
 }  // namespace
-}  // namespace qzn::test
+}  // namespace qzn::test::rename_dialogs

@@ -8,7 +8,7 @@
 #include "platform/SafeFileOps.h"
 #include "support/FaultMatrix.h"
 
-namespace qzn::test {
+namespace qzn::test::rename_fault_matrix {
 namespace {
 
 using Op = FaultyFileSystem::Op;
@@ -328,4 +328,4 @@ TEST_F(RenameWindow, AFileThatCouldNotBeLookedAtIsRenamedOnlyAfterALookThatWorks
 }
 
 }  // namespace
-}  // namespace qzn::test
+}  // namespace qzn::test::rename_fault_matrix

@@ -3,7 +3,7 @@
 #include "fileops/RenameRules.h"
 #include "thumbdrive/OrganFile.h"
 
-namespace qzn::test {
+namespace qzn::test::rename_rules {
 namespace {
 
 using namespace renaming;
@@ -338,4 +338,4 @@ TEST(StoredNameField, IsWrittenOnlyWhereTheMarkerStandsAndTheNameFits) {
 }
 
 }  // namespace
-}  // namespace qzn::test
+}  // namespace qzn::test::rename_rules

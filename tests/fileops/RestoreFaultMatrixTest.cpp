@@ -4,7 +4,7 @@
 #include "fileops/RestoreFixture.h"
 #include "support/FaultMatrix.h"
 
-namespace qzn::test {
+namespace qzn::test::restore_fault_matrix {
 namespace {
 
 using Op = FaultyFileSystem::Op;
@@ -282,4 +282,4 @@ INSTANTIATE_TEST_SUITE_P(EachPhase, RestoreStickPulled,
                          [](const auto& info) { return std::string(nameOf(info.param)); });
 
 }  // namespace
-}  // namespace qzn::test
+}  // namespace qzn::test::restore_fault_matrix

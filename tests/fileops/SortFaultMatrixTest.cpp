@@ -9,7 +9,7 @@
 #include "support/FaultyFileSystem.h"
 #include "support/QuietWriteOutFileSystem.h"
 
-namespace qzn::test {
+namespace qzn::test::sort_fault_matrix {
 namespace {
 
 using Op = FaultyFileSystem::Op;
@@ -263,4 +263,4 @@ TEST_F(SortFaultMatrix, AStickPulledAtAnyPointStopsWithOneNoticeAndIsSettledLate
 }
 
 }  // namespace
-}  // namespace qzn::test
+}  // namespace qzn::test::sort_fault_matrix

@@ -1,7 +1,7 @@
 #include "fileops/SortFixture.h"
 #include "fileops/SortHostileJournals.h"
 
-namespace qzn::test {
+namespace qzn::test::sort_resume {
 namespace {
 
 constexpr int Yes = MsgAnswerCode::Yes;
@@ -124,4 +124,4 @@ TEST_F(SortResume, AJournalItDidNotWriteIsRefusedAndNothingIsTouched) {
 }
 
 }  // namespace
-}  // namespace qzn::test
+}  // namespace qzn::test::sort_resume

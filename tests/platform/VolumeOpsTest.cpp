@@ -15,7 +15,7 @@
 #include "support/FakeSysTree.h"
 #include "support/TestPlatform.h"
 
-namespace qzn::test {
+namespace qzn::test::volume_ops {
 namespace {
 
 TEST(VolumeTools, ToolArgumentsKeepTheLabelOneArgument) {
@@ -281,4 +281,4 @@ TEST_F(LinuxFormat, NeverTouchesAVolumeThatHoldsTheSystemOrTheUsersFolders) {
 }
 
 }  // namespace
-}  // namespace qzn::test
+}  // namespace qzn::test::volume_ops
