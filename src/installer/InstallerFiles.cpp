@@ -3,6 +3,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <algorithm>
 #include <cerrno>
 #include <optional>
 #include <vector>
@@ -54,7 +55,10 @@ FileFacts readFacts(const QString& path, FileSystem& fs, std::optional<qint64> e
     const UserFile file = openUserFileForRead(path, NonPlainFile::Refuse, fs);
     if (expectedSize && file.size != *expectedSize) return {file.size, {}};
     QCryptographicHash hash(QCryptographicHash::Sha256);
-    std::vector<char> buffer(256 * 1024);
+    // Most package files are small: a buffer of their own size (one more byte shows the
+    // end) spares zeroing a large one for each of them.
+    constexpr qint64 kPiece = 256 * 1024;
+    std::vector<char> buffer(static_cast<size_t>(std::clamp<qint64>(file.size + 1, 1, kPiece)));
     qint64 size = 0;
     for (;;) {
         const ssize_t n = fs.read(file.fd.get(), buffer.data(), buffer.size());

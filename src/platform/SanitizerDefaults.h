@@ -11,6 +11,12 @@
 // at exit then reads that range and crashes ("Tracer caught signal 11") before it reports
 // anything. Without the wrapper no such range exists; leak checking stays on, and the
 // static thread-local storage of every thread is still scanned.
+//
+// The runtime also fills the first 4 KB of every allocation with a marker byte, a help for
+// reading a dump by eye that checks nothing; Qt's many small buffers made it a third of the
+// time of a file-heavy run.
 #if defined(__SANITIZE_ADDRESS__)
-extern "C" const char* __asan_default_options() { return "intercept_tls_get_addr=0"; }
+extern "C" const char* __asan_default_options() {
+    return "intercept_tls_get_addr=0:max_malloc_fill_size=0";
+}
 #endif
