@@ -35,10 +35,9 @@ organnames::EntryNames everyEntryOf(const QString& folder) {
                                                          QDir::System | QDir::NoDotAndDotDot));
 }
 
-void throwErrno(int errnoValue) { throw RuntimeError::fromErrno(errnoValue, true); }
-
 void makeFolder(FileSystem& fs, const QString& path) {
-    if (fs.mkdirAt(AT_FDCWD, QFile::encodeName(path).constData(), 0777) != 0) throwErrno(errno);
+    if (fs.mkdirAt(AT_FDCWD, QFile::encodeName(path).constData(), 0777) != 0)
+        throwErrno(errno, true);
 }
 
 // The copies go through the window's file system, which tests make fail on purpose.

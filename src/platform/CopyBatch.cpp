@@ -15,8 +15,6 @@ namespace {
 
 constexpr qint64 kLongestWaitMs = 2000;
 
-[[noreturn]] void fail(int e) { throw RuntimeError::fromErrno(e, true); }
-
 QString folded(const QString& name) { return name.toCaseFolded(); }
 
 }  // namespace
@@ -25,7 +23,7 @@ CopyBatch::CopyBatch(const QString& targetFolder, FileSystem& fs)
     : fs_(fs),
       folder_(fs.openAt(AT_FDCWD, QFile::encodeName(targetFolder).constData(),
                         O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
-    if (!folder_.valid()) fail(errno);
+    if (!folder_.valid()) throwErrno(errno, true);
 }
 
 CopyBatch::~CopyBatch() { dropAll(); }
@@ -53,8 +51,8 @@ bool CopyBatch::full() const {
 }
 
 void CopyBatch::flush() {
-    if (fs_.syncFileSystem(folder_.get()) != 0) fail(errno);
-    if (fs_.fsync(folder_.get()) != 0) fail(errno);
+    if (fs_.syncFileSystem(folder_.get()) != 0) throwErrno(errno, true);
+    if (fs_.fsync(folder_.get()) != 0) throwErrno(errno, true);
 }
 
 void CopyBatch::copyDiscardedAgain() {
@@ -113,7 +111,7 @@ void CopyBatch::readAddedNames() {
 
 void CopyBatch::readNewNames() {
     QList<QByteArray> names;
-    if (fs_.listFolder(folder_.get(), names) != 0) fail(errno);
+    if (fs_.listFolder(folder_.get(), names) != 0) throwErrno(errno, true);
     for (const QByteArray& name : names) {
         if (namesRead_.contains(name)) continue;
         namesRead_.insert(name);
@@ -134,7 +132,7 @@ void CopyBatch::placeFirst(const QString& name) {
         if (const int e = detail::placeNoReplace(folder_.get(), first.temporary, folder_.get(),
                                                  QFile::encodeName(name),
                                                  detail::Placement::NoReplaceRename, fs_))
-            fail(e);
+            throwErrno(e, true);
     } catch (const RuntimeError& e) {
         if (e.number() != Err::FileAlreadyExists) discardData();
         throw;
