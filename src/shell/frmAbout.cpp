@@ -14,8 +14,8 @@ namespace qzn {
 
 namespace {
 
-constexpr double kClientWidth = 9600;
-constexpr double kClientHeight = 5670;
+constexpr double kAboutClientWidth = 9600;
+constexpr double kAboutClientHeight = 5670;
 constexpr double kLogoHeight = 1920;
 
 QFont labelFont(double points, bool italic = false) {
@@ -60,12 +60,12 @@ frmAbout::frmAbout(QWidget* parent)
                           Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("frmAbout"));
     setWindowTitle(QString());
-    setFixedSize(twipsToPixels(kClientWidth), twipsToPixels(kClientHeight));
+    setFixedSize(twipsToPixels(kAboutClientWidth), twipsToPixels(kAboutClientHeight));
 
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setScaledContents(true);
-    placeInTwips(Image1, 0, 0, kClientWidth, kLogoHeight);
+    placeInTwips(Image1, 0, 0, kAboutClientWidth, kLogoHeight);
     Image1->setPixmap(logo(Image1->size()));
 
     lblTitle[0] =
