@@ -15,7 +15,7 @@ namespace {
 
 constexpr qint64 kLongestWaitMs = 2000;
 
-QString folded(const QString& name) { return name.toCaseFolded(); }
+QString foldedName(const QString& name) { return name.toCaseFolded(); }
 
 }  // namespace
 
@@ -103,7 +103,7 @@ void CopyBatch::readAddedNames() {
     if (!watch_.valid()) return readNewNames();
     QList<QByteArray> added;
     const int e = fs_.readAddedNames(watch_.get(), added) == 0 ? 0 : errno;
-    for (const QByteArray& name : added) takenNames_.insert(folded(QFile::decodeName(name)));
+    for (const QByteArray& name : added) takenNames_.insert(foldedName(QFile::decodeName(name)));
     if (e == 0) return;
     if (e != EOVERFLOW) watch_.reset();
     readNewNames();
@@ -115,7 +115,7 @@ void CopyBatch::readNewNames() {
     for (const QByteArray& name : names) {
         if (namesRead_.contains(name)) continue;
         namesRead_.insert(name);
-        takenNames_.insert(folded(QFile::decodeName(name)));
+        takenNames_.insert(foldedName(QFile::decodeName(name)));
     }
 }
 
@@ -127,7 +127,7 @@ void CopyBatch::placeFirst(const QString& name) {
         // On a case-sensitive disk the kernel's no-replace rename lets a name another program
         // took in another letter case since the write-out stand beside ours.
         readAddedNames();
-        if (takenNames_.contains(folded(name))) throw RuntimeError(Err::FileAlreadyExists);
+        if (takenNames_.contains(foldedName(name))) throw RuntimeError(Err::FileAlreadyExists);
         const Staged& first = staged_.front();
         if (const int e = detail::placeNoReplace(folder_.get(), first.temporary, folder_.get(),
                                                  QFile::encodeName(name),
@@ -137,7 +137,7 @@ void CopyBatch::placeFirst(const QString& name) {
         if (e.number() != Err::FileAlreadyExists) discardData();
         throw;
     }
-    takenNames_.insert(folded(name));
+    takenNames_.insert(foldedName(name));
     stagedBytes_ -= staged_.front().bytes;
     staged_.pop_front();
 }
