@@ -35,10 +35,9 @@ organnames::EntryNames everyEntryOf(const QString& folder) {
                                                          QDir::System | QDir::NoDotAndDotDot));
 }
 
-void throwErrno(int errnoValue) { throw RuntimeError::fromErrno(errnoValue, true); }
-
-void makeFolder(FileSystem& fs, const QString& path) {
-    if (fs.mkdirAt(AT_FDCWD, QFile::encodeName(path).constData(), 0777) != 0) throwErrno(errno);
+void makeBackupFolder(FileSystem& fs, const QString& path) {
+    if (fs.mkdirAt(AT_FDCWD, QFile::encodeName(path).constData(), 0777) != 0)
+        throwErrno(errno, true);
 }
 
 // The copies go through the window's file system, which tests make fail on purpose.
@@ -278,7 +277,7 @@ void BackupRowCommands::showBar(int total) {
 bool BackupRowCommands::makeFolderOrNotice(FileSystem& fs, const QString& path,
                                            const QString& title, int files,
                                            const QString& whatStays) {
-    if (r_.step(QString(), [&] { makeFolder(fs, path); })) return true;
+    if (r_.step(QString(), [&] { makeBackupFolder(fs, path); })) return true;
     endProgress();
     noticeFailures(title, files, whatStays);
     return false;

@@ -10,8 +10,6 @@
 
 namespace qzn {
 
-using namespace renaming;
-
 RenameCommand::RenameCommand(CodeModule& cm, Routine& r, FileListBox& list, Side side,
                              FileSystem& fs)
     : cm_(cm), r_(r), list_(list), side_(side), fs_(fs) {}
@@ -29,12 +27,12 @@ RenameCommand::Pass RenameCommand::pass() {
         name = list_.List(list_.ListIndex());
     });
     if (name.isEmpty()) return Pass::Done;
-    const std::optional<RenamePlan> chosen = planFor(name);
+    const std::optional<renaming::RenamePlan> chosen = planFor(name);
     if (!chosen) return Pass::Done;
-    const RenamePlan& plan = *chosen;
-    Verdict accepted;
+    const renaming::RenamePlan& plan = *chosen;
+    renaming::Verdict accepted;
     if (askUntilAccepted(plan, accepted) == Pass::StartOver) return Pass::StartOver;
-    if (accepted.outcome != Outcome::Accepted) return Pass::Done;
+    if (accepted.outcome != renaming::Outcome::Accepted) return Pass::Done;
     bool taken = false;
     r_.step(QStringLiteral("Check existing file: ") + pathOf(accepted.newName),
             [&] { taken = nameTaken(folder_, accepted.newName); });
@@ -43,33 +41,36 @@ RenameCommand::Pass RenameCommand::pass() {
     return Pass::Done;
 }
 
-std::optional<RenamePlan> RenameCommand::planFor(const QString& entryName) {
-    if (side_ == Side::Thumbdrive) return thumbdrivePlan(entryName);
-    RenamePlan plan = computerPlan(entryName);
-    if (plan.rule != Rule::StoredName) return plan;
+std::optional<renaming::RenamePlan> RenameCommand::planFor(const QString& entryName) {
+    if (side_ == Side::Thumbdrive) return renaming::thumbdrivePlan(entryName);
+    renaming::RenamePlan plan = renaming::computerPlan(entryName);
+    if (plan.rule != renaming::Rule::StoredName) return plan;
     // The stored name goes only into a file that has the place for it. A file that could not
     // be looked at is not renamed at all: under the wrong rule its name and stored name would
     // part.
     bool field = false;
     if (!r_.step(QStringLiteral("Read stored name: ") + pathOf(entryName),
-                 [&] { field = carriesStoredNameField(pathOf(entryName), fs_); }))
+                 [&] { field = renaming::carriesStoredNameField(pathOf(entryName), fs_); }))
         return std::nullopt;
-    return field ? plan : computerFileNamePlan(entryName);
+    return field ? plan : renaming::computerFileNamePlan(entryName);
 }
 
-RenameCommand::Pass RenameCommand::askUntilAccepted(const RenamePlan& plan, Verdict& accepted) {
+RenameCommand::Pass RenameCommand::askUntilAccepted(const renaming::RenamePlan& plan,
+                                                    renaming::Verdict& accepted) {
     for (;;) {
-        const QString typed = cm_.platform().inputBox->ask(
-            promptOf(plan), QLatin1String(kDialogTitle), defaultTextOf(plan));
-        accepted = plan.rule == Rule::Number ? judgeNumber(typed, plan) : judgeName(typed, plan);
+        const QString typed = cm_.platform().inputBox->ask(renaming::promptOf(plan),
+                                                           QLatin1String(renaming::kDialogTitle),
+                                                           renaming::defaultTextOf(plan));
+        accepted = plan.rule == renaming::Rule::Number ? renaming::judgeNumber(typed, plan)
+                                                       : renaming::judgeName(typed, plan);
         showNotices(accepted.notices);
-        if (accepted.outcome == Outcome::AskAgain) continue;
-        return accepted.outcome == Outcome::StartOver ? Pass::StartOver : Pass::Done;
+        if (accepted.outcome == renaming::Outcome::AskAgain) continue;
+        return accepted.outcome == renaming::Outcome::StartOver ? Pass::StartOver : Pass::Done;
     }
 }
 
-RenameCommand::Pass RenameCommand::inUse(Rule rule) {
-    const bool number = rule == Rule::Number;
+RenameCommand::Pass RenameCommand::inUse(renaming::Rule rule) {
+    const bool number = rule == renaming::Rule::Number;
     cm_.MsgTitle = number ? QStringLiteral("NUMBER IN USE") : QStringLiteral("FILENAME IN USE");
     cm_.MsgStyle = MsgStyleCode::RetryCancel | MsgStyleCode::Critical;
     cm_.MsgText = number ? QStringLiteral("That filenumber is already being used.") + cm_.CR +
@@ -80,13 +81,13 @@ RenameCommand::Pass RenameCommand::inUse(Rule rule) {
     return answer == MsgAnswerCode::Retry ? Pass::StartOver : Pass::Done;
 }
 
-void RenameCommand::place(const RenamePlan& plan, const Verdict& accepted) {
+void RenameCommand::place(const renaming::RenamePlan& plan, const renaming::Verdict& accepted) {
     const QString task = QStringLiteral("Rename file: ") + pathOf(plan.name) +
                          QStringLiteral(" to ") + pathOf(accepted.newName);
     r_.step(task, [&] {
-        if (plan.rule == Rule::StoredName)
-            renameWithStoredName(folder_, plan.name, accepted.newName,
-                                 storedNameField(accepted.typedName), fs_);
+        if (plan.rule == renaming::Rule::StoredName)
+            renaming::renameWithStoredName(folder_, plan.name, accepted.newName,
+                                           renaming::storedNameField(accepted.typedName), fs_);
         else
             renameNoReplace(folder_, plan.name, accepted.newName, fs_);
     });
@@ -97,8 +98,8 @@ void RenameCommand::place(const RenamePlan& plan, const Verdict& accepted) {
     r_.step(QString(), [&] { list_.Refresh(); });
 }
 
-void RenameCommand::showNotices(const QVector<Notice>& notices) {
-    for (const Notice& n : notices) {
+void RenameCommand::showNotices(const QVector<renaming::Notice>& notices) {
+    for (const renaming::Notice& n : notices) {
         if (n.title.isEmpty())
             cm_.MsgBox(n.text, n.style, QString());
         else

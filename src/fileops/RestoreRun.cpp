@@ -24,7 +24,7 @@ namespace {
 
 using restoreplan::Write;
 
-const QString kTitle = QStringLiteral("RESTORE THUMBDRIVE");
+const QString kRestoreTitle = QStringLiteral("RESTORE THUMBDRIVE");
 const QString kNothingChanged = QStringLiteral("Nothing was changed on the THUMBDRIVE.");
 const QString kWhereFilesAre = QStringLiteral(
     "The THUMBDRIVE's earlier files are in the program's recycle bin, and the backup folder is "
@@ -253,7 +253,7 @@ void RestoreRun::changeStick() {
     const bool stickStays = writer.moveStickFilesToBin(stickFiles_);
     if (stickStays && !writer.outcome().keptOnStick.empty()) {
         const QString kept = recycle::keptNotice(writer.outcome().keptOnStick);
-        r_.step(QString(), [&] { cm.MsgBox(kept, MsgStyleCode::Exclamation, kTitle); });
+        r_.step(QString(), [&] { cm.MsgBox(kept, MsgStyleCode::Exclamation, kRestoreTitle); });
     }
     if (stickStays) {
         r_.step(QString(), [&] {
@@ -299,7 +299,7 @@ void RestoreRun::noticeStickGone(const QString& whatStays) {
 }
 
 void RestoreRun::notice(const QString& text) {
-    r_.step(QString(), [&] { w_.cm().MsgBox(text, MsgStyleCode::Exclamation, kTitle); });
+    r_.step(QString(), [&] { w_.cm().MsgBox(text, MsgStyleCode::Exclamation, kRestoreTitle); });
 }
 
 void RestoreRun::noFilesFound() {

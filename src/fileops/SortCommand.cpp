@@ -25,7 +25,7 @@ namespace qzn {
 
 namespace {
 
-const QString kTitle = QStringLiteral("SORT PRESET AND RECORDING NAMES");
+const QString kSortTitle = QStringLiteral("SORT PRESET AND RECORDING NAMES");
 constexpr int kNotice = MsgStyleCode::OkOnly | MsgStyleCode::Exclamation;
 
 std::int64_t processClockMs() {
@@ -105,7 +105,7 @@ void SortCommand::noticeStickGone() {
                    cm_.CRCR +
                    QStringLiteral("Plug the same thumbdrive in again: the sort is then offered "
                                   "for completion or undo. No file is lost."),
-               kNotice, kTitle);
+               kNotice, kSortTitle);
 }
 
 void SortCommand::noticeUnfinished() {
@@ -113,7 +113,7 @@ void SortCommand::noticeUnfinished() {
                               "or in the folder ") +
                    workFolder(cm_) + u'.' + cm_.CRCR +
                    QStringLiteral("The next Sort offers to complete or undo it."),
-               kNotice, kTitle);
+               kNotice, kSortTitle);
 }
 
 bool SortCommand::noticeDisplaced(const SortRun& run) {
@@ -129,7 +129,7 @@ bool SortCommand::noticeDisplaced(const SortRun& run) {
                    cm_.CRCR + lines.join(cm_.CR) + cm_.CRCR +
                    QStringLiteral("Their safety copies are kept in the folder ") + workFolder(cm_) +
                    u'.',
-               kNotice, kTitle);
+               kNotice, kSortTitle);
     return true;
 }
 
@@ -188,7 +188,7 @@ void SortCommand::run() {
     if (!cm_.UsbPresent || !sameStickStillThere()) return;
     if (!settleEarlierRun(Origin::SortButton)) return;
 
-    cm_.MsgTitle = kTitle;
+    cm_.MsgTitle = kSortTitle;
     cm_.MsgStyle = MsgStyleCode::YesNo | MsgStyleCode::Question;
     cm_.MsgText = QStringLiteral(
                       "This process will scan all Preset and Music Resording files and sort them "
@@ -259,7 +259,7 @@ void SortCommand::run() {
         cm_.MsgBox(QStringLiteral("The sort was not started: these names are already taken on "
                                   "the thumbdrive by files it does not sort:") +
                        cm_.CRCR + listedNames(plan.blockedNames, cm_.CR),
-                   kNotice, kTitle);
+                   kNotice, kSortTitle);
         return;
     }
 
@@ -283,13 +283,13 @@ void SortCommand::run() {
             if (outcome == SortRun::Outcome::Undone)
                 cm_.MsgBox(QStringLiteral("The sort was stopped. Every file keeps the name it "
                                           "had before."),
-                           kNotice, kTitle);
+                           kNotice, kSortTitle);
             return;
         }
     }
     closingSteps();
     const std::int64_t endMs = nowMs();
-    cm_.Ask(kTitle, MsgStyleCode::OkOnly | MsgStyleCode::Information,
+    cm_.Ask(kSortTitle, MsgStyleCode::OkOnly | MsgStyleCode::Information,
             QStringLiteral("Sorting complete") + cm_.CRCR + QStringLiteral("Elapsed time: ") +
                 QString::number((endMs - startMs) / 1000) + QStringLiteral(" seconds"));
     closingSteps();
@@ -311,7 +311,7 @@ bool SortCommand::settleEarlierRun(Origin origin) {
                        QStringLiteral(" cannot be read, so no file was changed.") + cm_.CRCR +
                        QStringLiteral("Move the files it holds elsewhere, remove the folder and "
                                       "sort again."),
-                   kNotice, kTitle);
+                   kNotice, kSortTitle);
         return false;
     }
     if (!journal) {
@@ -327,7 +327,7 @@ bool SortCommand::settleEarlierRun(Origin origin) {
                            cm_.CRCR +
                            QStringLiteral("Move the files it holds elsewhere, remove the folder "
                                           "and sort again."),
-                       kNotice, kTitle);
+                       kNotice, kSortTitle);
         return false;
     }
     if (!journal->stick.sameStick(stick_)) {
@@ -336,7 +336,7 @@ bool SortCommand::settleEarlierRun(Origin origin) {
                            journal->stick.label + QStringLiteral("\" did not finish.") + cm_.CRCR +
                            QStringLiteral("Plug that thumbdrive in to complete or undo it; until "
                                           "then no other thumbdrive can be sorted."),
-                       kNotice, kTitle);
+                       kNotice, kSortTitle);
         return false;
     }
     const int answer = cm_.MsgBox(
@@ -344,7 +344,7 @@ bool SortCommand::settleEarlierRun(Origin origin) {
             QStringLiteral("Yes completes the sort. No gives every file back the name it had "
                            "before.") +
             cm_.CRCR + QStringLiteral("Cancel leaves the files as they are for now."),
-        MsgStyleCode::YesNoCancel | MsgStyleCode::Question, kTitle);
+        MsgStyleCode::YesNoCancel | MsgStyleCode::Question, kSortTitle);
     if (answer == MsgAnswerCode::Cancel) return false;
     if (!sameStickStillThere()) {
         noticeStickGone();
@@ -372,14 +372,14 @@ void SortCommand::execute(SortJournal& journal, bool undo, bool earlierRun) {
     closingSteps();
     switch (outcome) {
         case SortRun::Outcome::Completed:
-            cm_.MsgBox(QStringLiteral("Sorting complete"), MsgStyleCode::Information, kTitle);
+            cm_.MsgBox(QStringLiteral("Sorting complete"), MsgStyleCode::Information, kSortTitle);
             break;
         case SortRun::Outcome::Undone:
             cm_.MsgBox(earlierRun ? QStringLiteral("Every file has the name it had before the "
                                                    "sort again.")
                                   : QStringLiteral("The sort was stopped. Every file keeps the "
                                                    "name it had before."),
-                       kNotice, kTitle);
+                       kNotice, kSortTitle);
             break;
         case SortRun::Outcome::StickGone:
             noticeStickGone();

@@ -15,7 +15,7 @@ QByteArray field(const QString& text) { return QUrl::toPercentEncoding(text); }
 
 // A text field as the record writes it, or nothing: an escape that does not encode back to
 // the same bytes (a NUL, an invalid escape, a character left unescaped) is not the record's.
-std::optional<QString> text(const QByteArray& bytes) {
+std::optional<QString> recordText(const QByteArray& bytes) {
     const QString decoded = QUrl::fromPercentEncoding(bytes);
     if (field(decoded) != bytes) return std::nullopt;
     return decoded;
@@ -55,10 +55,10 @@ std::optional<RecordItem> item(const QList<QByteArray>& f) {
         }
     }
     if (!kindFound) return std::nullopt;
-    const std::optional<QString> path = text(f[2]);
-    const std::optional<QString> from = text(f[3]);
-    const std::optional<QString> key = text(f[7]);
-    const std::optional<QString> name = text(f[8]);
+    const std::optional<QString> path = recordText(f[2]);
+    const std::optional<QString> from = recordText(f[3]);
+    const std::optional<QString> key = recordText(f[7]);
+    const std::optional<QString> name = recordText(f[8]);
     bool sizeOk = false;
     bool rootOk = false;
     bool typeOk = false;

@@ -14,14 +14,12 @@ namespace qzn::installer {
 
 namespace {
 
-[[noreturn]] void fail(int e) { throw RuntimeError::fromErrno(e, true); }
-
 QByteArray native(const QString& path) { return QFile::encodeName(path); }
 
 Fd openFolder(const QString& path, FileSystem& fs) {
     Fd fd(fs.openAt(AT_FDCWD, native(path).constData(),
                     O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (!fd.valid()) fail(errno);
+    if (!fd.valid()) throwErrno(errno, true);
     return fd;
 }
 
@@ -38,7 +36,7 @@ EntryKind entryKind(const QString& path, FileSystem& fs) {
     struct stat st {};
     if (fs.statAt(AT_FDCWD, native(path).constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
         if (errno == ENOENT || errno == ENOTDIR) return EntryKind::Missing;
-        fail(errno);
+        throwErrno(errno, true);
     }
     if (S_ISREG(st.st_mode)) return EntryKind::PlainFile;
     if (S_ISDIR(st.st_mode)) return EntryKind::Folder;
@@ -50,7 +48,7 @@ namespace {
 // The facts of the plain file at `path`; with `expectedSize` given, a file of another size
 // is not read (its digest then stays empty).
 FileFacts readFacts(const QString& path, FileSystem& fs, std::optional<qint64> expectedSize) {
-    if (entryKind(path, fs) != EntryKind::PlainFile) fail(ENOENT);
+    if (entryKind(path, fs) != EntryKind::PlainFile) throwErrno(ENOENT, true);
     // Read in pieces: the main program is large, and only its digest is wanted.
     const UserFile file = openUserFileForRead(path, NonPlainFile::Refuse, fs);
     if (expectedSize && file.size != *expectedSize) return {file.size, {}};
@@ -64,7 +62,7 @@ FileFacts readFacts(const QString& path, FileSystem& fs, std::optional<qint64> e
         const ssize_t n = fs.read(file.fd.get(), buffer.data(), buffer.size());
         if (n < 0) {
             if (errno == EINTR) continue;
-            fail(errno);
+            throwErrno(errno, true);
         }
         if (n == 0) break;
         hash.addData(QByteArrayView(buffer.data(), n));
@@ -86,25 +84,25 @@ bool matches(const QString& path, const FileFacts& facts, FileSystem& fs) noexce
 }
 
 void makeFolder(const QString& path, FileSystem& fs) {
-    if (fs.mkdirAt(AT_FDCWD, native(path).constData(), 0755) != 0) fail(errno);
+    if (fs.mkdirAt(AT_FDCWD, native(path).constData(), 0755) != 0) throwErrno(errno, true);
 }
 
 bool removeEmptyFolder(const QString& path, FileSystem& fs) {
     if (entryKind(path, fs) != EntryKind::Folder) return false;
     if (fs.unlinkAt(AT_FDCWD, native(path).constData(), AT_REMOVEDIR) == 0) return true;
     if (errno == ENOTEMPTY || errno == EEXIST || errno == ENOENT) return false;
-    fail(errno);
+    throwErrno(errno, true);
 }
 
 void removeFile(const QString& path, FileSystem& fs) {
-    if (fs.unlinkAt(AT_FDCWD, native(path).constData(), 0) != 0) fail(errno);
+    if (fs.unlinkAt(AT_FDCWD, native(path).constData(), 0) != 0) throwErrno(errno, true);
 }
 
 QStringList folderEntries(const QString& path, FileSystem& fs) {
     if (entryKind(path, fs) != EntryKind::Folder) return {};
     const Fd dir = openFolder(path, fs);
     QList<QByteArray> names;
-    if (fs.listFolder(dir.get(), names) != 0) fail(errno);
+    if (fs.listFolder(dir.get(), names) != 0) throwErrno(errno, true);
     QStringList out;
     for (const QByteArray& n : names) out << QFile::decodeName(n);
     out.sort();
@@ -113,7 +111,7 @@ QStringList folderEntries(const QString& path, FileSystem& fs) {
 
 void moveNoReplace(const QString& from, const QString& to, FileSystem& fs) {
     detail::requireValidName(nameOf(to));
-    if (entryKind(from, fs) != EntryKind::PlainFile) fail(ENOENT);
+    if (entryKind(from, fs) != EntryKind::PlainFile) throwErrno(ENOENT, true);
     const Fd fromDir = openFolder(parentOf(from), fs);
     const Fd toDir = openFolder(parentOf(to), fs);
     const int e =
@@ -123,14 +121,14 @@ void moveNoReplace(const QString& from, const QString& to, FileSystem& fs) {
         fs.fsync(toDir.get());
         return;
     }
-    if (e != EXDEV) fail(e);
+    if (e != EXDEV) throwErrno(e, true);
     // Another file system: the copy is whole and in place before the source goes.
     copyFileNoOverwrite(from, parentOf(to), nameOf(to), fs);
     if (fs.unlinkAt(fromDir.get(), native(nameOf(from)).constData(), 0) != 0) {
         const int failure = errno;
         // The source stays: so that the move did nothing, its copy goes again.
         fs.unlinkAt(toDir.get(), native(nameOf(to)).constData(), 0);
-        fail(failure);
+        throwErrno(failure, true);
     }
 }
 
@@ -144,15 +142,15 @@ void writeNewFile(const QString& path, const QByteArray& bytes, mode_t mode, Fil
     const QByteArray temporary = native(nameOf(writingTemporary(path)));
     Fd out(fs.openAt(dir.get(), temporary.constData(),
                      O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
-    if (!out.valid()) fail(errno);
+    if (!out.valid()) throwErrno(errno, true);
     try {
         writeAll(out.get(), bytes.constData(), bytes.size(), fs);
-        if (fs.setMode(out.get(), mode) != 0) fail(errno);
-        if (fs.fsync(out.get()) != 0) fail(errno);
-        if (const int e = out.close(fs)) fail(e);
+        if (fs.setMode(out.get(), mode) != 0) throwErrno(errno, true);
+        if (fs.fsync(out.get()) != 0) throwErrno(errno, true);
+        if (const int e = out.close(fs)) throwErrno(e, true);
         const int e = detail::placeNoReplace(dir.get(), temporary, dir.get(), native(nameOf(path)),
                                              detail::Placement::NoReplaceRename, fs);
-        if (e != 0) fail(e);
+        if (e != 0) throwErrno(e, true);
     } catch (...) {
         out.reset();
         fs.unlinkAt(dir.get(), temporary.constData(), 0);
@@ -163,8 +161,8 @@ void writeNewFile(const QString& path, const QByteArray& bytes, mode_t mode, Fil
 
 void setMode(const QString& path, mode_t mode, FileSystem& fs) {
     Fd fd(fs.openAt(AT_FDCWD, native(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-    if (!fd.valid()) fail(errno);
-    if (fs.setMode(fd.get(), mode) != 0) fail(errno);
+    if (!fd.valid()) throwErrno(errno, true);
+    if (fs.setMode(fd.get(), mode) != 0) throwErrno(errno, true);
 }
 
 }  // namespace qzn::installer

@@ -26,7 +26,7 @@ namespace {
 
 constexpr int kStepPause = 1000;
 
-QString text(const char* utf8) { return QString::fromUtf8(utf8); }
+QString utf8Text(const char* utf8) { return QString::fromUtf8(utf8); }
 
 QString destinationFolder(const frmInstaller& w, const PackageEntry& e) {
     return e.destination == Destination::LocalDataFolder ? w.LocalDataFolder : w.InstallFolder;
@@ -297,9 +297,10 @@ void frmInstaller::createRegistryEntries(Routine& r, InstallTransaction& t) {
     });
     const QList<std::tuple<QString, QString, RegValue>> appValues = {
         {QStringLiteral("#1-2"), QString(), RegValue::text(kProductName)},
-        {QStringLiteral("#1-3"), QStringLiteral("Author"), RegValue::text(text(settings::kAuthor))},
+        {QStringLiteral("#1-3"), QStringLiteral("Author"),
+         RegValue::text(utf8Text(settings::kAuthor))},
         {QStringLiteral("#1-4"), QStringLiteral("Company"),
-         RegValue::text(text(settings::kCompany))},
+         RegValue::text(utf8Text(settings::kCompany))},
     };
     for (const auto& [task, name, value] : appValues)
         r.step(QStringLiteral("Registry Section ") + task,
@@ -310,31 +311,31 @@ void frmInstaller::createRegistryEntries(Routine& r, InstallTransaction& t) {
         QLocale().toString(services_.clock->now().date(), QStringLiteral("dd-MMM-yy"));
     const QList<std::tuple<QString, QString, RegValue>> uninstallValues = {
         {QStringLiteral("#2-2"), QStringLiteral("Comments"),
-         RegValue::text(text(settings::kComments))},
+         RegValue::text(utf8Text(settings::kComments))},
         {QStringLiteral("#2-3"), QStringLiteral("Contact"),
-         RegValue::text(text(settings::kContact))},
+         RegValue::text(utf8Text(settings::kContact))},
         {QStringLiteral("#2-4"), QStringLiteral("DisplayIcon"),
          RegValue::text(InstallFolder + QStringLiteral("/quorin_base_logo.ico"))},
         {QStringLiteral("#2-5"), QStringLiteral("DisplayName"), RegValue::text(kProductName)},
         {QStringLiteral("#2-6"), QStringLiteral("DisplayVersion"), RegValue::text(NewVersion)},
         {QStringLiteral("#2-7"), QStringLiteral("EstimatedSize"), RegValue::dword(5259)},
         {QStringLiteral("#2-8"), QStringLiteral("HelpLink"),
-         RegValue::text(QStringLiteral("mailto:") + text(settings::kSupportAddress) +
+         RegValue::text(QStringLiteral("mailto:") + utf8Text(settings::kSupportAddress) +
                         QStringLiteral("?subject=QZN: Support Request"))},
         {QStringLiteral("#2-9"), QStringLiteral("HelpTelephone"),
-         RegValue::text(text(settings::kTelephone))},
+         RegValue::text(utf8Text(settings::kTelephone))},
         {QStringLiteral("#2-10"), QStringLiteral("InstallDate"), RegValue::text(date)},
         {QStringLiteral("#2-11"), QStringLiteral("InstallLocation"), RegValue::text(InstallFolder)},
         {QStringLiteral("#2-12"), QStringLiteral("NoModify"), RegValue::dword(1)},
         {QStringLiteral("#2-13"), QStringLiteral("NoRepair"), RegValue::dword(1)},
         {QStringLiteral("#2-14"), QStringLiteral("Publisher"),
-         RegValue::text(text(settings::kCompany))},
+         RegValue::text(utf8Text(settings::kCompany))},
         {QStringLiteral("#2-15"), QStringLiteral("Readme"),
          RegValue::text(InstallFolder + QStringLiteral("/README.txt"))},
         {QStringLiteral("#2-16"), QStringLiteral("URLInfoAbout"),
-         RegValue::text(text(settings::kProductPage))},
+         RegValue::text(utf8Text(settings::kProductPage))},
         {QStringLiteral("#2-17"), QStringLiteral("URLUpdateInfo"),
-         RegValue::text(text(kUpdateHost) + QStringLiteral("/QZN/QZN.ver"))},
+         RegValue::text(utf8Text(kUpdateHost) + QStringLiteral("/QZN/QZN.ver"))},
     };
     for (const auto& [task, name, value] : uninstallValues)
         r.step(QStringLiteral("Registry Section ") + task,

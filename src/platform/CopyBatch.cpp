@@ -15,9 +15,7 @@ namespace {
 
 constexpr qint64 kLongestWaitMs = 2000;
 
-[[noreturn]] void fail(int e) { throw RuntimeError::fromErrno(e, true); }
-
-QString folded(const QString& name) { return name.toCaseFolded(); }
+QString foldedName(const QString& name) { return name.toCaseFolded(); }
 
 }  // namespace
 
@@ -25,7 +23,7 @@ CopyBatch::CopyBatch(const QString& targetFolder, FileSystem& fs)
     : fs_(fs),
       folder_(fs.openAt(AT_FDCWD, QFile::encodeName(targetFolder).constData(),
                         O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
-    if (!folder_.valid()) fail(errno);
+    if (!folder_.valid()) throwErrno(errno, true);
 }
 
 CopyBatch::~CopyBatch() { dropAll(); }
@@ -53,8 +51,8 @@ bool CopyBatch::full() const {
 }
 
 void CopyBatch::flush() {
-    if (fs_.syncFileSystem(folder_.get()) != 0) fail(errno);
-    if (fs_.fsync(folder_.get()) != 0) fail(errno);
+    if (fs_.syncFileSystem(folder_.get()) != 0) throwErrno(errno, true);
+    if (fs_.fsync(folder_.get()) != 0) throwErrno(errno, true);
 }
 
 void CopyBatch::copyDiscardedAgain() {
@@ -105,7 +103,7 @@ void CopyBatch::readAddedNames() {
     if (!watch_.valid()) return readNewNames();
     QList<QByteArray> added;
     const int e = fs_.readAddedNames(watch_.get(), added) == 0 ? 0 : errno;
-    for (const QByteArray& name : added) takenNames_.insert(folded(QFile::decodeName(name)));
+    for (const QByteArray& name : added) takenNames_.insert(foldedName(QFile::decodeName(name)));
     if (e == 0) return;
     if (e != EOVERFLOW) watch_.reset();
     readNewNames();
@@ -113,11 +111,11 @@ void CopyBatch::readAddedNames() {
 
 void CopyBatch::readNewNames() {
     QList<QByteArray> names;
-    if (fs_.listFolder(folder_.get(), names) != 0) fail(errno);
+    if (fs_.listFolder(folder_.get(), names) != 0) throwErrno(errno, true);
     for (const QByteArray& name : names) {
         if (namesRead_.contains(name)) continue;
         namesRead_.insert(name);
-        takenNames_.insert(folded(QFile::decodeName(name)));
+        takenNames_.insert(foldedName(QFile::decodeName(name)));
     }
 }
 
@@ -129,17 +127,17 @@ void CopyBatch::placeFirst(const QString& name) {
         // On a case-sensitive disk the kernel's no-replace rename lets a name another program
         // took in another letter case since the write-out stand beside ours.
         readAddedNames();
-        if (takenNames_.contains(folded(name))) throw RuntimeError(Err::FileAlreadyExists);
+        if (takenNames_.contains(foldedName(name))) throw RuntimeError(Err::FileAlreadyExists);
         const Staged& first = staged_.front();
         if (const int e = detail::placeNoReplace(folder_.get(), first.temporary, folder_.get(),
                                                  QFile::encodeName(name),
                                                  detail::Placement::NoReplaceRename, fs_))
-            fail(e);
+            throwErrno(e, true);
     } catch (const RuntimeError& e) {
         if (e.number() != Err::FileAlreadyExists) discardData();
         throw;
     }
-    takenNames_.insert(folded(name));
+    takenNames_.insert(foldedName(name));
     stagedBytes_ -= staged_.front().bytes;
     staged_.pop_front();
 }

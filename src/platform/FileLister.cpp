@@ -20,7 +20,7 @@ namespace {
 
 // One code unit without regard to letter case; ASCII, by far the most common in names,
 // needs no table.
-inline char16_t folded(char16_t c) {
+inline char16_t foldedUnit(char16_t c) {
     if (c < 0x80) return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 32) : c;
     return QChar(c).toCaseFolded().unicode();
 }
@@ -34,7 +34,8 @@ bool wildcardMatch(QStringView pattern, QStringView name) {
     qsizetype starAt = -1;
     qsizetype resumeAt = 0;
     while (n < name.size()) {
-        if (p < pattern.size() && (pattern[p] == u'?' || pattern[p] == folded(name[n].unicode()))) {
+        if (p < pattern.size() &&
+            (pattern[p] == u'?' || pattern[p] == foldedUnit(name[n].unicode()))) {
             ++p;
             ++n;
         } else if (p < pattern.size() && pattern[p] == u'*') {
@@ -54,7 +55,7 @@ bool wildcardMatch(QStringView pattern, QStringView name) {
 // Whether a case-folded segment without "*" matches the name from `at` on.
 bool segmentMatches(QStringView segment, QStringView name, qsizetype at) {
     for (qsizetype i = 0; i < segment.size(); ++i)
-        if (segment[i] != u'?' && segment[i] != folded(name[at + i].unicode())) return false;
+        if (segment[i] != u'?' && segment[i] != foldedUnit(name[at + i].unicode())) return false;
     return true;
 }
 
@@ -75,7 +76,7 @@ inline int compareKeys(const SortKey& a, const SortKey& b) {
 SortKey sortKeyOf(QStringView name) {
     SortKey key;
     for (qsizetype i = 0; i < 12; ++i) {
-        const std::uint64_t unit = i < name.size() ? folded(name[i].unicode()) : 0;
+        const std::uint64_t unit = i < name.size() ? foldedUnit(name[i].unicode()) : 0;
         std::uint64_t& part = key.parts[static_cast<std::size_t>(i / 4)];
         part = (part << 16) | unit;
     }
@@ -90,8 +91,8 @@ struct Entry {
 int compareFolded(QStringView a, QStringView b) {
     const qsizetype common = std::min(a.size(), b.size());
     for (qsizetype i = 0; i < common; ++i) {
-        const char16_t x = folded(a[i].unicode());
-        const char16_t y = folded(b[i].unicode());
+        const char16_t x = foldedUnit(a[i].unicode());
+        const char16_t y = foldedUnit(b[i].unicode());
         if (x != y) return x < y ? -1 : 1;
     }
     return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
@@ -182,7 +183,7 @@ bool hiddenByName(const QString& name) {
 bool wildcardMatches(const QString& pattern, const QString& name) {
     if (pattern == QLatin1String("*.*")) return true;
     QString foldedPattern = pattern;
-    for (QChar& c : foldedPattern) c = QChar(folded(c.unicode()));
+    for (QChar& c : foldedPattern) c = QChar(foldedUnit(c.unicode()));
     return wildcardMatch(foldedPattern, name);
 }
 
@@ -193,7 +194,7 @@ ListPattern::ListPattern(const QString& text) : text_(text) {
         if (trimmed == QLatin1String("*.*") || trimmed == QLatin1String("*")) everyName_ = true;
         Entry entry;
         entry.folded = trimmed;
-        for (QChar& c : entry.folded) c = QChar(folded(c.unicode()));
+        for (QChar& c : entry.folded) c = QChar(foldedUnit(c.unicode()));
         if (entry.folded.count(u'*') == 1) {
             const qsizetype star = entry.folded.indexOf(u'*');
             entry.oneStar = true;

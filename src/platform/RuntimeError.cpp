@@ -98,4 +98,8 @@ RuntimeError RuntimeError::fromErrno(int e, bool missingIsPath) {
     }
 }
 
+void throwErrno(int errnoValue, bool missingIsPath) {
+    throw RuntimeError::fromErrno(errnoValue, missingIsPath);
+}
+
 }  // namespace qzn

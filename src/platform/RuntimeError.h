@@ -57,4 +57,7 @@ private:
     std::string what_;
 };
 
+// Throws the error fromErrno maps `errnoValue` onto, for a system call that failed.
+[[noreturn]] void throwErrno(int errnoValue, bool missingIsPath = false);
+
 }  // namespace qzn

@@ -22,20 +22,16 @@ namespace qzn {
 
 namespace {
 
-[[noreturn]] void fail(int e, bool missingIsPath = false) {
-    throw RuntimeError::fromErrno(e, missingIsPath);
-}
-
 Fd openFolder(const QString& folder, FileSystem& fs) {
     Fd fd(fs.openAt(AT_FDCWD, QFile::encodeName(folder).constData(),
                     O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!fd.valid()) fail(errno, true);
+    if (!fd.valid()) throwErrno(errno, true);
     return fd;
 }
 
 QList<QByteArray> entryNames(int folderFd, FileSystem& fs) {
     QList<QByteArray> names;
-    if (fs.listFolder(folderFd, names) != 0) fail(errno, true);
+    if (fs.listFolder(folderFd, names) != 0) throwErrno(errno, true);
     return names;
 }
 
@@ -77,7 +73,7 @@ QByteArray temporaryName(int folderFd, FileSystem& fs, const char* prefix = kTem
         struct stat st {};
         if (fs.statAt(folderFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
             if (errno == ENOENT) return name;
-            fail(errno, true);
+            throwErrno(errno, true);
         }
     }
 }
@@ -87,7 +83,7 @@ Fd createTemporary(int folderFd, QByteArray& name, mode_t mode, bool missingIsPa
                    const char* prefix = kTemporaryPrefix) {
     name = temporaryName(folderFd, fs, prefix);
     Fd out(fs.openAt(folderFd, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
-    if (!out.valid()) fail(errno, missingIsPath);
+    if (!out.valid()) throwErrno(errno, missingIsPath);
     return out;
 }
 
@@ -198,7 +194,7 @@ UserFile openUserFileForRead(const QString& path, NonPlainFile notPlain, FileSys
     if (!S_ISREG(st.st_mode)) return notPlainFile(notPlain);
     Fd fd(fs.openAt(AT_FDCWD, native.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (!fd.valid()) throw missingFileError(path, errno);
-    if (fs.fstat(fd.get(), &st) != 0) fail(errno);
+    if (fs.fstat(fd.get(), &st) != 0) throwErrno(errno);
     if (!S_ISREG(st.st_mode)) return notPlainFile(notPlain);
     return UserFile{std::move(fd), static_cast<qint64>(st.st_size)};
 }
@@ -217,7 +213,7 @@ QByteArray readFileStart(const QString& path, qint64 maxBytes, FileSystem& fs) {
         const ssize_t n = fs.read(file.fd.get(), buffer.data(), wanted);
         if (n < 0) {
             if (errno == EINTR) continue;
-            fail(errno);
+            throwErrno(errno);
         }
         if (n == 0) break;
         bytes.append(buffer.data(), n);
@@ -226,7 +222,7 @@ QByteArray readFileStart(const QString& path, qint64 maxBytes, FileSystem& fs) {
 }
 
 void writeAll(int fd, const char* data, qint64 size, FileSystem& fs) {
-    if (const int e = writeAllOrErrno(fd, data, size, fs)) fail(e);
+    if (const int e = writeAllOrErrno(fd, data, size, fs)) throwErrno(e);
 }
 
 void preadFully(int fd, qint64 offset, char* dest, qint64 length, FileSystem& fs) {
@@ -236,7 +232,7 @@ void preadFully(int fd, qint64 offset, char* dest, qint64 length, FileSystem& fs
             fs.readAt(fd, dest + got, static_cast<size_t>(length - got), offset + got);
         if (n < 0) {
             if (errno == EINTR) continue;
-            fail(errno);
+            throwErrno(errno);
         }
         // The file shrank since its size was taken.
         if (n == 0) throw RuntimeError(Err::InputPastEndOfFile);
@@ -251,11 +247,11 @@ void replaceFileAtomically(const QString& path, const std::function<void(int fd)
     const QByteArray targetName = QFile::encodeName(target.fileName());
     const Fd dir(fs.openAt(AT_FDCWD, QFile::encodeName(folderPath).constData(),
                            O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!dir.valid()) fail(errno, missingIsPath);
+    if (!dir.valid()) throwErrno(errno, missingIsPath);
     struct stat old {};
     if (fs.statAt(dir.get(), targetName.constData(), &old, 0) != 0) {
         // Unknown permissions must not turn into wider ones.
-        if (errno != ENOENT) fail(errno, missingIsPath);
+        if (errno != ENOENT) throwErrno(errno, missingIsPath);
         old.st_mode = 0;
     }
     const bool keepMode = S_ISREG(old.st_mode);
@@ -269,15 +265,15 @@ void replaceFileAtomically(const QString& path, const std::function<void(int fd)
         fill(out.get());
         // Best effort: a FAT drive keeps no permission bits.
         if (keepMode) fs.setMode(out.get(), old.st_mode & 07777);
-        if (fs.fsync(out.get()) != 0) fail(errno, missingIsPath);
-        if (const int e = out.close(fs)) fail(e, missingIsPath);
+        if (fs.fsync(out.get()) != 0) throwErrno(errno, missingIsPath);
+        if (const int e = out.close(fs)) throwErrno(e, missingIsPath);
         int e = 0;
         if (renameOver)
             e = renameOver(folderPath + u'/' + QFile::decodeName(temporary), path);
         else if (fs.rename(dir.get(), temporary.constData(), dir.get(), targetName.constData()) !=
                  0)
             e = errno;
-        if (e != 0) fail(e, missingIsPath);
+        if (e != 0) throwErrno(e, missingIsPath);
     } catch (...) {
         out.reset();
         fs.unlinkAt(dir.get(), temporary.constData(), 0);
@@ -293,7 +289,7 @@ void replaceFileAtomically(const QString& path, const QByteArray& bytes, bool mi
         path,
         [&](int fd) {
             if (const int e = writeAllOrErrno(fd, bytes.constData(), bytes.size(), fs))
-                fail(e, missingIsPath);
+                throwErrno(e, missingIsPath);
         },
         missingIsPath, {}, fs);
 }
@@ -356,10 +352,10 @@ QByteArray entryToRename(int folderFd, const QString& oldName, const QString& ne
                          FileSystem& fs) {
     const QList<QByteArray> names = entryNames(folderFd, fs);
     const QByteArray from = findEntry(names, oldName);
-    if (from.isEmpty()) fail(ENOENT);
+    if (from.isEmpty()) throwErrno(ENOENT);
     QList<QByteArray> others = names;
     others.removeAll(from);
-    if (!findEntry(others, newName).isEmpty()) fail(EEXIST);
+    if (!findEntry(others, newName).isEmpty()) throwErrno(EEXIST);
     return from;
 }
 
@@ -367,7 +363,7 @@ QByteArray parkingName(int folderFd, FileSystem& fs) { return temporaryName(fold
 
 QByteArray writeCopyTemporary(int sourceFd, int folderFd, DataFlush flush, FileSystem& fs) {
     struct stat sourceStat {};
-    if (fs.fstat(sourceFd, &sourceStat) != 0) fail(errno);
+    if (fs.fstat(sourceFd, &sourceStat) != 0) throwErrno(errno);
     QByteArray temporary;
     // The source's permission bits less the umask, as cp gives them: a private file stays
     // private in its copy.
@@ -388,7 +384,7 @@ QByteArray writeCopyTemporary(int sourceFd, int folderFd, DataFlush flush, FileS
             throw RuntimeError(Err::PathFileAccessError,
                                RuntimeError::standardDescription(Err::PathFileAccessError) +
                                    QStringLiteral(" (the file changed while it was copied)"));
-        fail(e, true);
+        throwErrno(e, true);
     }
     return temporary;
 }
@@ -400,7 +396,7 @@ void copyFileNoOverwrite(const QString& source, const QString& targetFolder,
     requireValidName(targetName);
     const UserFile in = openUserFileForRead(source, NonPlainFile::Refuse, fs);
     const Fd dir = openFolder(targetFolder, fs);
-    if (!findEntry(entryNames(dir.get(), fs), targetName).isEmpty()) fail(EEXIST);
+    if (!findEntry(entryNames(dir.get(), fs), targetName).isEmpty()) throwErrno(EEXIST);
 
     const QByteArray temporary =
         detail::writeCopyTemporary(in.fd.get(), dir.get(), detail::DataFlush::Now, fs);
@@ -411,7 +407,7 @@ void copyFileNoOverwrite(const QString& source, const QString& targetFolder,
                            detail::Placement::NoReplaceRename, fs);
     if (e != 0) {
         fs.unlinkAt(dir.get(), temporary.constData(), 0);
-        fail(e, true);
+        throwErrno(e, true);
     }
     fs.fsync(dir.get());
 }
@@ -422,12 +418,12 @@ void renameNoReplace(const QString& folder, const QString& oldName, const QStrin
     const Fd dir = openFolder(folder, fs);
     const QList<QByteArray> names = entryNames(dir.get(), fs);
     const QByteArray from = findEntry(names, oldName);
-    if (from.isEmpty()) fail(ENOENT);
+    if (from.isEmpty()) throwErrno(ENOENT);
     const QByteArray to = QFile::encodeName(newName);
     if (from == to) return;
     QList<QByteArray> others = names;
     others.removeAll(from);
-    if (!findEntry(others, newName).isEmpty()) fail(EEXIST);
+    if (!findEntry(others, newName).isEmpty()) throwErrno(EEXIST);
 
     const auto place = [&](const QByteArray& a, const QByteArray& b) {
         return placeNoReplace(dir.get(), a, dir.get(), b, detail::Placement::NoReplaceRename, fs);
@@ -450,7 +446,7 @@ void renameNoReplace(const QString& folder, const QString& oldName, const QStrin
             }
         }
     }
-    if (e != 0) fail(e, true);
+    if (e != 0) throwErrno(e, true);
     fs.fsync(dir.get());
 }
 
@@ -494,8 +490,8 @@ int removeLeftoverCopyTemporaries(const QString& folder, FileSystem& fs) noexcep
 void syncVolume(const QString& path, FileSystem& fs) {
     const Fd fd(fs.openAt(AT_FDCWD, QFile::encodeName(path).constData(),
                           O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    if (!fd.valid()) fail(errno, true);
-    if (fs.syncFileSystem(fd.get()) != 0) fail(errno);
+    if (!fd.valid()) throwErrno(errno, true);
+    if (fs.syncFileSystem(fd.get()) != 0) throwErrno(errno);
 }
 
 }  // namespace qzn

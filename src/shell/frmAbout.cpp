@@ -14,8 +14,8 @@ namespace qzn {
 
 namespace {
 
-constexpr double kClientWidth = 9600;
-constexpr double kClientHeight = 5670;
+constexpr double kAboutClientWidth = 9600;
+constexpr double kAboutClientHeight = 5670;
 constexpr double kLogoHeight = 1920;
 
 QFont labelFont(double points, bool italic = false) {
@@ -27,8 +27,8 @@ QFont labelFont(double points, bool italic = false) {
     return font;
 }
 
-QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, double points,
-                  double left, double top, double width, double height, bool italic = false) {
+QLabel* makeAboutLabel(QWidget* parent, const char* name, const QString& text, double points,
+                       double left, double top, double width, double height, bool italic = false) {
     auto* l = new QLabel(text, parent);
     l->setObjectName(QLatin1String(name));
     l->setTextFormat(Qt::PlainText);
@@ -60,38 +60,39 @@ frmAbout::frmAbout(QWidget* parent)
                           Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("frmAbout"));
     setWindowTitle(QString());
-    setFixedSize(twipsToPixels(kClientWidth), twipsToPixels(kClientHeight));
+    setFixedSize(twipsToPixels(kAboutClientWidth), twipsToPixels(kAboutClientHeight));
 
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setScaledContents(true);
-    placeInTwips(Image1, 0, 0, kClientWidth, kLogoHeight);
+    placeInTwips(Image1, 0, 0, kAboutClientWidth, kLogoHeight);
     Image1->setPixmap(logo(Image1->size()));
 
     lblTitle[0] =
-        makeLabel(this, "lblTitle", QStringLiteral("FILE MANAGER"), 30, 120, 1920, 9375, 615);
+        makeAboutLabel(this, "lblTitle", QStringLiteral("FILE MANAGER"), 30, 120, 1920, 9375, 615);
     lblVersion =
-        makeLabel(this, "lblVersion", QStringLiteral("Version:"), 12, 120, 2520, 9375, 375);
-    lblTitle[1] = makeLabel(this, "lblTitle", QStringLiteral("Written by the Quorin author"), 15,
-                            120, 3000, 9375, 375);
-    lblTitle[5] = makeLabel(this, "lblTitle", QStringLiteral("of Kestovan Services"), 12, 120, 3360,
-                            9375, 375);
-    lblTitle[2] = makeLabel(this, "lblTitle",
-                            QStringLiteral("Copyright (c) 2021 Kestovan Services. All rights "
-                                           "reserved."),
-                            9.75, 0, 3720, 9615, 375, /*italic=*/true);
-    lblTitle[3] =
-        makeLabel(this, "lblTitle", QStringLiteral("For help, write to support@kestovan.example"),
-                  12, 120, 4080, 9375, 375);
-    lblTitle[6] = makeLabel(
+        makeAboutLabel(this, "lblVersion", QStringLiteral("Version:"), 12, 120, 2520, 9375, 375);
+    lblTitle[1] = makeAboutLabel(this, "lblTitle", QStringLiteral("Written by the Quorin author"),
+                                 15, 120, 3000, 9375, 375);
+    lblTitle[5] = makeAboutLabel(this, "lblTitle", QStringLiteral("of Kestovan Services"), 12, 120,
+                                 3360, 9375, 375);
+    lblTitle[2] = makeAboutLabel(this, "lblTitle",
+                                 QStringLiteral("Copyright (c) 2021 Kestovan Services. All rights "
+                                                "reserved."),
+                                 9.75, 0, 3720, 9615, 375, /*italic=*/true);
+    lblTitle[3] = makeAboutLabel(this, "lblTitle",
+                                 QStringLiteral("For help, write to support@kestovan.example"), 12,
+                                 120, 4080, 9375, 375);
+    lblTitle[6] = makeAboutLabel(
         this, "lblTitle",
         QStringLiteral(
             "Donations are welcome through your payment service: donate@kestovan.example"),
         12, 120, 4560, 9375, 375);
-    lblTitle[4] = makeLabel(this, "lblTitle",
-                            QStringLiteral("The organ names used here are trademarks of the firms "
-                                           "that own them."),
-                            9.75, 1680, 5040, 6255, 495);
+    lblTitle[4] =
+        makeAboutLabel(this, "lblTitle",
+                       QStringLiteral("The organ names used here are trademarks of the firms "
+                                      "that own them."),
+                       9.75, 1680, 5040, 6255, 495);
     lblTitle[4]->setWordWrap(true);
     for (int i = 0; i < 7; ++i) lblTitle[i]->setProperty("Index", i);
 }

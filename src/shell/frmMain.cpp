@@ -6,6 +6,7 @@
 
 #include "panes/frmContext.h"
 #include "platform/WinColor.h"
+#include "shell/LayoutPlacement.h"
 #include "widgets/Twips.h"
 #include "widgets/WrappingButton.h"
 
@@ -13,13 +14,11 @@ namespace qzn {
 
 namespace {
 
-void place(QWidget* w, const TwipsRect& r) { placeInTwips(w, r.left, r.top, r.width, r.height); }
-
 template <class Control>
 Control* makeControl(QWidget* parent, const char* name, const TwipsRect& design) {
     auto* c = new Control(parent);
     c->setObjectName(QLatin1String(name));
-    place(c, design);
+    placeInTwips(c, design);
     return c;
 }
 
@@ -27,7 +26,7 @@ QPushButton* makeButton(QWidget* parent, const char* name, const QString& captio
                         const TwipsRect& design) {
     auto* b = new WrappingButton(caption, parent);
     b->setObjectName(QLatin1String(name));
-    place(b, design);
+    placeInTwips(b, design);
     return b;
 }
 
@@ -36,7 +35,7 @@ QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, const 
     l->setObjectName(QLatin1String(name));
     l->setTextFormat(Qt::PlainText);
     l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    place(l, design);
+    placeInTwips(l, design);
     return l;
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "shell/LayoutPlacement.h"
 #include "shell/Routine.h"
 #include "shell/frmMain.h"
 #include "widgets/Twips.h"
@@ -12,8 +13,6 @@
 namespace qzn {
 
 namespace {
-
-void place(QWidget* w, const TwipsRect& r) { placeInTwips(w, r.left, r.top, r.width, r.height); }
 
 // Runs the layout when the client area changes size or the window changes state (a
 // restored window is laid out again for whatever size it was given while minimised).
@@ -140,7 +139,8 @@ void frmMain::Form_Resize() {
             {pbarMain, &l.pbarMain},
             {sbarMain, &l.sbarMain},
         };
-        for (const auto& [control, rect] : placed) r.step(noTask, [&] { place(control, *rect); });
+        for (const auto& [control, rect] : placed)
+            r.step(noTask, [&] { placeInTwips(control, *rect); });
 
         // Both lie over the status bar's strip and must show above it when they are shown.
         r.step(noTask, [&] { mmcMain->raise(); });

@@ -37,7 +37,7 @@ bool isDeveloper(const Environment& env) {
            env.variable(QStringLiteral("USERDOMAIN")) == domain;
 }
 
-void makeFolder(const QString& path) {
+void makeDocumentsFolder(const QString& path) {
     // One level at a time: a missing parent is a failure, not something to make.
     if (::mkdir(QFile::encodeName(path).constData(), 0777) != 0)
         throw RuntimeError::fromErrno(errno, true);
@@ -187,7 +187,7 @@ void frmMain::Form_Load() {
             cm_.DocumentsFolder + u'/' + nbsp + QStringLiteral("Recycle Bin"),
         };
         for (const QString& folder : folders) {
-            if (!cm_.FolderExists(folder)) r.step(task, [&] { makeFolder(folder); });
+            if (!cm_.FolderExists(folder)) r.step(task, [&] { makeDocumentsFolder(folder); });
         }
 
         r.step(task, [&] {

@@ -32,8 +32,8 @@ constexpr int kInvalidPropertyValue = 380;
 constexpr int kNoSuchControlElement = 340;
 
 template <class Control>
-Control* makeControl(QWidget* parent, const char* name, double left, double top, double width,
-                     double height) {
+Control* makePreferencesControl(QWidget* parent, const char* name, double left, double top,
+                                double width, double height) {
     auto* c = new Control(parent);
     c->setObjectName(QLatin1String(name));
     placeInTwips(c, left, top, width, height);
@@ -43,7 +43,7 @@ Control* makeControl(QWidget* parent, const char* name, double left, double top,
 template <class Control>
 Control* makeCaptioned(QWidget* parent, const char* name, const QString& caption, double left,
                        double top, double width, double height) {
-    auto* c = makeControl<Control>(parent, name, left, top, width, height);
+    auto* c = makePreferencesControl<Control>(parent, name, left, top, width, height);
     c->setText(caption);
     return c;
 }
@@ -122,7 +122,7 @@ void frmPreferences::buildControls() {
                                              QStringLiteral("Automatically Backup Thumbdrive"), 120,
                                              1440, 3375, 255);
 
-    Frame1 = makeControl<QGroupBox>(this, "Frame1", 120, 1800, 3135, 855);
+    Frame1 = makePreferencesControl<QGroupBox>(this, "Frame1", 120, 1800, 3135, 855);
     Frame1->setTitle(QStringLiteral("FILE COPY"));
     optNumSeq[0] = makeCaptioned<QRadioButton>(
         Frame1, "optNumSeq", QStringLiteral("Restart Number Sequence"), 120, 240, 2775, 255);
@@ -139,7 +139,7 @@ void frmPreferences::buildControls() {
     btnOK = makeCaptioned<QPushButton>(this, "btnOK", QStringLiteral("&OK"), 2400, 4200, 1095, 375);
     btnOK->setDefault(true);
 
-    Frame2 = makeControl<QGroupBox>(this, "Frame2", 120, 2760, 3375, 1335);
+    Frame2 = makePreferencesControl<QGroupBox>(this, "Frame2", 120, 2760, 3375, 1335);
     Frame2->setTitle(QStringLiteral("COLORS"));
     Frame2->setToolTip(
         QStringLiteral("The purpose for using colors on the Folder and File lists is to help "
@@ -159,7 +159,7 @@ void frmPreferences::buildControls() {
         lblFldrFileList[i] = l;
     }
 
-    cbxSeries = makeControl<SeriesBox>(this, "cbxSeries", 120, 360, 3375, 315);
+    cbxSeries = makePreferencesControl<SeriesBox>(this, "cbxSeries", 120, 360, 3375, 315);
     cbxSeries->setEditable(true);
     // Typed text stays typed text: it never becomes an item of the box.
     cbxSeries->setInsertPolicy(QComboBox::NoInsert);

@@ -20,8 +20,6 @@ namespace qzn {
 
 namespace {
 
-[[noreturn]] void throwErrno(int e) { throw RuntimeError::fromErrno(e); }
-
 int openPath(const QString& path, int flags) {
     for (;;) {
         const int fd = ::open(QFile::encodeName(path).constData(), flags | O_CLOEXEC);

@@ -15,8 +15,6 @@ namespace qzn {
 
 namespace {
 
-[[noreturn]] void fail(int errnoValue) { throw RuntimeError::fromErrno(errnoValue, false); }
-
 [[noreturn]] void refuse(const QString& reason) {
     throw RuntimeError(Err::PathFileAccessError,
                        RuntimeError::standardDescription(Err::PathFileAccessError) +
@@ -42,12 +40,12 @@ LoadedPresetFile loadPresetFile(const QString& path, FileSystem& fs) {
     if (file.path.isEmpty()) file.path = path;
     UserFile opened = openUserFileForRead(file.path, NonPlainFile::Refuse, fs);
     struct stat st {};
-    if (fs.fstat(opened.fd.get(), &st) != 0) fail(errno);
+    if (fs.fstat(opened.fd.get(), &st) != 0) throwErrno(errno);
     takeIdentity(file, st);
     const qint64 wanted = std::min<qint64>(file.size, kMaxPresetFileRead);
     file.content.resize(wanted);
     preadFully(opened.fd.get(), 0, file.content.data(), wanted, fs);
-    if (const int e = opened.fd.close(fs)) fail(e);
+    if (const int e = opened.fd.close(fs)) throwErrno(e);
     return file;
 }
 
@@ -69,10 +67,10 @@ void PresetFileWriter::open() {
                      O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (!fd.valid()) {
         if (errno == ENOENT) refuse(QStringLiteral("the file is no longer there"));
-        fail(errno);
+        throwErrno(errno);
     }
     struct stat st {};
-    if (fs_.fstat(fd.get(), &st) != 0) fail(errno);
+    if (fs_.fstat(fd.get(), &st) != 0) throwErrno(errno);
     if (!S_ISREG(st.st_mode) || st.st_dev != file_.device || st.st_ino != file_.inode ||
         st.st_size != file_.size || !sameTime(st.st_mtim, file_.modified))
         refuse(QStringLiteral("the file changed since it was loaded"));
@@ -88,7 +86,7 @@ void PresetFileWriter::write(qint64 offset, const QByteArray& bytes) {
             fs_.writeAt(fd_, bytes.constData() + done, size_t(bytes.size() - done), offset + done);
         if (n < 0) {
             if (errno == EINTR) continue;
-            fail(errno);
+            throwErrno(errno);
         }
         done += n;
     }
@@ -98,12 +96,12 @@ void PresetFileWriter::finish() {
     // A close that failed has let the descriptor go all the same: a second try opens the
     // file again, as it was left, to flush it.
     if (fd_ < 0) open();
-    if (fs_.fsync(fd_) != 0) fail(errno);
+    if (fs_.fsync(fd_) != 0) throwErrno(errno);
     struct stat st {};
-    if (fs_.fstat(fd_, &st) != 0) fail(errno);
+    if (fs_.fstat(fd_, &st) != 0) throwErrno(errno);
     takeIdentity(file_, st);
     const int fd = std::exchange(fd_, -1);
-    if (fs_.close(fd) != 0) fail(errno);
+    if (fs_.close(fd) != 0) throwErrno(errno);
 }
 
 }  // namespace qzn

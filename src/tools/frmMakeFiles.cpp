@@ -21,14 +21,14 @@ namespace {
 
 namespace tf = testfiles;
 
-constexpr char kTitle[] = "MAKE FILES";
+constexpr char kMakeFilesTitle[] = "MAKE FILES";
 constexpr char kQuantityNotice[] = "Enter a whole number from 0 to 999.";
 // What the error box names for every file: the run makes each file's random name first.
 constexpr char kFileTask[] = "MakeRandomName";
 
 template <class Control>
-Control* makeControl(QWidget* parent, const char* name, const QString& caption, double left,
-                     double top, double width, double height) {
+Control* makeCaptionedControl(QWidget* parent, const char* name, const QString& caption,
+                              double left, double top, double width, double height) {
     auto* c = new Control(caption, parent);
     c->setObjectName(QLatin1String(name));
     placeInTwips(c, left, top, width, height);
@@ -63,7 +63,7 @@ frmMakeFiles::frmMakeFiles(CodeModule& cm, MakeFilesServices services)
     if (!services_.beep) services_.beep = [] { QApplication::beep(); };
     if (!services_.fileSystem) services_.fileSystem = &realFileSystem();
     setObjectName(QStringLiteral("frmMakeFiles"));
-    setWindowTitle(QLatin1String(kTitle));
+    setWindowTitle(QLatin1String(kMakeFilesTitle));
     setFixedSize(twipsToPixels(4815), twipsToPixels(2055));
     buildControls();
     connect(btnOK, &QPushButton::clicked, this,
@@ -74,18 +74,21 @@ void frmMakeFiles::buildControls() {
     const char* captions[6] = {"SUPSET000.LPG", "APSET000.LPG", "EPSET000.EPG",
                                "SUSONG000.LMR", "ASONG000.LMR", "ESONG000.EMR"};
     for (int i = 0; i < 6; ++i) {
-        chkPreset[i] = makeControl<QCheckBox>(this, "chkPreset", QLatin1String(captions[i]), 120,
-                                              120 + 300 * i, 2175, 255);
+        chkPreset[i] = makeCaptionedControl<QCheckBox>(
+            this, "chkPreset", QLatin1String(captions[i]), 120, 120 + 300 * i, 2175, 255);
         chkPreset[i]->setProperty("Index", i);
         chkPreset[i]->setChecked(true);
     }
-    lblQty = makeControl<QLabel>(this, "lblQty", QStringLiteral("Qty:"), 2520, 120, 495, 255);
-    txtQty = makeControl<QLineEdit>(this, "txtQty", QStringLiteral("250"), 3060, 90, 1095, 285);
-    chkRandom =
-        makeControl<QCheckBox>(this, "chkRandom", QStringLiteral("Random"), 2520, 480, 1635, 255);
-    chkFullList = makeControl<QCheckBox>(
+    lblQty =
+        makeCaptionedControl<QLabel>(this, "lblQty", QStringLiteral("Qty:"), 2520, 120, 495, 255);
+    txtQty =
+        makeCaptionedControl<QLineEdit>(this, "txtQty", QStringLiteral("250"), 3060, 90, 1095, 285);
+    chkRandom = makeCaptionedControl<QCheckBox>(this, "chkRandom", QStringLiteral("Random"), 2520,
+                                                480, 1635, 255);
+    chkFullList = makeCaptionedControl<QCheckBox>(
         this, "chkFullList", QStringLiteral("Full List of everything"), 2520, 840, 2175, 255);
-    btnOK = makeControl<QPushButton>(this, "btnOK", QStringLiteral("OK"), 2520, 1560, 2175, 375);
+    btnOK = makeCaptionedControl<QPushButton>(this, "btnOK", QStringLiteral("OK"), 2520, 1560, 2175,
+                                              375);
 }
 
 void frmMakeFiles::btnOK_Click() {
@@ -98,7 +101,7 @@ void frmMakeFiles::btnOK_Click() {
         if (!quantity) {
             r.step(QString(), [&] {
                 cm_.MsgBox(QLatin1String(kQuantityNotice), MsgStyleCode::Exclamation,
-                           QLatin1String(kTitle));
+                           QLatin1String(kMakeFilesTitle));
             });
             r.leave();
         }

@@ -29,12 +29,12 @@ namespace qzn {
 
 namespace {
 
-constexpr double kClientWidth = 11415;
-constexpr double kClientHeight = 5415;
+constexpr double kPresetRenameClientWidth = 11415;
+constexpr double kPresetRenameClientHeight = 5415;
 constexpr int kWindowRow = 3;
 constexpr QRgb kWritten = 0xFFFFFFFF;
 
-const QString kTitle = QStringLiteral("RENAME PRESETS");
+const QString kPresetRenameTitle = QStringLiteral("RENAME PRESETS");
 
 // A typed-length limit below the length the box may show: a typed or pasted text is cut to
 // the limit as a length limit cuts it, while the editor's own filling is taken whole. The
@@ -113,9 +113,9 @@ frmPresetRename::frmPresetRename(CodeModule& cm, frmMain& main)
       cm_(cm),
       main_(main) {
     setObjectName(QStringLiteral("frmPresetRename"));
-    setWindowTitle(kTitle);
+    setWindowTitle(kPresetRenameTitle);
     setModal(true);
-    setFixedSize(twipsToPixels(kClientWidth), twipsToPixels(kClientHeight));
+    setFixedSize(twipsToPixels(kPresetRenameClientWidth), twipsToPixels(kPresetRenameClientHeight));
     buildControls();
     connectControls();
 }
@@ -264,7 +264,7 @@ void frmPresetRename::readNames(Routine& r, bool withStoredName) {
     if (!QFileInfo::exists(path)) {
         cm_.MsgBox(QStringLiteral("The file ") + cm_.QUOTE + path + cm_.QUOTE +
                        QStringLiteral(" is no longer there."),
-                   MsgStyleCode::Exclamation, kTitle);
+                   MsgStyleCode::Exclamation, kPresetRenameTitle);
         if (withStoredName) setEditable(false);
         return;
     }
@@ -304,7 +304,7 @@ void frmPresetRename::showField(NameEdit* box, const std::optional<QString>& tex
 void frmPresetRename::showReadOnly() {
     cm_.MsgBox(QStringLiteral("Only the names in a preset file can be changed. This file is "
                               "shown read-only."),
-               MsgStyleCode::Information, kTitle);
+               MsgStyleCode::Information, kPresetRenameTitle);
     setEditable(false);
 }
 

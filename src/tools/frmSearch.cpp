@@ -23,26 +23,26 @@ namespace {
 
 namespace ps = presetsearch;
 
-constexpr double kClientWidth = 4455;
-constexpr double kClientHeight = 2175;
+constexpr double kSearchClientWidth = 4455;
+constexpr double kSearchClientHeight = 2175;
 // Where the dialog opens below the main window when positions are not remembered.
 constexpr double kOffsetLeft = 397;
 constexpr double kOffsetTop = 8235;
 constexpr int kSearchRow = 4;
 
-QFont controlFont(const QFont& base) {
+QFont searchControlFont(const QFont& base) {
     QFont font = base;
     font.setPointSizeF(9.75);
     return font;
 }
 
 template <class Control>
-Control* makeControl(QWidget* parent, const char* name, const QString& caption, double left,
-                     double top, double width, double height) {
+Control* makeSearchControl(QWidget* parent, const char* name, const QString& caption, double left,
+                           double top, double width, double height) {
     auto* c = new Control(parent);
     c->setObjectName(QLatin1String(name));
     if constexpr (!std::is_same_v<Control, QLineEdit>) c->setText(caption);
-    c->setFont(controlFont(parent->font()));
+    c->setFont(searchControlFont(parent->font()));
     placeInTwips(c, left, top, width, height);
     return c;
 }
@@ -153,7 +153,7 @@ frmSearch::frmSearch(frmMain& main)
     setObjectName(QStringLiteral("frmSearch"));
     setWindowTitle(QStringLiteral("FIND"));
     setFont(main.font());
-    setFixedSize(twipsToPixels(kClientWidth), twipsToPixels(kClientHeight));
+    setFixedSize(twipsToPixels(kSearchClientWidth), twipsToPixels(kSearchClientHeight));
     buildControls();
     connect(btnSearch, &QPushButton::clicked, this,
             [this] { guardedHandler(cm_, [this] { btnSearch_Click(); }); });
@@ -161,28 +161,28 @@ frmSearch::frmSearch(frmMain& main)
 }
 
 void frmSearch::buildControls() {
-    Label1[0] = makeControl<QLabel>(this, "Label1", QStringLiteral("Search Location:"), 1560, 120,
-                                    1575, 255);
-    chkCountOnly = makeControl<QCheckBox>(this, "chkCountOnly", QStringLiteral("Count Only"), 120,
-                                          120, 1335, 255);
-    optLookIn[0] = makeControl<QRadioButton>(this, "optLookIn", QStringLiteral("Documents"), 3120,
-                                             120, 1215, 255);
-    optLookIn[1] = makeControl<QRadioButton>(this, "optLookIn", QStringLiteral("Thumbdrive"), 3120,
-                                             360, 1215, 255);
-    txtSearch = makeControl<QLineEdit>(this, "txtSearch", QString(), 1560, 720, 2775, 285);
-    chkFileType[0] = makeControl<QCheckBox>(this, "chkFileType", QStringLiteral("Preset Files"),
-                                            120, 1080, 1695, 255);
-    chkFileType[1] = makeControl<QCheckBox>(this, "chkFileType", QStringLiteral("Recording Files"),
-                                            120, 1320, 1815, 255);
-    chkMatchCase = makeControl<QCheckBox>(this, "chkMatchCase", QStringLiteral("Match Case"), 2880,
-                                          1080, 1455, 255);
-    chkWhole = makeControl<QCheckBox>(this, "chkWhole", QStringLiteral("Whole Word"), 2880, 1320,
-                                      1455, 255);
+    Label1[0] = makeSearchControl<QLabel>(this, "Label1", QStringLiteral("Search Location:"), 1560,
+                                          120, 1575, 255);
+    chkCountOnly = makeSearchControl<QCheckBox>(this, "chkCountOnly", QStringLiteral("Count Only"),
+                                                120, 120, 1335, 255);
+    optLookIn[0] = makeSearchControl<QRadioButton>(this, "optLookIn", QStringLiteral("Documents"),
+                                                   3120, 120, 1215, 255);
+    optLookIn[1] = makeSearchControl<QRadioButton>(this, "optLookIn", QStringLiteral("Thumbdrive"),
+                                                   3120, 360, 1215, 255);
+    txtSearch = makeSearchControl<QLineEdit>(this, "txtSearch", QString(), 1560, 720, 2775, 285);
+    chkFileType[0] = makeSearchControl<QCheckBox>(
+        this, "chkFileType", QStringLiteral("Preset Files"), 120, 1080, 1695, 255);
+    chkFileType[1] = makeSearchControl<QCheckBox>(
+        this, "chkFileType", QStringLiteral("Recording Files"), 120, 1320, 1815, 255);
+    chkMatchCase = makeSearchControl<QCheckBox>(this, "chkMatchCase", QStringLiteral("Match Case"),
+                                                2880, 1080, 1455, 255);
+    chkWhole = makeSearchControl<QCheckBox>(this, "chkWhole", QStringLiteral("Whole Word"), 2880,
+                                            1320, 1455, 255);
     btnSearch = new QPushButton(QStringLiteral("Search"), this);
     btnSearch->setObjectName(QStringLiteral("btnSearch"));
     placeInTwips(btnSearch, 120, 1680, 4215, 375);
-    Label1[1] = makeControl<QLabel>(this, "Label1", QStringLiteral("Search for Text:"), 120, 720,
-                                    1575, 255);
+    Label1[1] = makeSearchControl<QLabel>(this, "Label1", QStringLiteral("Search for Text:"), 120,
+                                          720, 1575, 255);
     for (int i = 0; i < 2; ++i) {
         Label1[i]->setProperty("Index", i);
         Label1[i]->setTextFormat(Qt::PlainText);
