@@ -16,7 +16,7 @@ protected:
 
     void dragFrom(FileListBox* list, const QString& name) {
         click(list, name);
-        CopyWindow::dragFrom(list, name);
+        test::dragFrom(list, name);
     }
     void dropOn(FileListBox* list) {
         ASSERT_TRUE(carried);

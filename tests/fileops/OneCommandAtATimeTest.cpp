@@ -14,6 +14,7 @@
 
 #include "fileops/RestoreFixture.h"
 #include "panes/frmContext.h"
+#include "support/UserGestures.h"
 
 namespace qzn::test {
 namespace {
@@ -110,11 +111,6 @@ public:
     void plugWithItsBackup() { plugWithBackup(backupFiles(), stickFiles()); }
     void plugWithoutBackup() { plugStick(stickFiles()); }
 
-    int rowOf(const FileListBox* list, const QString& name) const {
-        for (int i = 0; i < list->ListCount(); ++i)
-            if (list->List(i) == name) return i;
-        return -1;
-    }
     void press(FileListBox* list, const QString& name, Qt::MouseButton button = Qt::LeftButton,
                Qt::KeyboardModifiers mods = {}) {
         const int row = rowOf(list, name);
@@ -130,17 +126,6 @@ public:
         choose = item;
         press(list, name, Qt::RightButton);
         choose.clear();
-    }
-    void dragFrom(FileListBox* list, const QString& name) {
-        const QPoint start = list->visualItemRect(list->item(rowOf(list, name))).center();
-        QTest::mousePress(list->viewport(), Qt::LeftButton, {}, start);
-        for (int step = 1; step <= 3; ++step) {
-            const QPoint at = start + QPoint(0, step * QApplication::startDragDistance());
-            QMouseEvent move(QEvent::MouseMove, at, list->viewport()->mapToGlobal(at), Qt::NoButton,
-                             Qt::LeftButton, Qt::NoModifier);
-            QCoreApplication::sendEvent(list->viewport(), &move);
-        }
-        QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, start);
     }
     void dropOn(FileListBox* list) {
         if (!carried) return;
@@ -301,7 +286,7 @@ const Intruder kIntruders[] = {
      [](auto& t) { t.popup(t.w->flbDocs, t.firstOf(t.w->flbDocs), QStringLiteral("Paste")); }},
     {"DropOnTheStickList",
      [](auto& t) {
-         t.dragFrom(t.w->flbDocs, t.firstOf(t.w->flbDocs));
+         dragFrom(t.w->flbDocs, t.firstOf(t.w->flbDocs));
          t.dropOn(t.w->flbUSB);
      }},
 };

@@ -16,6 +16,7 @@
 #include "shell/frmMain.h"
 #include "support/FirstActivation.h"
 #include "support/TestPlatform.h"
+#include "support/UserGestures.h"
 
 namespace qzn::test {
 
@@ -118,11 +119,6 @@ protected:
         w->flbUSB->setPath(usbFolder);
     }
 
-    static int rowOf(const FileListBox* list, const QString& name) {
-        for (int i = 0; i < list->ListCount(); ++i)
-            if (list->List(i) == name) return i;
-        return -1;
-    }
     void press(FileListBox* list, int row, Qt::MouseButton button = Qt::LeftButton,
                Qt::KeyboardModifiers mods = {}) {
         ASSERT_GE(row, 0);
@@ -169,17 +165,6 @@ protected:
                     carried->setData(format, drag.mimeData()->data(format));
                 if (duringDrag) duringDrag();
             };
-    }
-    void dragFrom(FileListBox* list, const QString& name) {
-        const QPoint start = list->visualItemRect(list->item(rowOf(list, name))).center();
-        QTest::mousePress(list->viewport(), Qt::LeftButton, {}, start);
-        for (int step = 1; step <= 3; ++step) {
-            const QPoint at = start + QPoint(0, step * QApplication::startDragDistance());
-            QMouseEvent move(QEvent::MouseMove, at, list->viewport()->mapToGlobal(at), Qt::NoButton,
-                             Qt::LeftButton, Qt::NoModifier);
-            QCoreApplication::sendEvent(list->viewport(), &move);
-        }
-        QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, start);
     }
     // Delivers a drop as the desktop does: entering the list, moving over it, then dropping.
     // `offered` are the actions the dragging program allows; the lists' own drags allow a copy.

@@ -17,6 +17,7 @@
 #include "shell/frmMain.h"
 #include "shell/frmPreferences.h"
 #include "support/StartedWindow.h"
+#include "support/UserGestures.h"
 
 namespace qzn::test {
 
@@ -82,22 +83,9 @@ protected:
         return f;
     }
 
-    // Runs `act` on the modal window of type W once it opens; a window `act` leaves open
-    // fails the test and is closed, so no test waits on it.
     template <class W>
     void whenOpen(std::function<void(W&)> act) {
-        QTimer::singleShot(0, w.get(), [act] {
-            auto* window = qobject_cast<W*>(QApplication::activeModalWidget());
-            ASSERT_NE(window, nullptr) << "the window did not open";
-            // Keys go where the user's would: to the window once the desktop activated it.
-            window->activateWindow();
-            EXPECT_TRUE(QTest::qWaitFor([window] { return window->isActiveWindow(); }));
-            act(*window);
-            if (window->isVisible()) {
-                ADD_FAILURE() << "the window stayed open";
-                window->done(QDialog::Rejected);
-            }
-        });
+        test::whenOpen<W>(w.get(), std::move(act));
     }
     // Edit > Preferences, with `act` done in the window.
     void preferences(std::function<void(frmPreferences&)> act) {

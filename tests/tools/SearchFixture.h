@@ -38,21 +38,9 @@ inline QByteArray organFile(char letter, presetsearch::FileKind kind, const QByt
 // the modal windows it opens driven the user's way.
 class ToolsWindow : public SelectionWindow {
 protected:
-    // Runs `act` on the modal window of type W once it opens; a window `act` leaves open
-    // fails the test and is closed, so no test waits on it.
     template <class W>
     void whenOpen(std::function<void(W&)> act) {
-        QTimer::singleShot(0, w.get(), [act] {
-            auto* window = qobject_cast<W*>(QApplication::activeModalWidget());
-            ASSERT_NE(window, nullptr) << "the window did not open";
-            window->activateWindow();
-            EXPECT_TRUE(QTest::qWaitFor([window] { return window->isActiveWindow(); }));
-            act(*window);
-            if (window->isVisible()) {
-                ADD_FAILURE() << "the window stayed open";
-                window->done(QDialog::Rejected);
-            }
-        });
+        test::whenOpen<W>(w.get(), std::move(act));
     }
 
     void writeDocument(const QString& name, const QByteArray& bytes) {
