@@ -1,6 +1,8 @@
 #include "installer/InstallRecord.h"
 
 #include <QUrl>
+#include <charconv>
+#include <iterator>
 
 namespace qzn::installer {
 
@@ -27,21 +29,80 @@ bool isHex(const QByteArray& bytes) {
     return bytes.size() % 2 == 0;
 }
 
-QByteArray line(const char* section, const RecordItem& item) {
-    const QList<QByteArray> fields = {
-        section,
-        kKindNames[static_cast<int>(item.kind)],
-        field(item.path),
-        field(item.from),
-        QByteArray::number(item.size),
-        item.sha256.toHex(),
-        QByteArray::number(static_cast<quint32>(item.root)),
-        field(item.key),
-        field(item.name),
-        QByteArray::number(static_cast<quint32>(item.before.type)),
-        item.before.data.toHex(),
-    };
-    return fields.join('\t') + '\n';
+bool isAscii(const QString& text) {
+    for (QChar c : text)
+        if (c.unicode() >= 0x80) return false;
+    return true;
+}
+
+// The record is written again after every change a run makes, so a field is written in
+// place, into room made for its longest form and then cut to what it took.
+void appendField(QByteArray& out, const QString& text) {
+    if (!isAscii(text)) {
+        // Rare: leave multi-byte characters to the one encoder the reader checks against.
+        out += field(text);
+        return;
+    }
+    static constexpr char kHexUpper[] = "0123456789ABCDEF";
+    const qsizetype start = out.size();
+    out.resize(start + 3 * text.size());
+    char* p = out.data() + start;
+    for (QChar ch : text) {
+        const char16_t c = ch.unicode();
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+            c == '-' || c == '.' || c == '_' || c == '~') {
+            *p++ = static_cast<char>(c);
+        } else {
+            *p++ = '%';
+            *p++ = kHexUpper[c >> 4];
+            *p++ = kHexUpper[c & 0xF];
+        }
+    }
+    out.truncate(p - out.constData());
+}
+
+void appendHex(QByteArray& out, const QByteArray& bytes) {
+    static constexpr char kHexLower[] = "0123456789abcdef";
+    const qsizetype start = out.size();
+    out.resize(start + 2 * bytes.size());
+    char* p = out.data() + start;
+    for (char b : bytes) {
+        const auto u = static_cast<unsigned char>(b);
+        *p++ = kHexLower[u >> 4];
+        *p++ = kHexLower[u & 0xF];
+    }
+}
+
+template <class Number>
+void appendNumber(QByteArray& out, Number n) {
+    char digits[24];
+    const auto end = std::to_chars(std::begin(digits), std::end(digits), n).ptr;
+    out.append(digits, end - digits);
+}
+
+void appendLine(QByteArray& out, const char* section, const RecordItem& item) {
+    out += section;
+    out += '\t';
+    out += kKindNames[static_cast<int>(item.kind)];
+    out += '\t';
+    appendField(out, item.path);
+    out += '\t';
+    appendField(out, item.from);
+    out += '\t';
+    appendNumber(out, item.size);
+    out += '\t';
+    appendHex(out, item.sha256);
+    out += '\t';
+    appendNumber(out, static_cast<quint32>(item.root));
+    out += '\t';
+    appendField(out, item.key);
+    out += '\t';
+    appendField(out, item.name);
+    out += '\t';
+    appendNumber(out, static_cast<quint32>(item.before.type));
+    out += '\t';
+    appendHex(out, item.before.data);
+    out += '\n';
 }
 
 std::optional<RecordItem> item(const QList<QByteArray>& f) {
@@ -98,10 +159,14 @@ bool RecordItem::sameTarget(const RecordItem& other) const {
 }
 
 QByteArray InstallRecord::serialize() const {
-    QByteArray out = QByteArray(kHeader) + '\n';
-    out += QByteArray("state\t") + kStateNames[static_cast<int>(state)] + '\n';
-    for (const RecordItem& it : items) out += line("item", it);
-    for (const RecordItem& it : journal) out += line("undo", it);
+    QByteArray out;
+    out.reserve(64 + 400 * (items.size() + journal.size()));
+    out += kHeader;
+    out += "\nstate\t";
+    out += kStateNames[static_cast<int>(state)];
+    out += '\n';
+    for (const RecordItem& it : items) appendLine(out, "item", it);
+    for (const RecordItem& it : journal) appendLine(out, "undo", it);
     return out;
 }
 

@@ -106,14 +106,15 @@ QStringList folded(const QStringList& components) {
 
 // Returns the key, creating it and its missing parents; `created` tells whether any was new.
 StoredKey& ensureKey(Hive& hive, const QStringList& components, bool& created) {
+    const QStringList id = folded(components);
+    // A key's parents exist whenever it does: only this function makes keys.
+    if (auto known = hive.find(id); known != hive.end()) return known->second;
     for (qsizetype n = 1; n < components.size(); ++n) {
-        const QStringList parent = components.first(n);
-        auto [it, isNew] = hive.try_emplace(folded(parent), StoredKey{parent, {}});
+        auto [it, isNew] = hive.try_emplace(id.first(n), StoredKey{components.first(n), {}});
         created = created || isNew;
     }
-    auto [it, isNew] = hive.try_emplace(folded(components), StoredKey{components, {}});
-    created = created || isNew;
-    return it->second;
+    created = true;
+    return hive.try_emplace(id, StoredKey{components, {}}).first->second;
 }
 
 StoredKey* findKey(Hive& hive, const QStringList& components) {
@@ -194,11 +195,12 @@ bool holdsNothing(const Hive& hive) {
 
 // ---- Reading ----------------------------------------------------------------------------
 
+// Reads the text through views of its lines: every value and query reads the whole hive.
 class HiveParser {
 public:
     HiveParser(const QString& text, const QString& root) : root_(root) {
-        lines_ = text.split(u'\n');
-        for (QString& l : lines_)
+        lines_ = QStringView(text).split(u'\n');
+        for (QStringView& l : lines_)
             if (l.endsWith(u'\r')) l.chop(1);
     }
 
@@ -207,7 +209,7 @@ public:
         StoredKey* current = nullptr;
         bool headerSeen = false;
         for (index_ = 0; index_ < lines_.size(); ++index_) {
-            const QString line = lines_[index_].trimmed();
+            const QStringView line = lines_[index_].trimmed();
             if (line.isEmpty() || line.startsWith(u';')) continue;
             if (!headerSeen) {
                 if (line != kHeader) return fail(error, QStringLiteral("unknown header"));
@@ -236,21 +238,22 @@ private:
         return false;
     }
 
-    StoredKey* parseKeyLine(const QString& line, Hive& hive) const {
+    StoredKey* parseKeyLine(QStringView line, Hive& hive) const {
         if (!line.endsWith(u']')) return nullptr;
-        const QString inner = line.mid(1, line.size() - 2);
+        const QStringView inner = line.sliced(1, line.size() - 2);
         if (!inner.startsWith(root_, Qt::CaseInsensitive)) return nullptr;
-        const QString rest = inner.mid(root_.size());
+        const QStringView rest = inner.sliced(root_.size());
         if (!rest.isEmpty() && !rest.startsWith(u'\\')) return nullptr;
         QStringList components;
-        if (!splitKeyPath(rest, components)) return nullptr;
+        if (!splitKeyPath(rest.toString(), components)) return nullptr;
         bool created = false;
         return &ensureKey(hive, components, created);
     }
 
     // Reads a quoted text starting at `pos`, leaving `pos` after the closing quote.
-    static bool parseQuoted(const QString& s, qsizetype& pos, QString& out) {
+    static bool parseQuoted(QStringView s, qsizetype& pos, QString& out) {
         if (pos >= s.size() || s[pos] != u'"') return false;
+        out.reserve(s.size() - pos);
         for (++pos; pos < s.size(); ++pos) {
             const QChar c = s[pos];
             if (c == u'"') {
@@ -265,7 +268,7 @@ private:
         return false;
     }
 
-    bool parseValueLine(const QString& line, StoredValue& v) {
+    bool parseValueLine(QStringView line, StoredValue& v) {
         qsizetype pos = 0;
         if (line[0] == u'@') {
             pos = 1;
@@ -273,7 +276,7 @@ private:
             return false;
         }
         if (pos >= line.size() || line[pos] != u'=') return false;
-        const QString data = line.mid(pos + 1);
+        const QStringView data = line.sliced(pos + 1);
         if (data.startsWith(u'"')) {
             QString text;
             qsizetype p = 0;
@@ -283,7 +286,7 @@ private:
         }
         if (data.startsWith(QLatin1String("dword:"), Qt::CaseInsensitive)) {
             std::uint32_t n = 0;
-            if (!parseHex(data.mid(6), 8, n)) return false;
+            if (!parseHex(data.sliced(6), 8, n)) return false;
             v.value = RegValue::dword(n);
             return true;
         }
@@ -291,7 +294,7 @@ private:
     }
 
     // Plain hex digits only: toUInt alone would also take blanks, a sign or "0x".
-    static bool parseHex(const QString& text, qsizetype maxDigits, std::uint32_t& out) {
+    static bool parseHex(QStringView text, qsizetype maxDigits, std::uint32_t& out) {
         if (text.isEmpty() || text.size() > maxDigits) return false;
         for (QChar c : text) {
             const char16_t u = c.unicode();
@@ -303,10 +306,10 @@ private:
         return ok;
     }
 
-    bool parseHexValue(const QString& data, RegValue& value) {
+    bool parseHexValue(QStringView data, RegValue& value) {
         qsizetype colon = data.indexOf(u':');
         if (colon < 0) return false;
-        const QString kind = data.left(colon).toLower();
+        const QString kind = data.left(colon).toString().toLower();
         if (kind == QLatin1String("hex")) {
             value.type = RegType::Binary;
         } else if (kind.startsWith(QLatin1String("hex(")) && kind.endsWith(u')')) {
@@ -318,7 +321,7 @@ private:
         } else {
             return false;
         }
-        QString bytes = data.mid(colon + 1);
+        QString bytes = data.sliced(colon + 1).toString();
         while (bytes.endsWith(u'\\')) {
             bytes.chop(1);
             if (++index_ >= lines_.size()) return false;
@@ -335,7 +338,7 @@ private:
     }
 
     QString root_;
-    QStringList lines_;
+    QList<QStringView> lines_;
     qsizetype index_ = 0;
 };
 

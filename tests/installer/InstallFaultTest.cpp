@@ -46,9 +46,8 @@ std::unique_ptr<FaultyFileSystem> seamFor(const InstallerFixture& f, Scenario s)
 }
 
 // Home and registry with the sandbox's own path taken out, so two sandboxes compare.
-Snapshot snapshot(const InstallerFixture& f) {
+Snapshot snapshot(const InstallerFixture& f, const qzn::test::TestTree::State& state) {
     Snapshot s;
-    const auto state = f.state();
     for (auto it = state.cbegin(); it != state.cend(); ++it) {
         if (it.key().startsWith(QLatin1String(".config/Kestovan Services/registry/"))) continue;
         // The record names the sandbox's paths; what it holds shows in what it left in place.
@@ -81,10 +80,13 @@ void installFirst(InstallerFixture& f, Scenario s) {
         f.layPackage("program v2", QStringLiteral("2021.0922.1102"));
 }
 
-// Lays the state the scenario starts from: for the runs over an installation, the home of
-// one run that made it, with that home's paths turned into this one's.
-void prepare(InstallerFixture& f, Scenario s) {
-    if (s == Scenario::FreshInstall || s == Scenario::CrossVolumeInstall) return;
+Snapshot snapshot(const InstallerFixture& f) { return snapshot(f, f.state()); }
+
+// A sandbox in the state the scenario starts from: for the runs over an installation, the
+// home of one run that made it, with that home's paths turned into this one's.
+std::unique_ptr<InstallerFixture> prepared(Scenario s) {
+    if (s == Scenario::FreshInstall || s == Scenario::CrossVolumeInstall)
+        return std::make_unique<InstallerFixture>();
     static std::map<Scenario, std::pair<QString, qzn::test::TestTree::State>> made;
     if (!made.count(s)) {
         InstallerFixture first;
@@ -92,8 +94,8 @@ void prepare(InstallerFixture& f, Scenario s) {
         made[s] = {first.home(), first.state()};
     }
     const auto& [oldHome, state] = made[s];
-    QDir(f.home()).removeRecursively();
-    QDir().mkpath(f.home());
+    auto laid = std::make_unique<InstallerFixture>(Home::Blank);
+    InstallerFixture& f = *laid;
     const QByteArray from = QFile::encodeName(oldHome);
     const QByteArray to = QFile::encodeName(f.home());
     for (auto it = state.cbegin(); it != state.cend(); ++it) {
@@ -109,6 +111,7 @@ void prepare(InstallerFixture& f, Scenario s) {
     }
     if (s == Scenario::ReplacingInstall)
         f.layPackage("program v2", QStringLiteral("2021.0922.1102"));
+    return laid;
 }
 
 std::unique_ptr<frmInstaller> act(InstallerFixture& f, Scenario s) {
@@ -128,8 +131,8 @@ const Reference& reference(Scenario s) {
     static std::map<Scenario, Reference> cache;
     auto found = cache.find(s);
     if (found != cache.end()) return found->second;
-    InstallerFixture f;
-    prepare(f, s);
+    const std::unique_ptr<InstallerFixture> sandbox = prepared(s);
+    InstallerFixture& f = *sandbox;
     Reference r;
     r.before = snapshot(f);
     const std::unique_ptr<FaultyFileSystem> counting = seamFor(f, s);
@@ -158,8 +161,9 @@ void expectWhole(InstallerFixture& f, Scenario s, const Reference& ref, const Sn
     f.atEachStep = nullptr;
     f.registry.failAt = 0;
     f.start();
-    const Snapshot now = snapshot(f);
-    EXPECT_EQ(f.userState(), userBefore) << what;
+    const qzn::test::TestTree::State state = f.state();
+    const Snapshot now = snapshot(f, state);
+    EXPECT_EQ(f.userState(state), userBefore) << what;
     if (now == ref.before || now == ref.after) return;
     if (!ignored) {
         ADD_FAILURE() << what << "\nagainst before:\n"
@@ -216,8 +220,8 @@ TEST_P(SeamFaultTest, EachFailedCallLeavesOneWholeInstallation) {
     for (int n = 1; n <= calls; ++n) {
         if (n % kShares != share) continue;
         {
-            InstallerFixture f;
-            prepare(f, scenario);
+            const std::unique_ptr<InstallerFixture> sandbox = prepared(scenario);
+            InstallerFixture& f = *sandbox;
             const Snapshot user = f.userState();
             const std::unique_ptr<FaultyFileSystem> faulty = seamFor(f, scenario);
             faulty->failNth(op, n, EIO);
@@ -257,8 +261,8 @@ TEST_P(RunFaultTest, EachRefusedRegistryChangeLeavesOneWholeInstallation) {
     const Reference& ref = reference(scenario);
     for (int n = 1; n <= ref.registryChanges; ++n) {
         for (int code : {MsgAnswerCode::Retry, MsgAnswerCode::Ignore, MsgAnswerCode::Abort}) {
-            InstallerFixture f;
-            prepare(f, scenario);
+            const std::unique_ptr<InstallerFixture> sandbox = prepared(scenario);
+            InstallerFixture& f = *sandbox;
             const Snapshot user = f.userState();
             const std::unique_ptr<FaultyFileSystem> seam = seamFor(f, scenario);
             f.fsInUse = seam.get();
@@ -277,8 +281,8 @@ TEST_P(RunFaultTest, TheProcessEndedBeforeEachStepIsUndoneOrFinishedAtTheNextSta
     const Scenario scenario = GetParam();
     const Reference& ref = reference(scenario);
     for (int k = 1; k <= ref.steps; ++k) {
-        InstallerFixture f;
-        prepare(f, scenario);
+        const std::unique_ptr<InstallerFixture> sandbox = prepared(scenario);
+        InstallerFixture& f = *sandbox;
         const Snapshot user = f.userState();
         const std::unique_ptr<FaultyFileSystem> seam = seamFor(f, scenario);
         f.fsInUse = seam.get();

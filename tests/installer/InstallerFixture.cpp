@@ -16,6 +16,7 @@ namespace {
 const QString kPackage = QStringLiteral("Downloads/Quorin File Manager");
 
 QList<qzn::test::TestTree::Entry> homeEntries(Home kind) {
+    if (kind == Home::Blank) return {};
     if (kind == Home::Empty) return {{QStringLiteral("Downloads/"), {}}};
     return {
         {QStringLiteral("Documents/Quorin File Manager/QZN.ini"), "[Settings]\r\n"},
@@ -141,6 +142,7 @@ InstallerFixture::InstallerFixture(const QByteArray& programBytes, const QString
     desktopVar.unset();
     documentsVar.unset();
     QLocale::setDefault(QLocale::c());
+    if (kind == Home::Blank) return;
     if (kind == Home::Empty) {
         layPackage(programBytes, version);
         return;
@@ -240,7 +242,11 @@ QString InstallerFixture::registryDump() const {
 qzn::test::TestTree::State InstallerFixture::state() const { return tree.state(); }
 
 qzn::test::TestTree::State InstallerFixture::userState() const {
-    qzn::test::TestTree::State all = tree.state();
+    return userState(tree.state());
+}
+
+qzn::test::TestTree::State InstallerFixture::userState(
+    const qzn::test::TestTree::State& all) const {
     qzn::test::TestTree::State user;
     const QStringList managed = {
         QStringLiteral(".local/opt/Quorin File Manager"),

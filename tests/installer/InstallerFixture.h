@@ -118,8 +118,9 @@ private:
 bool useMemoryTemp(qzn::test::ScopedEnv& tmp);
 
 // The home an installation meets: a lived-in one with the user's files and the registry
-// store of other programs, or one with nothing but the downloaded package.
-enum class Home { LivedIn, Empty };
+// store of other programs, or one with nothing but the downloaded package; a blank one holds
+// nothing at all, for a test that lays every entry itself.
+enum class Home { LivedIn, Empty, Blank };
 
 // A home folder in a temp folder with the user's own files, a downloaded package and the
 // installer's services over it.
@@ -158,6 +159,8 @@ public:
     qzn::test::TestTree::State state() const;
     // The user's own files: everything but what the installer manages.
     qzn::test::TestTree::State userState() const;
+    // The same, out of a state taken already.
+    qzn::test::TestTree::State userState(const qzn::test::TestTree::State& all) const;
 
     // On a memory file system where the machine has one: the runs flush every record.
     qzn::test::ScopedEnv tmpVar{"TMPDIR"};

@@ -135,7 +135,10 @@ TEST(InstallRecordTest, EveryKindOfItemRoundTrips) {
     RecordItem file;
     file.kind = RecordItem::Kind::Moved;
     file.path = QStringLiteral("/a b/c\td%\n");
-    file.from = QStringLiteral("/x");
+    // Every ASCII character, then characters of two, three and four UTF-8 bytes: the reader
+    // takes a field only when it is written exactly as the percent encoding writes it.
+    for (char16_t c = 1; c < 0x80; ++c) file.from += QChar(c);
+    file.from += QStringLiteral("/\u00E9 \u20AC ") + QString::fromUcs4(U"\U0001F3B9") + u'~';
     file.size = 12;
     file.sha256 = QByteArray(32, '\x7f');
     RecordItem value;
@@ -150,6 +153,7 @@ TEST(InstallRecordTest, EveryKindOfItemRoundTrips) {
     ASSERT_TRUE(back);
     EXPECT_EQ(back->serialize(), record.serialize());
     EXPECT_EQ(back->items[0].path, file.path);
+    EXPECT_EQ(back->items[0].from, file.from);
     EXPECT_EQ(back->items[1].before.dwordValue(), 5259u);
     EXPECT_FALSE(InstallRecord::parse("not a record\n"));
 }
