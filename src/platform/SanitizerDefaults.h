@@ -15,8 +15,13 @@
 // The runtime also fills the first 4 KB of every allocation with a marker byte, a help for
 // reading a dump by eye that checks nothing; Qt's many small buffers made it a third of the
 // time of a file-heavy run.
+//
+// Freed memory stays poisoned until 32 MB more has been freed after it (the runtime's
+// default is 256 MB). A use after free is still caught while the freed block waits; a
+// smaller wait lets the allocator reuse pages it has touched instead of faulting in new
+// ones, which took a third of a file-heavy run's time on a virtual machine.
 #if defined(__SANITIZE_ADDRESS__)
 extern "C" const char* __asan_default_options() {
-    return "intercept_tls_get_addr=0:max_malloc_fill_size=0";
+    return "intercept_tls_get_addr=0:max_malloc_fill_size=0:quarantine_size_mb=32";
 }
 #endif
