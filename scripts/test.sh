@@ -11,13 +11,15 @@ export QT_QPA_PLATFORM=offscreen
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$jobs"
+rm -rf build/tests/results
 ctest --test-dir build --output-on-failure -j "$jobs" | tee build/ctest-output.txt
-bash scripts/slowest-tests.sh build/ctest-output.txt "normal build"
+bash scripts/slowest-tests.sh build "normal build"
 
 if [ "${QZN_SKIP_SANITIZERS:-0}" != "1" ]; then
   cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQZN_SANITIZE=ON -DQZN_BUILD_BENCH=OFF >/dev/null
   cmake --build build-asan -j "$jobs"
+  rm -rf build-asan/tests/results
   ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$here/scripts/lsan.supp" \
     ctest --test-dir build-asan --output-on-failure -j "$jobs" | tee build-asan/ctest-output.txt
-  bash scripts/slowest-tests.sh build-asan/ctest-output.txt "sanitizer build"
+  bash scripts/slowest-tests.sh build-asan "sanitizer build"
 fi

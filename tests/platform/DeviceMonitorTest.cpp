@@ -174,6 +174,9 @@ TEST(DeviceMonitor, AMountAloneWakesItThroughTheKernelsMountTable) {
         const QString self = QCoreApplication::applicationFilePath();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QString::fromLatin1(kInNamespace), QStringLiteral("1"));
+        // The one case named runs whatever share of the cases this process was given.
+        env.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
+        env.remove(QStringLiteral("GTEST_SHARD_INDEX"));
         // As root a mount namespace alone; else one inside a user namespace of our own.
         const QList<QStringList> ways = {
             {"--mount", "--propagation", "private"},
