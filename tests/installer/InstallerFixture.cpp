@@ -241,9 +241,7 @@ QString InstallerFixture::registryDump() const {
 
 qzn::test::TestTree::State InstallerFixture::state() const { return tree.state(); }
 
-qzn::test::TestTree::State InstallerFixture::userState() const {
-    return userState(tree.state());
-}
+qzn::test::TestTree::State InstallerFixture::userState() const { return userState(tree.state()); }
 
 qzn::test::TestTree::State InstallerFixture::userState(
     const qzn::test::TestTree::State& all) const {
