@@ -174,7 +174,8 @@ TEST(DeviceMonitor, AMountAloneWakesItThroughTheKernelsMountTable) {
         const QString self = QCoreApplication::applicationFilePath();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QString::fromLatin1(kInNamespace), QStringLiteral("1"));
-        // The one case named runs whatever share of the cases this process was given.
+        // The child runs the one case named; this process's share of the cases would leave it
+        // out of every share but the first.
         env.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
         env.remove(QStringLiteral("GTEST_SHARD_INDEX"));
         // As root a mount namespace alone; else one inside a user namespace of our own.
