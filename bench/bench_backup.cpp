@@ -24,10 +24,10 @@
 
 #include "BenchHarness.h"
 #include "fileops/BackupPlan.h"
-#include "fileops/BackupProgress.h"
 #include "fileops/BackupRun.h"
 #include "fileops/BackupStick.h"
 #include "fileops/BackupSwap.h"
+#include "fileops/CommandContext.h"
 #include "platform/FakeDriveSystem.h"
 #include "platform/LinuxDriveSystem.h"
 #include "platform/Platform.h"
@@ -147,9 +147,9 @@ void backUp(backupplan::Command command, const QString& target) {
     ProgressWindow shown;
     shown.bar->setMaximum(static_cast<int>(listing.size()));
     BackupRun run(r, realFileSystem(), *benchStick->drives, benchStick->stick);
-    run.progress = [&, progress = std::make_shared<BackupProgress>(*shown.panel, *shown.bar)](
-                       int count, int total, const QString& entryName) {
-        r.step(QString(), [&] { progress->show(count, total, entryName); });
+    CommandProgress progress(r, *shown.panel, *shown.bar);
+    run.progress = [&](int count, int total, const QString& entryName) {
+        progress.show(count, backupplan::progressText(entryName, count, total));
     };
     backupplan::BackupNamer namer(command, 0);
     const BackupCopies::Outcome outcome =

@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include "fileops/OrganNames.h"
+#include "fileops/SortPlan.h"
 #include "thumbdrive/OrganFile.h"
 
 namespace qzn::backupplan {
@@ -175,6 +176,11 @@ Plan planBackup(Command command, const QStringList& listing,
         plan.copies.push_back({entry, namer.nameFor(entry, [&] { return storedNameOf(entry); })});
     plan.duplicates = namer.duplicates();
     return plan;
+}
+
+QString progressText(const QString& entryName, int count, int total) {
+    return QStringLiteral("Copying ") + entryName + QStringLiteral(" - ") +
+           sortplan::percentText(count, total);
 }
 
 }  // namespace qzn::backupplan

@@ -62,6 +62,9 @@ int leadingNumber(const QString& name, int position);
 // the first five, then how many more.
 QString quotedNames(const QList<QByteArray>& nativeNames);
 
+// The status panel's text while the `count`-th file of `total`, `entryName`, is copied.
+QString progressText(const QString& entryName, int count, int total);
+
 enum class Command {
     Update,  // the "_#" names, own number then own+2 or 2 after a clash
     AddAll,  // the computer names, " (n)" after a clash, counted as duplicates

@@ -8,11 +8,10 @@
 #include <memory>
 
 #include "fileops/BackupPlan.h"
-#include "fileops/BackupProgress.h"
 #include "fileops/BackupRun.h"
 #include "fileops/BackupSwap.h"
+#include "fileops/CommandContext.h"
 #include "fileops/PoolPlan.h"
-#include "fileops/StickRemovedNotice.h"
 #include "platform/FileLister.h"
 #include "platform/MessageBox.h"
 #include "platform/PathCase.h"
@@ -40,12 +39,10 @@ void makeBackupFolder(FileSystem& fs, const QString& path) {
         throwErrno(errno, true);
 }
 
-// The copies go through the window's file system, which tests make fail on purpose.
-FileSystem& backupFileSystem(frmMain& w) {
-    return w.CopyFileSystem ? *w.CopyFileSystem : realFileSystem();
-}
-
 }  // namespace
+
+BackupRowCommands::BackupRowCommands(frmMain& w, CommandContext& command)
+    : w_(w), command_(command), r_(command.routine()) {}
 
 // ---- Frame --------------------------------------------------------------------------------
 
@@ -128,10 +125,7 @@ void BackupRowCommands::refreshLists() {
 
 // ---- Shared steps -------------------------------------------------------------------------
 
-std::optional<BackupStick> BackupRowCommands::stickAtClick() {
-    CodeModule& cm = w_.cm();
-    return takeBackupStick(*cm.platform().drives, cm.UsbPresent, w_.acceptedStick);
-}
+std::optional<BackupStick> BackupRowCommands::stickAtClick() { return command_.stickInDrive(); }
 
 bool BackupRowCommands::stickReachable(const BackupStick& stick) const {
     return stillThere(*w_.cm().platform().drives, stick);
@@ -144,7 +138,7 @@ bool BackupRowCommands::stickStillThere(const BackupStick& stick) {
 }
 
 void BackupRowCommands::noticeStickGone(const QString& whatStays) {
-    noticeStickRemoved(w_.cm(), r_, whatStays);
+    command_.noticeStickRemoved(whatStays);
 }
 
 void BackupRowCommands::noticeFailures(const QString& title, int failed, const QString& whatStays) {
@@ -184,8 +178,7 @@ bool BackupRowCommands::recoverRetiredBackups(const QString& backupFolder, const
     CodeModule& cm = w_.cm();
     RetiredRecovery recovery;
     r_.step(QString(), [&] {
-        recovery =
-            qzn::recoverRetiredBackups(backupFolder, *cm.platform().trash, backupFileSystem(w_));
+        recovery = qzn::recoverRetiredBackups(backupFolder, *cm.platform().trash, command_.fs());
     });
     noticeOldBackupLeft(recovery.left, title);
     noticeRetiredKept(recovery.kept, backupFolder, title);
@@ -257,22 +250,14 @@ void BackupRowCommands::noticeUnnamable(const QList<QByteArray>& unnamable, cons
 }
 
 BackupRun BackupRowCommands::runOn(const BackupStick& stick) {
-    BackupRun run(r_, backupFileSystem(w_), *w_.cm().platform().drives, stick);
-    run.progress = [this,
-                    progress = std::make_shared<BackupProgress>(*w_.sbarPanels[1], *w_.pbarMain)](
-                       int count, int total, const QString& entryName) {
-        r_.step(QString(), [&] { progress->show(count, total, entryName); });
+    BackupRun run(r_, command_.fs(), *w_.cm().platform().drives, stick);
+    run.progress = [this](int count, int total, const QString& entryName) {
+        command_.progress().show(count, backupplan::progressText(entryName, count, total));
     };
     return run;
 }
 
-void BackupRowCommands::showBar(int total) {
-    r_.step(QString(), [&] {
-        w_.pbarMain->setMaximum(std::max(total, 1));
-        w_.pbarMain->setValue(0);
-        w_.pbarMain->setVisible(true);
-    });
-}
+void BackupRowCommands::showBar(int total) { command_.progress().begin(total); }
 
 bool BackupRowCommands::makeFolderOrNotice(FileSystem& fs, const QString& path,
                                            const QString& title, int files,
@@ -283,10 +268,7 @@ bool BackupRowCommands::makeFolderOrNotice(FileSystem& fs, const QString& path,
     return false;
 }
 
-void BackupRowCommands::endProgress() {
-    r_.step(QString(), [&] { w_.sbarPanels[1]->clear(); });
-    r_.step(QString(), [&] { w_.pbarMain->setVisible(false); });
-}
+void BackupRowCommands::endProgress() { command_.progress().rest(); }
 
 void BackupRowCommands::setButton(Button b, bool on) {
     r_.step(QString(), [&] { w_.setCommandEnabled(w_.btnUSB_Docs[b], on); });
@@ -300,7 +282,7 @@ bool BackupRowCommands::updateFromThumbdrive() {
     if (!at) return false;
     const BackupStick& stick = at->stick;
     const QString& backupFolder = at->backupFolder;
-    r_.step(QString(), [&] { w_.pbarMain->setMaximum(std::max(w_.TotalFileCount, 1)); });
+    command_.progress().setTotal(w_.TotalFileCount);
     const int answer = cm.MsgBox(
         QStringLiteral("This process will UPDATE the COMPUTERS's files to reflect the "
                        "THUMBDRIVE's contents.") +
@@ -318,7 +300,7 @@ bool BackupRowCommands::updateFromThumbdrive() {
     const QString documents = cm.DocumentsFolder;
     const QString backupName = QFileInfo(backupFolder).fileName();
     const QString staging = pathInFolder(documents, backupplan::stagingFolderName(backupName));
-    FileSystem& fs = backupFileSystem(w_);
+    FileSystem& fs = command_.fs();
     QList<QByteArray> unnamable;
     const QStringList listing = organListing(stick, QStringLiteral("*.*"), &unnamable);
     noticeUnnamable(unnamable, QStringLiteral("UPDATE COMPUTER"));
@@ -409,7 +391,7 @@ bool BackupRowCommands::addAllToComputer() {
         r_.step(QString(), [&] { w_.flbDocs->setPath(backupFolder); });
         return true;
     }
-    FileSystem& fs = backupFileSystem(w_);
+    FileSystem& fs = command_.fs();
     QList<QByteArray> unnamable;
     const QStringList listing = organListing(stick, QStringLiteral("*.*"), &unnamable);
     noticeUnnamable(unnamable, QStringLiteral("ADD ALL TO COMPUTER"));
@@ -429,11 +411,10 @@ bool BackupRowCommands::addAllToComputer() {
     backupplan::BackupNamer namer(backupplan::Command::AddAll, cm.NumberSeq);
     const BackupCopies::Outcome outcome =
         runOn(stick).copyListing(namer, listing, backupFolder, BackupCopies::OnFailure::SkipFile);
-    r_.step(QString(), [&] { w_.sbarPanels[1]->clear(); });
+    command_.progress().rest();
     setButton(Update, true);
     setButton(Restore, true);
     setButton(AddAll, false);
-    r_.step(QString(), [&] { w_.pbarMain->setVisible(false); });
     const QString kept = QStringLiteral("The files already copied stay in the backup folder.");
     if (outcome.stickGone)
         noticeStickGone(kept);

@@ -12,6 +12,7 @@
 
 namespace qzn {
 
+class CommandContext;
 class Routine;
 class frmMain;
 
@@ -28,7 +29,7 @@ public:
         AddRecordings = 4
     };
 
-    BackupRowCommands(frmMain& w, Routine& r) : w_(w), r_(r) {}
+    BackupRowCommands(frmMain& w, CommandContext& command);
 
     // Work list emptied, series ALL and "A&ll Files"; gives the series in force before.
     std::uint8_t prologue();
@@ -82,6 +83,7 @@ private:
     void setButton(Button b, bool on);
 
     frmMain& w_;
+    CommandContext& command_;
     Routine& r_;
 };
 

@@ -3,14 +3,14 @@
 #include <fcntl.h>
 #include <sys/statfs.h>
 
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QRandomGenerator>
 
 #include "fileops/BackupPlan.h"
+#include "fileops/CommandContext.h"
+#include "fileops/NameLists.h"
 #include "fileops/RecycleNames.h"
 #include "fileops/RestoreWriter.h"
-#include "fileops/StickRemovedNotice.h"
 #include "platform/FileLister.h"
 #include "platform/MessageBox.h"
 #include "platform/PathCase.h"
@@ -30,21 +30,15 @@ const QString kWhereFilesAre = QStringLiteral(
     "The THUMBDRIVE's earlier files are in the program's recycle bin, and the backup folder is "
     "unchanged.");
 
-// The progress bar and the status panel go back to rest, and the routine answers its own
-// failures no longer, however the run ends.
-class RunAtRest {
+// The routine answers its own failures no longer, however the run ends.
+class OwnErrorsEnd {
 public:
-    RunAtRest(frmMain& w, Routine& r) : w_(w), r_(r) {}
-    ~RunAtRest() {
-        r_.onError = nullptr;
-        w_.pbarMain->setVisible(false);
-        w_.sbarPanels[1]->clear();
-    }
-    RunAtRest(const RunAtRest&) = delete;
-    RunAtRest& operator=(const RunAtRest&) = delete;
+    explicit OwnErrorsEnd(Routine& r) : r_(r) {}
+    ~OwnErrorsEnd() { r_.onError = nullptr; }
+    OwnErrorsEnd(const OwnErrorsEnd&) = delete;
+    OwnErrorsEnd& operator=(const OwnErrorsEnd&) = delete;
 
 private:
-    frmMain& w_;
     Routine& r_;
 };
 
@@ -80,12 +74,12 @@ std::pair<qint64, qint64> volumeSpace(const QString& folder) {
 
 }  // namespace
 
-RestoreRun::RestoreRun(frmMain& w, Routine& r, FileSystem& fs) : w_(w), r_(r), fs_(fs) {}
+RestoreRun::RestoreRun(frmMain& w, CommandContext& command)
+    : w_(w), command_(command), r_(command.routine()), fs_(command.fs()) {}
 
 bool RestoreRun::run() {
-    RunAtRest rest(w_, r_);
-    CodeModule& cm = w_.cm();
-    stick_ = takeBackupStick(*cm.platform().drives, cm.UsbPresent, w_.acceptedStick);
+    const OwnErrorsEnd ownErrors(r_);
+    stick_ = command_.stickInDrive();
     if (!stick_) {
         noticeStickGone(QStringLiteral("Nothing was changed."));
         return false;
@@ -102,7 +96,7 @@ bool RestoreRun::run() {
 // ---- Before the stick is touched ----------------------------------------------------------
 
 bool RestoreRun::takeSnapshot() {
-    CodeModule& cm = w_.cm();
+    CodeModule& cm = command_.cm();
     if (w_.flbDocs->ListCount() == 0) {
         noFilesFound();
         return false;
@@ -114,19 +108,21 @@ bool RestoreRun::takeSnapshot() {
         return false;
     }
     backupFolder_ = *folder;
-    r_.step(QString(), [&] {
-        w_.pbarMain->setMaximum(w_.flbDocs->ListCount());
-        w_.pbarMain->setValue(0);
-    });
-    w_.ReadPresetNames(backupFolder_);
-    w_.ReadRecordingsNames(backupFolder_);
+    command_.progress().setTotal(w_.flbDocs->ListCount());
+    QStringList presets;
+    QStringList recordings;
     QStringList listing;
+    r_.step(QString(), [&] {
+        presets = namelists::folderNameList(backupFolder_, namelists::presetExtensions());
+    });
+    r_.step(QString(), [&] {
+        recordings = namelists::folderNameList(backupFolder_, namelists::recordingExtensions());
+    });
     r_.step(QString(), [&] {
         unnamableInBackup_.clear();
         listing = FileLister::files(backupFolder_, ListPattern(), unnamableInBackup_);
     });
-    plan_ =
-        restoreplan::planRestore(w_.PresetFileList.mid(1), w_.RecordingFileList.mid(1), listing);
+    plan_ = restoreplan::planRestore(presets.mid(1), recordings.mid(1), listing);
     w_.TotalFileCount = plan_.totalFiles;
     w_.PresetCount = plan_.presetCount;
     w_.RecordingCount = plan_.recordingCount;
@@ -138,7 +134,7 @@ bool RestoreRun::takeSnapshot() {
 }
 
 bool RestoreRun::askToGoOn() {
-    CodeModule& cm = w_.cm();
+    CodeModule& cm = command_.cm();
     const restoreplan::Question q =
         restoreplan::restoreQuestion(plan_.totalFiles, stick_->label, stick_->serial);
     // This answer is the command's own: MsgAnswer keeps the one before.
@@ -181,7 +177,7 @@ bool RestoreRun::noticeUnnamable() {
                      backupplan::quotedNames(unnamableInBackup_) +
                      QStringLiteral(". They stay in the backup folder.");
     if (parts.isEmpty()) return false;
-    notice(parts.join(w_.cm().CRCR) + w_.cm().CRCR +
+    notice(parts.join(command_.cm().CRCR) + command_.cm().CRCR +
            QStringLiteral("Every other file is restored."));
     return true;
 }
@@ -211,7 +207,7 @@ bool RestoreRun::checkBeforeWriting() {
     if (!unreadable.isEmpty()) {
         notice(QString::number(unreadable.size()) +
                QStringLiteral(" files of the backup folder cannot be read, the first \"") +
-               unreadable.front() + QStringLiteral("\".") + w_.cm().CRCR + kNothingChanged);
+               unreadable.front() + QStringLiteral("\".") + command_.cm().CRCR + kNothingChanged);
         return false;
     }
     QList<qint64> oldSizes;
@@ -222,7 +218,7 @@ bool RestoreRun::checkBeforeWriting() {
     if (freeBytes >= 0 && !restoreplan::fitsOnStick(newSizes, oldSizes, freeBytes, clusterBytes)) {
         notice(QStringLiteral("The THUMBDRIVE has too little free space for the files of the "
                               "backup folder.") +
-               w_.cm().CRCR + kNothingChanged);
+               command_.cm().CRCR + kNothingChanged);
         return false;
     }
     // A write-protected stick, or one mounted read-only, refuses the first change: it is
@@ -231,7 +227,7 @@ bool RestoreRun::checkBeforeWriting() {
         if (!stickStillThere()) return false;
         notice(QStringLiteral("The THUMBDRIVE cannot be written to: it may be write-protected "
                               "or mounted read-only.") +
-               w_.cm().CRCR + kNothingChanged);
+               command_.cm().CRCR + kNothingChanged);
         return false;
     }
     return true;
@@ -240,27 +236,23 @@ bool RestoreRun::checkBeforeWriting() {
 // ---- On the stick -------------------------------------------------------------------------
 
 void RestoreRun::changeStick() {
-    CodeModule& cm = w_.cm();
+    CodeModule& cm = command_.cm();
     RestoreWriter::Hooks hooks;
     hooks.progress = [this](const QString& name) { showProgress(name); };
-    hooks.stickThere = [this] { return stillThere(*w_.cm().platform().drives, *stick_); };
+    hooks.stickThere = [this] { return stillThere(*command_.cm().platform().drives, *stick_); };
     hooks.askOnClash = [&cm](const QString& name) {
         const restoreplan::Question q = restoreplan::fileExistsQuestion(name);
         return cm.Ask(q.title, q.style, q.text);
     };
     RestoreWriter writer(r_, fs_, stick_->organFolder, backupFolder_, cm.RecycleBinFolder(), hooks);
-    r_.step(QString(), [&] { w_.sbarPanels[1]->setText(QStringLiteral("Preparing...")); });
+    command_.progress().say(QStringLiteral("Preparing..."));
     const bool stickStays = writer.moveStickFilesToBin(stickFiles_);
     if (stickStays && !writer.outcome().keptOnStick.empty()) {
         const QString kept = recycle::keptNotice(writer.outcome().keptOnStick);
         r_.step(QString(), [&] { cm.MsgBox(kept, MsgStyleCode::Exclamation, kRestoreTitle); });
     }
     if (stickStays) {
-        r_.step(QString(), [&] {
-            w_.pbarMain->setMaximum(std::max(static_cast<int>(plan_.writes()), 1));
-            w_.pbarMain->setValue(0);
-            w_.pbarMain->setVisible(true);
-        });
+        command_.progress().begin(static_cast<int>(plan_.writes()));
         writer.write(plan_);
     }
     stickGone_ = writer.outcome().stickGone;
@@ -269,21 +261,20 @@ void RestoreRun::changeStick() {
 
 void RestoreRun::reportEnd() {
     r_.onError = nullptr;
-    r_.step(QString(), [&] { w_.sbarPanels[1]->clear(); });
-    r_.step(QString(), [&] { w_.pbarMain->setVisible(false); });
+    command_.progress().rest();
     if (stickGone_)
         noticeStickGone(kWhereFilesAre);
     else if (failed_ > 0)
         notice(QString::number(failed_) +
                QStringLiteral(" files were not restored because their copy failed.") +
-               w_.cm().CRCR + kWhereFilesAre);
+               command_.cm().CRCR + kWhereFilesAre);
 }
 
 // ---- Shared steps -------------------------------------------------------------------------
 
 bool RestoreRun::stickThere() {
     if (stickGone_) return false;
-    if (stillThere(*w_.cm().platform().drives, *stick_)) return true;
+    if (stillThere(*command_.cm().platform().drives, *stick_)) return true;
     stickGone_ = true;
     return false;
 }
@@ -295,27 +286,24 @@ bool RestoreRun::stickStillThere() {
 }
 
 void RestoreRun::noticeStickGone(const QString& whatStays) {
-    noticeStickRemoved(w_.cm(), r_, whatStays);
+    command_.noticeStickRemoved(whatStays);
 }
 
 void RestoreRun::notice(const QString& text) {
-    r_.step(QString(), [&] { w_.cm().MsgBox(text, MsgStyleCode::Exclamation, kRestoreTitle); });
+    r_.step(QString(),
+            [&] { command_.cm().MsgBox(text, MsgStyleCode::Exclamation, kRestoreTitle); });
 }
 
 void RestoreRun::noFilesFound() {
     r_.step(QString(), [&] {
-        w_.cm().Ask(QStringLiteral("NO FILES FOUND"), MsgStyleCode::Information,
-                    QStringLiteral("There are no files to restore."));
+        command_.cm().Ask(QStringLiteral("NO FILES FOUND"), MsgStyleCode::Information,
+                          QStringLiteral("There are no files to restore."));
     });
 }
 
 void RestoreRun::showProgress(const QString& name) {
     ++count_;
-    r_.step(QString(), [&] {
-        w_.sbarPanels[1]->setText(restoreplan::progressText(name, count_, plan_.totalFiles));
-        w_.pbarMain->setValue(std::min(count_, w_.pbarMain->maximum()));
-        QCoreApplication::processEvents();
-    });
+    command_.progress().show(count_, restoreplan::progressText(name, count_, plan_.totalFiles));
 }
 
 QString RestoreRun::backupPath(const QString& name) const {

@@ -10,6 +10,7 @@
 
 namespace qzn {
 
+class CommandContext;
 class Routine;
 class frmMain;
 
@@ -20,7 +21,7 @@ class frmMain;
 // pulled or swapped stops the run with one notice, and nothing is written after that.
 class RestoreRun {
 public:
-    RestoreRun(frmMain& w, Routine& r, FileSystem& fs);
+    RestoreRun(frmMain& w, CommandContext& command);
     // True when the run completed or changed the stick; false when it ended early.
     bool run();
 
@@ -45,6 +46,7 @@ private:
     QString backupPath(const QString& name) const;
 
     frmMain& w_;
+    CommandContext& command_;
     Routine& r_;
     FileSystem& fs_;
     std::optional<BackupStick> stick_;

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <vector>
 
+#include "fileops/CommandContext.h"
 #include "fileops/SortPlan.h"
 #include "fileops/StickRemovedNotice.h"
 #include "platform/FatAttributes.h"
@@ -46,6 +47,14 @@ Entry entryOf(const QString& path) {
     return {st.st_dev, st.st_ino, true};
 }
 
+// The stick as the journal records it: the accepted stick's letter, serial and label, and
+// the organ folder the run works in.
+StickIdentity stickIdentity(const std::optional<AcceptedStick>& accepted,
+                            const QString& organFolder) {
+    if (!accepted) return {QString(), QString(), QString(), organFolder};
+    return {QString(accepted->letter), accepted->serial, accepted->label, organFolder};
+}
+
 }  // namespace
 
 struct SortCommand::ListedFolder {
@@ -57,15 +66,14 @@ struct SortCommand::ListedFolder {
     QStringList entries;
 };
 
-SortCommand::SortCommand(frmMain& w, Routine& r, const QString& organFolder)
+SortCommand::SortCommand(frmMain& w, CommandContext& command, const QString& organFolder)
     : w_(w),
-      cm_(w.cm()),
-      r_(r),
-      fs_(w.SortFileSystem ? *w.SortFileSystem : realFileSystem()),
-      accepted_(w.acceptedStick),
-      stick_{accepted_ ? QString(accepted_->letter) : QString(),
-             accepted_ ? accepted_->serial : QString(), accepted_ ? accepted_->label : QString(),
-             organFolder.isEmpty() ? w.flbUSB->Path() : organFolder} {
+      command_(command),
+      cm_(command.cm()),
+      r_(command.routine()),
+      fs_(command.fs()),
+      stick_{stickIdentity(command.acceptedStick(),
+                           organFolder.isEmpty() ? w.flbUSB->Path() : organFolder)} {
     const Entry at = entryOf(stick_.organFolder);
     stickDevice_ = at.device;
     stickEntry_ = at.inode;
@@ -86,26 +94,16 @@ std::int64_t SortCommand::nowMs() const {
 }
 
 bool SortCommand::sameStickStillThere() const {
-    if (!cm_.UsbPresent || !accepted_ || w_.acceptedStick != accepted_) return false;
+    const std::optional<AcceptedStick>& accepted = command_.acceptedStick();
+    if (!cm_.UsbPresent || !accepted || w_.acceptedStick != accepted) return false;
     const Entry now = entryOf(stick_.organFolder);
     return now.found && now.device == stickDevice_ && now.inode == stickEntry_;
 }
 
-void SortCommand::progress(const QString& text, int value) {
-    r_.step(QString(), [&] {
-        w_.sbarPanels[1]->setText(text);
-        if (value <= w_.pbarMain->maximum()) w_.pbarMain->setValue(value);
-    });
-}
-
 void SortCommand::noticeStickGone() {
-    if (goneNoticed_) return;
-    goneNoticed_ = true;
-    cm_.MsgBox(QStringLiteral("The thumbdrive was removed or changed, so the sort was stopped.") +
-                   cm_.CRCR +
-                   QStringLiteral("Plug the same thumbdrive in again: the sort is then offered "
-                                  "for completion or undo. No file is lost."),
-               kNotice, kSortTitle);
+    command_.noticeStickRemoved(
+        QStringLiteral("Plug the same thumbdrive in again: the sort is then offered for "
+                       "completion or undo. No file is lost."));
 }
 
 void SortCommand::noticeUnfinished() {
@@ -134,10 +132,9 @@ bool SortCommand::noticeDisplaced(const SortRun& run) {
 }
 
 void SortCommand::closingSteps() {
-    r_.step(QString(), [&] { w_.sbarPanels[1]->clear(); });
     r_.step(QString(), [&] { w_.sbarPanels[2]->clear(); });
     restoreDefaultPointer();
-    r_.step(QString(), [&] { w_.pbarMain->setVisible(false); });
+    command_.progress().rest();
     // The refresh command's steps; a stick pulled out gives its one notice and no box of
     // its list as well.
     w_.refreshViews(r_, true);
@@ -149,7 +146,7 @@ SortRun::Hooks SortCommand::hooks() {
         if (stickGone_) return false;
         return r_.step(task, fn);
     };
-    h.progress = [this](const QString& text, int value) { progress(text, value); };
+    h.progress = [this](const QString& text, int value) { command_.progress().show(value, text); };
     h.pump = [] { QCoreApplication::processEvents(); };
     h.stickGone = [this] { return stickGone_ || !sameStickStillThere(); };
     h.reached = [this](const QString& point) {
@@ -201,7 +198,7 @@ void SortCommand::run() {
     }
     // Swapped while the question was open: this sort never started, so nothing is offered.
     if (!sameStickStillThere()) {
-        noticeStickRemoved(cm_, r_, nothingWasChanged());
+        command_.noticeStickRemoved(nothingWasChanged());
         return;
     }
     const std::int64_t startMs = nowMs();
@@ -219,8 +216,7 @@ void SortCommand::run() {
             if (!sameStickStillThere()) return false;
             files.push_back(
                 {name, w_.CheckName(w_.GetPresetName(stick_.organFolder + u'/' + name))});
-            r_.step(QString(),
-                    [&] { w_.sbarPanels[1]->setText(text + QString::number(files.size())); });
+            command_.progress().say(text + QString::number(files.size()));
             QCoreApplication::processEvents();
             if (w_.SortPointReached) w_.SortPointReached(QStringLiteral("read ") + name);
         }
@@ -233,15 +229,10 @@ void SortCommand::run() {
         closingSteps();
         return;
     }
-    r_.step(QString(), [&] { w_.sbarPanels[1]->clear(); });
+    command_.progress().say(QString());
 
     const int n = static_cast<int>(files.size());
-    if (n > 0)
-        r_.step(QString(), [&] {
-            w_.pbarMain->setMaximum(n);
-            w_.pbarMain->setValue(0);
-            w_.pbarMain->setVisible(true);
-        });
+    if (n > 0) command_.progress().begin(n);
     // The loop itself does no window work; the text changes with each whole percent.
     QString shown;
     const sortplan::SortPlan plan =
@@ -250,8 +241,7 @@ void SortCommand::run() {
                 QStringLiteral("SORTING FILES: ") + sortplan::percentText(row + 1, n);
             if (text == shown) return;
             shown = text;
-            w_.sbarPanels[1]->setText(text);
-            w_.pbarMain->setValue(static_cast<int>(row + 1));
+            command_.progress().show(static_cast<int>(row + 1), text);
         });
     if (w_.SortPointReached) w_.SortPointReached(QStringLiteral("sorted"));
     if (!plan.blockedNames.isEmpty()) {
@@ -267,7 +257,7 @@ void SortCommand::run() {
     for (const sortplan::SortRow& row : plan.rows)
         if (row.moves()) journal.rows.push_back(row);
     if (!journal.rows.empty()) {
-        r_.step(QString(), [&] { w_.pbarMain->setMaximum(static_cast<int>(journal.rows.size())); });
+        command_.progress().setTotal(static_cast<int>(journal.rows.size()));
         SortRun sortRun(journal, workFolder(cm_), fs_, hooks());
         if (!sortRun.begin()) {
             if (stickGone_) noticeStickGone();
@@ -359,11 +349,7 @@ bool SortCommand::settleEarlierRun(Origin origin) {
 
 void SortCommand::execute(SortJournal& journal, bool undo, bool earlierRun) {
     showHourglass();
-    r_.step(QString(), [&] {
-        w_.pbarMain->setMaximum(static_cast<int>(journal.rows.size()));
-        w_.pbarMain->setValue(0);
-        w_.pbarMain->setVisible(true);
-    });
+    command_.progress().begin(static_cast<int>(journal.rows.size()));
     SortRun sortRun(journal, workFolder(cm_), fs_, hooks());
     const SortRun::Outcome outcome = undo ? sortRun.undo() : sortRun.complete();
     const bool settled =

@@ -12,6 +12,7 @@
 namespace qzn {
 
 class CodeModule;
+class CommandContext;
 class FileSystem;
 class Routine;
 class frmMain;
@@ -21,7 +22,7 @@ class frmMain;
 class SortCommand {
 public:
     // `organFolder` is the stick's organ folder; by default the one the thumbdrive list shows.
-    SortCommand(frmMain& w, Routine& r, const QString& organFolder = QString());
+    SortCommand(frmMain& w, CommandContext& command, const QString& organFolder = QString());
 
     // The Sort button: an earlier run cut short is offered first; otherwise the question,
     // the reading, the plan and the run.
@@ -43,7 +44,6 @@ private:
 
     // The stick the command started on is still there, under the same identity.
     bool sameStickStillThere() const;
-    void progress(const QString& text, int value);
     void noticeStickGone();
     void noticeUnfinished();
     // One notice for the files that found their names taken; false when there were none.
@@ -52,19 +52,16 @@ private:
     std::int64_t nowMs() const;
 
     frmMain& w_;
+    CommandContext& command_;
     CodeModule& cm_;
     Routine& r_;
     FileSystem& fs_;
-    // The stick the scan had accepted when the command started; the run goes on while the
-    // window's accepted stick is still this one.
-    std::optional<AcceptedStick> accepted_;
     StickIdentity stick_;
     // The organ folder's device and entry at the start: a stick swapped at the same place
     // mounts another file system.
     dev_t stickDevice_ = 0;
     ino_t stickEntry_ = 0;
     bool stickGone_ = false;
-    bool goneNoticed_ = false;
 };
 
 }  // namespace qzn

@@ -1,4 +1,5 @@
 #include "fileops/BackupRowCommands.h"
+#include "fileops/CommandContext.h"
 #include "fileops/RestoreRun.h"
 #include "shell/Routine.h"
 #include "shell/frmMain.h"
@@ -31,18 +32,22 @@ void frmMain::btnUSB_Docs_Click(std::int16_t Index) {
     if (!command) return;
     runRoutine(cm_, QStringLiteral("frmMain.btnUSB_Docs_Click #") + QString::number(Index),
                [&](Routine& r) {
-                   BackupRowCommands row(*this, r);
+                   // Restore and the copies go through the window's file system, which
+                   // tests make fail on purpose.
+                   CommandContext context =
+                       commandOn(*this, r, CopyFileSystem ? *CopyFileSystem : realFileSystem());
+                   BackupRowCommands row(*this, context);
                    const std::uint8_t seriesAtStart = row.prologue();
                    const bool completed = Index == BackupRowCommands::Restore
-                                              ? RestoreToThumbdrive(r)
+                                              ? RestoreToThumbdrive(context)
                                               : row.body(Index);
                    if (completed) row.refreshLists();
                    row.epilogue(seriesAtStart);
                });
 }
 
-bool frmMain::RestoreToThumbdrive(Routine& r) {
-    return RestoreRun(*this, r, CopyFileSystem ? *CopyFileSystem : realFileSystem()).run();
+bool frmMain::RestoreToThumbdrive(CommandContext& command) {
+    return RestoreRun(*this, command).run();
 }
 
 }  // namespace qzn

@@ -1,10 +1,10 @@
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <algorithm>
 #include <deque>
 #include <optional>
 
+#include "fileops/CommandContext.h"
 #include "fileops/CopyNaming.h"
 #include "fileops/StagedCopies.h"
 #include "platform/DriveSystem.h"
@@ -71,12 +71,13 @@ QString closingNotice(const RunTally& t) {
 // placed in batches, each failure with its own box; then the closing notices and the refresh.
 class CopyRun {
 public:
-    CopyRun(frmMain& w, Routine& r, FileSystem& fs, const QString& Direction,
+    CopyRun(frmMain& w, CommandContext& command, const QString& Direction,
             const QString& sourceFolder, const QString& targetFolder)
         : w_(w),
-          cm_(w.cm()),
-          r_(r),
-          fs_(fs),
+          command_(command),
+          cm_(command.cm()),
+          r_(command.routine()),
+          fs_(command.fs()),
           Direction_(Direction),
           naming_(namingOf(Direction)),
           sourceFolder_(sourceFolder),
@@ -87,7 +88,7 @@ public:
         // What an interrupted earlier run left in the target folder goes before this run
         // writes there.
         removeLeftoverCopyTemporaries(targetFolder_, fs_);
-        showProgress(names.size());
+        command_.progress().begin(static_cast<int>(names.size()));
         // The target folder is read once; each chosen name is added to it, and a name
         // someone else took meanwhile is found by the placing, which never replaces.
         entries_ = entriesOf(targetFolder_);
@@ -114,14 +115,6 @@ private:
 
     bool foldersReachable() const {
         return QFileInfo(sourceFolder_).isDir() && QFileInfo(targetFolder_).isDir();
-    }
-
-    void showProgress(qsizetype count) {
-        r_.step(QString(), [&] {
-            w_.pbarMain->setMaximum(static_cast<int>(count));
-            w_.pbarMain->setValue(0);
-            w_.pbarMain->setVisible(true);
-        });
     }
 
     ErrorAction onError(const RuntimeError&) {
@@ -170,11 +163,8 @@ private:
 
     // Stages the copy of one file; false when the run ends here.
     bool copyOne(qsizetype i, const QString& name) {
-        r_.step(QString(), [&] {
-            w_.sbarPanels[1]->setText(QStringLiteral("Copying file \"") + name + u'"');
-            w_.pbarMain->setValue(static_cast<int>(i + 1));
-            QCoreApplication::processEvents();
-        });
+        command_.progress().show(static_cast<int>(i + 1),
+                                 QStringLiteral("Copying file \"") + name + u'"');
         // The pump may have delivered the removal of the stick.
         if (!foldersReachable()) {
             tally_.folderGone = true;
@@ -295,8 +285,8 @@ private:
     // The stick may be gone by now: the removal's own handling clears what it showed, so the
     // closing steps pass over it instead of reporting it.
     QString stickRoot() const {
-        if (!w_.acceptedStick) return QString();
-        const AcceptedStick& stick = *w_.acceptedStick;
+        if (!command_.acceptedStick()) return QString();
+        const AcceptedStick& stick = *command_.acceptedStick();
         const bool mounted = cm_.platform().drives->rootOf(stick.letter) == stick.root;
         return mounted && QFileInfo(stick.root).isDir() ? stick.root : QString();
     }
@@ -341,11 +331,8 @@ private:
 
     void tidyUp() {
         r_.step(QString(), [&] { w_.ClipboardSource = 0; });
-        r_.step(QString(), [&] {
-            w_.pbarMain->setVisible(false);
-            w_.sbarPanels[1]->clear();
-            w_.sbarPanels[2]->clear();
-        });
+        command_.progress().rest();
+        r_.step(QString(), [&] { w_.sbarPanels[2]->clear(); });
         // After the one notice of a folder that is gone, its list waits for the removal's own
         // handling instead of raising an error box of its own.
         w_.refreshViews(r_, tally_.folderGone);
@@ -353,6 +340,7 @@ private:
     }
 
     frmMain& w_;
+    CommandContext& command_;
     CodeModule& cm_;
     Routine& r_;
     FileSystem& fs_;
@@ -393,22 +381,18 @@ void frmMain::copyFileNames(const QString& Direction, const QStringList& recorde
     // Nothing recorded: nothing to copy and nothing to report.
     if (names.isEmpty()) return;
     FileSystem& fs = CopyFileSystem ? *CopyFileSystem : realFileSystem();
-    BusyGuard busyGuard(cm_);
     DefaultPointerOnExit pointerGuard;
     const QString sourceFolder = CopySourceFolder;
     const QString targetFolder = CopyTargetFolder;
     bool ended = false;
     runRoutine(cm_, QStringLiteral("frmMain.Copyfiles"), [&](Routine& r) {
-        CopyRun(*this, r, fs, Direction, sourceFolder, targetFolder).run(names);
+        CommandContext command = commandOn(*this, r, fs);
+        CopyRun(*this, command, Direction, sourceFolder, targetFolder).run(names);
         ended = true;
     });
-    // A run left on Abort (in debug mode) skipped its closing steps: the progress it showed
-    // goes all the same.
-    if (!ended) {
-        pbarMain->setVisible(false);
-        sbarPanels[1]->clear();
-        sbarPanels[2]->clear();
-    }
+    // A run left on Abort (in debug mode) skipped its closing steps: its bar and panel 1 go
+    // with its context, and the folder's panel goes all the same.
+    if (!ended) sbarPanels[2]->clear();
 }
 
 }  // namespace qzn

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <cerrno>
 
+#include "fileops/CommandContext.h"
 #include "fileops/RecycleBin.h"
 #include "fileops/RecycleNames.h"
 #include "platform/DriveSystem.h"
@@ -29,27 +30,12 @@ QStringList plainFilesOf(const QString& folder) {
     return listMatching(pathInFolder(folder, QStringLiteral("*.*")), ListKind::PlainFiles);
 }
 
-// The progress bar and the status panel go back to rest however a command ends.
-class ProgressAtRest {
-public:
-    explicit ProgressAtRest(frmMain& w) : w_(w) {}
-    ~ProgressAtRest() {
-        w_.pbarMain->setVisible(false);
-        w_.sbarPanels[1]->clear();
-        restoreDefaultPointer();
-    }
-    ProgressAtRest(const ProgressAtRest&) = delete;
-    ProgressAtRest& operator=(const ProgressAtRest&) = delete;
-
-private:
-    frmMain& w_;
-};
-
 // One File > Delete: what it acts on is read once, before its question, and nothing
 // clicked while it runs (its boxes and its progress let events through) changes that.
 class DeleteRun {
 public:
-    DeleteRun(frmMain& w, Routine& r, FileSystem& fs) : w_(w), cm_(w.cm()), r_(r), fs_(fs) {}
+    DeleteRun(frmMain& w, CommandContext& command)
+        : w_(w), command_(command), cm_(command.cm()), r_(command.routine()), fs_(command.fs()) {}
 
     void run() {
         const DeletePlan plan = recycle::planDelete(request());
@@ -74,7 +60,7 @@ private:
     QStringList stickRoots() const {
         QStringList roots;
         if (!cm_.UsbPresent) return roots;
-        if (w_.acceptedStick) roots << w_.acceptedStick->root;
+        if (command_.acceptedStick()) roots << command_.acceptedStick()->root;
         roots << w_.flbUSB->Path();
         return roots;
     }
@@ -134,11 +120,9 @@ private:
     }
 
     void deleteSeveralFiles(const DeletePlan& plan) {
+        r_.step(QString(), [&] { showHourglass(); });
+        command_.progress().begin(static_cast<int>(plan.names.size()));
         r_.step(QString(), [&] {
-            showHourglass();
-            w_.pbarMain->setMaximum(static_cast<int>(plan.names.size()));
-            w_.pbarMain->setValue(0);
-            w_.pbarMain->setVisible(true);
             QCoreApplication::processEvents();
             cm_.MsgAnswer = 0;
         });
@@ -157,11 +141,8 @@ private:
     }
 
     void showProgress(qsizetype index, const QString& name) {
-        r_.step(QString(), [&] {
-            w_.sbarPanels[1]->setText(QStringLiteral("Recycling file \"") + name + u'"');
-            w_.pbarMain->setValue(static_cast<int>(index + 1));
-            QCoreApplication::processEvents();
-        });
+        command_.progress().show(static_cast<int>(index + 1),
+                                 QStringLiteral("Recycling file \"") + name + u'"');
     }
 
     void recycleFiles(const QString& folder, const QStringList& names, Destination destination,
@@ -215,6 +196,7 @@ private:
     }
 
     frmMain& w_;
+    CommandContext& command_;
     CodeModule& cm_;
     Routine& r_;
     FileSystem& fs_;
@@ -229,8 +211,10 @@ void frmMain::mnuFileDelete_Click() {
     const CommandClaim command(cm_);
     if (!command) return;
     runRoutine(cm_, QStringLiteral("frmMain.mnuFileDelete_Click"), [&](Routine& r) {
-        ProgressAtRest rest(*this);
-        DeleteRun(*this, r, CopyFileSystem ? *CopyFileSystem : realFileSystem()).run();
+        const DefaultPointerOnExit pointer;
+        CommandContext context =
+            commandOn(*this, r, CopyFileSystem ? *CopyFileSystem : realFileSystem());
+        DeleteRun(*this, context).run();
     });
 }
 

@@ -1,3 +1,4 @@
+#include "fileops/CommandContext.h"
 #include "fileops/NameLists.h"
 #include "fileops/PresetPoolList.h"
 #include "fileops/SortCommand.h"
@@ -10,13 +11,23 @@
 
 namespace qzn {
 
+namespace {
+
+FileSystem& sortFileSystem(frmMain& w) {
+    return w.SortFileSystem ? *w.SortFileSystem : realFileSystem();
+}
+
+}  // namespace
+
 void frmMain::btnSort_Click() {
     // Nothing else may start on the files while they are renamed.
     const CommandClaim command(cm_);
     if (!command) return;
     DefaultPointerOnExit pointer;
-    runRoutine(cm_, QStringLiteral("frmMain.btnSort_Click"),
-               [&](Routine& r) { SortCommand(*this, r).run(); });
+    runRoutine(cm_, QStringLiteral("frmMain.btnSort_Click"), [&](Routine& r) {
+        CommandContext context = commandOn(*this, r, sortFileSystem(*this));
+        SortCommand(*this, context).run();
+    });
 }
 
 void frmMain::offerInterruptedSort(const QString& organFolder) {
@@ -24,8 +35,10 @@ void frmMain::offerInterruptedSort(const QString& organFolder) {
     const CommandClaim command(cm_);
     if (!command) return;
     DefaultPointerOnExit pointer;
-    runRoutine(cm_, QStringLiteral("frmMain.offerInterruptedSort"),
-               [&](Routine& r) { SortCommand(*this, r, organFolder).offerEarlierRun(); });
+    runRoutine(cm_, QStringLiteral("frmMain.offerInterruptedSort"), [&](Routine& r) {
+        CommandContext context = commandOn(*this, r, sortFileSystem(*this));
+        SortCommand(*this, context, organFolder).offerEarlierRun();
+    });
 }
 
 void frmMain::ReadPresetNames(const QString& PathFilename) {

@@ -32,6 +32,7 @@ class QMenu;
 
 namespace qzn {
 
+class CommandContext;
 class FileSystem;
 class Routine;
 class frmContext;
@@ -296,7 +297,7 @@ public:
     // The row's tool tips, and the scan's first full backup wired to Add ALL to Computer.
     void prepareBackupRow();
     // The body of Restore TO Thumbdrive; true when it completed, false when it ended early.
-    bool RestoreToThumbdrive(Routine& r);
+    bool RestoreToThumbdrive(CommandContext& command);
     // The free bytes and the cluster size of the volume that holds a folder, for Restore's
     // check before it writes; unset, the file system's own. Tests give sticks of their size.
     std::function<std::pair<qint64, qint64>(const QString& folder)> StickSpace;

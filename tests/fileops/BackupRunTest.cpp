@@ -4,12 +4,13 @@
 #include <QProgressBar>
 
 #include "fileops/BackupPlan.h"
-#include "fileops/BackupProgress.h"
 #include "fileops/BackupRowFixture.h"
 #include "fileops/BackupRun.h"
+#include "fileops/ProgressPace.h"
 #include "platform/MessageBox.h"
 #include "shell/Routine.h"
 #include "support/FaultyFileSystem.h"
+#include "support/PaintCount.h"
 
 namespace qzn::test {
 namespace {
@@ -111,15 +112,6 @@ TEST_F(BackupRunWindow, AnOrganFolderMadeAnewBetweenFilesStopsTheRun) {
               (QMap<QString, QByteArray>{{"notes1.txt", "one"}, {"notes2.txt", "two"}}));
     EXPECT_FALSE(cm->busy());
 }
-
-// Reports how often a widget was painted.
-struct PaintCount : QObject {
-    int paints = 0;
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::Paint) ++paints;
-        return false;
-    }
-};
 
 // The bar follows every file, but the window is painted at most some 30 times a second, so
 // a thousand small copies do not wait on as many paints.

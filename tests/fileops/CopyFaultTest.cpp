@@ -238,11 +238,11 @@ TEST_F(CopyFaults, ACopyDuringTheRunChangesNeitherItsRecordNorTheRun) {
 }
 
 TEST_F(CopyFaults, AStickGoneBeforeAFileStopsTheRunWithOneNotice) {
-    // The folder goes while the window handles its events between two files.
-    fs.onCreate = [&](int n) {
-        if (n == 1) QTimer::singleShot(0, [&] { QDir().rename(usbFolder, tp.home() + "/pulled"); });
-        return false;
-    };
+    // The folder goes as the bar moves on to the second file.
+    bool pulledOut = false;
+    QObject::connect(w->pbarMain, &QProgressBar::valueChanged, w.get(), [&](int value) {
+        if (value == 2 && !pulledOut) pulledOut = QDir().rename(usbFolder, tp.home() + "/pulled");
+    });
     tp.messageBox.answer(MsgAnswerCode::Ok);
     copyAllToTheStick();
     EXPECT_EQ(boxTitles(), QStringList({"COPY STOPPED"}));

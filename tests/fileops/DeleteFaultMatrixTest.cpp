@@ -250,16 +250,13 @@ using DeleteStickPulled = DeleteFaultBase;
 
 TEST_F(DeleteStickPulled, BetweenTwoFilesKeepsEveryFileWithOneNotice) {
     const QString pulled = tp.home() + "/pulled";
-    // The stick goes while the window handles its events before the second file.
+    // The stick goes as the bar moves on to the second file.
     fs.fileName = "A.LPG";
     fs.failing = Call::StickWriteOut;  // armed for nothing the run reaches
     tp.messageBox.answerAll({MsgAnswerCode::Yes, MsgAnswerCode::Ok});
-    bool scheduled = false;
+    bool pulledOut = false;
     QObject::connect(w->pbarMain, &QProgressBar::valueChanged, w.get(), [&](int value) {
-        if (value == 2 && !scheduled) {
-            scheduled = true;
-            QTimer::singleShot(0, [&] { QDir().rename(usbFolder, pulled); });
-        }
+        if (value == 2 && !pulledOut) pulledOut = QDir().rename(usbFolder, pulled);
     });
 
     deleteAll();
