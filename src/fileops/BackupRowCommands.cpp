@@ -82,7 +82,7 @@ void BackupRowCommands::epilogue(std::uint8_t seriesAtStart) {
     });
     // A stick that has gone is counted by the removal's own handling instead.
     const std::optional<BackupStick> stick = stickAtClick();
-    if (stick) r_.step(QString(), [&] { w_.AnalyzeContent(w_.UsbDriveLetter); });
+    if (stick) r_.step(QString(), [&] { w_.AnalyzeContent(QString(stick->letter)); });
     if (seriesAtStart == 0) return;
     QAction* const items[] = {w_.mnuALL, w_.mnuSU, w_.mnuA, w_.mnuE};
     // Clicks go round the cycle until the noted series shows, wherever a click during the

@@ -293,7 +293,8 @@ private:
 
     void updateStickButtons() {
         if (!tally_.folderGone && !stickRoot().isEmpty())
-            r_.step(QString(), [&] { w_.AnalyzeContent(w_.UsbDriveLetter); });
+            r_.step(QString(),
+                    [&] { w_.AnalyzeContent(QString(command_.acceptedStick()->letter)); });
         bool organFiles = false;
         r_.step(QString(), [&] {
             const QString root = stickRoot();

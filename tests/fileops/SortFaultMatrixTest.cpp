@@ -245,8 +245,13 @@ TEST_F(SortFaultMatrix, AStickPulledAtAnyPointStopsWithOneNoticeAndIsSettledLate
             atPoint = nullptr;
             QStringList notices;
             for (const ShownBox& box : tp.messageBox.shown())
-                if (box.text.startsWith("The thumbdrive was removed")) notices << box.text;
-            EXPECT_EQ(notices.size(), 1);
+                if (box.text.startsWith("The thumbdrive was removed"))
+                    notices << box.title + " | " + box.text;
+            ASSERT_EQ(notices.size(), 1);
+            // The notice every command gives, with what becomes of this one's files.
+            EXPECT_THAT(notices[0].toStdString(),
+                        ::testing::StartsWith("THUMBDRIVE REMOVED | The thumbdrive was removed or "
+                                              "changed, so the command stopped.\r\r"));
             for (const ShownBox& box : tp.messageBox.shown())
                 EXPECT_FALSE(box.title.endsWith("RUNTIME ERROR")) << box.text.toStdString();
             expectNothingLost(pulled);
