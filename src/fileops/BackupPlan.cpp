@@ -10,42 +10,7 @@ namespace qzn::backupplan {
 
 using organnames::EntryNames;
 
-namespace {
-
-QString withoutForbiddenCharacters(const QString& text) {
-    QString name = organfile::fileSafeName(text);
-    for (QChar& c : name)
-        if (c.unicode() < 0x20 || c.unicode() == 0x7F) c = u'_';
-    return name;
-}
-
-}  // namespace
-
 QString safeStoredName(const QString& storedName) { return organnames::safeStoredName(storedName); }
-
-std::optional<QString> safeVolumeLabel(const QString& label) {
-    const QString safe = withoutForbiddenCharacters(label);
-    bool allPoints = true;
-    for (QChar c : safe)
-        if (c != u'.') allPoints = false;
-    if (allPoints) return std::nullopt;  // empty as well
-    return safe;
-}
-
-std::optional<QString> backupFolderName(const QString& label, const QString& serial) {
-    const std::optional<QString> safe = safeVolumeLabel(label);
-    if (!safe) return std::nullopt;
-    const QString serialText =
-        serial.isEmpty() ? QStringLiteral("0") : withoutForbiddenCharacters(serial);
-    return *safe + QStringLiteral(" - ") + serialText;
-}
-
-std::optional<QString> backupFolderPath(const QString& documents, const QString& label,
-                                        const QString& serial) {
-    const std::optional<QString> name = backupFolderName(label, serial);
-    if (!name) return std::nullopt;
-    return documents + u'/' + *name;
-}
 
 QString stagingFolderName(const QString& backupFolderName) {
     return u'.' + backupFolderName + QStringLiteral(".new");

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "fileops/FreeNames.h"
+#include "thumbdrive/ThumbdriveRules.h"
 
 // What the backup row's copies to the computer are called, decided from a listing of the
 // organ folder and the names stored inside its files, without touching the disk: the
@@ -16,22 +17,10 @@ namespace qzn::backupplan {
 // (`organnames::safeStoredName`).
 QString safeStoredName(const QString& storedName);
 
-// A volume label made usable as one folder name: forbidden characters, "/" included, and
-// control characters mapped as in a stored name; a leading point stays, so that the backup
-// folder of such a stick keeps the name it always had.
-// None for a label that is empty or all points once mapped ("." and ".." name no folder of
-// their own).
-std::optional<QString> safeVolumeLabel(const QString& label);
-
-// The name of a stick's backup folder: "<label> - <serial>", the serial "0" when it could
-// not be read. None when the label cannot name a folder.
-std::optional<QString> backupFolderName(const QString& label, const QString& serial);
-
-// The backup folder's path below `documents`; none when the label cannot name a folder.
-// The name never holds a "/" and is never "." or "..", so the folder is always a direct
-// child of `documents`.
-std::optional<QString> backupFolderPath(const QString& documents, const QString& label,
-                                        const QString& serial);
+// The backup folder of a stick is named by the scan's rules, which find it.
+using qzn::backupFolderName;
+using qzn::backupFolderPath;
+using qzn::safeVolumeLabel;
 
 // The hidden folder beside the backup folder in which Update builds the new backup.
 QString stagingFolderName(const QString& backupFolderName);

@@ -5,6 +5,8 @@
 #include <functional>
 #include <vector>
 
+#include "shell/RecycleDestination.h"
+
 namespace qzn::recycle {
 
 // ---- Names in the program's own recycle bin ----------------------------------------------
@@ -31,10 +33,7 @@ QString firstFreeBinName(const QString& fileName, const std::function<bool(const
 
 // ---- What a delete acts on ---------------------------------------------------------------
 
-// Where a deleted file goes: the desktop's trash, or the program's own bin on the computer,
-// from where a thumbdrive file can be taken back. Files on the stick never go to a trash
-// folder of the stick itself.
-enum class Destination { SystemTrash, OwnBin };
+using Destination = RecycleDestination;
 
 // The state a delete starts from, read once at the confirmation.
 struct DeleteRequest {

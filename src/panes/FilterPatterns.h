@@ -23,10 +23,6 @@ constexpr int Midi = 4;
 constexpr int Count = 5;
 }  // namespace Filter
 
-// What the thumbdrive list shows while no accepted thumbdrive is present: a pattern no
-// name the organ, the computer side or the program gives a file will match.
-inline const QString kNoThumbdrivePattern = QStringLiteral("*.nothing");
-
 // The file-list pattern of a filter button under an organ series. The same text serves
 // both lists: the thumbdrive's numbered names and the computer's series extensions each
 // have their own entries, which find nothing on the other side. Throws RuntimeError 9 for

@@ -2,6 +2,7 @@
 
 #include <QAction>
 
+#include "panes/FileCommands.h"
 #include "shell/EventGuard.h"
 #include "shell/Routine.h"
 #include "shell/frmMain.h"
@@ -85,7 +86,7 @@ void frmContext::mnuFLBDelete_Click() {
 }
 
 void frmMain::loadContextWindow() {
-    contextWindow = std::make_unique<frmContext>(*this);
+    contextWindow.reset(new frmContext(*this));
     for (QAction* item :
          {contextWindow->mnuFLBCopy, contextWindow->mnuFLBPaste, contextWindow->mnuFLBRename,
           contextWindow->mnuFLBNewFolder, contextWindow->mnuFLBEmpty, contextWindow->mnuFLBDelete})

@@ -1,25 +1,31 @@
 #include <QAction>
 
+#include "panes/FileCommands.h"
+#include "panes/frmContext.h"
 #include "shell/frmMain.h"
 
 namespace qzn {
 
+void PanesDelete::operator()(frmContext* p) const { delete p; }
+void PanesDelete::operator()(FileCommands* p) const { delete p; }
+void PanesDelete::operator()(FileViewerCommand* p) const { delete p; }
+
 FileCommands& frmMain::fileCommands() {
-    if (!fileCommands_) fileCommands_ = std::make_unique<FileCommands>(cm_);
+    if (!fileCommands_) fileCommands_.reset(new FileCommands(cm_));
     return *fileCommands_;
 }
 
 void frmMain::setFileCommands(std::unique_ptr<FileCommands> commands) {
-    fileCommands_ = std::move(commands);
+    fileCommands_.reset(commands.release());
 }
 
 FileViewerCommand& frmMain::fileViewer() {
-    if (!fileViewer_) fileViewer_ = std::make_unique<FileViewerCommand>(cm_);
+    if (!fileViewer_) fileViewer_.reset(new FileViewerCommand(cm_));
     return *fileViewer_;
 }
 
 void frmMain::setFileViewer(std::unique_ptr<FileViewerCommand> viewer) {
-    fileViewer_ = std::move(viewer);
+    fileViewer_.reset(viewer.release());
 }
 
 // The file lists' events and the menu items of the file commands. A handler is looked up

@@ -1,6 +1,7 @@
 #include "panes/FilterPatterns.h"
 #include "shell/Routine.h"
 #include "shell/frmMain.h"
+#include "thumbdrive/ThumbdriveRules.h"
 
 namespace qzn {
 

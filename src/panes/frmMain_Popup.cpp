@@ -15,6 +15,10 @@ frmContext& frmMain::popupWindow() {
     return *contextWindow;
 }
 
+void frmMain::closeContextWindow() {
+    if (contextWindow) contextWindow->close();
+}
+
 // Sets the seven items every popup decides; Empty Bin keeps what the tree's last popup gave it.
 void frmMain::showPopup(const PopupItems& items) {
     frmContext& c = popupWindow();

@@ -3,7 +3,6 @@
 #include <QDateTime>
 
 #include "config/BuildConfig.h"
-#include "fileops/RecycleBin.h"
 #include "platform/MessageBox.h"
 #include "platform/SystemServices.h"
 #include "platform/Trash.h"
@@ -153,20 +152,6 @@ int CodeModule::FreeFile() const {
     for (int n = 1; n <= 255; ++n)
         if (!openFileNumbers_.count(n)) return n;
     throw RuntimeError(Err::TooManyFiles);
-}
-
-// [fileops]
-
-QString CodeModule::RecycleBinFolder() const { return ownBinFolder(DocumentsFolder); }
-
-bool CodeModule::Recycle(const QString& path, int /*mode*/, recycle::Destination destination,
-                         QString* reason) {
-    if (destination == recycle::Destination::SystemTrash)
-        return platform_.trash->moveToTrash(path, reason);
-    const BinMoveOutcome outcome = moveIntoOwnBin({path}, RecycleBinFolder());
-    if (!outcome.moved.empty()) return true;
-    if (reason) *reason = recycle::keptNotice(outcome.kept);
-    return false;
 }
 
 }  // namespace qzn

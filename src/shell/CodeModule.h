@@ -10,8 +10,8 @@
 #include <set>
 #include <vector>
 
-#include "fileops/RecycleNames.h"
 #include "platform/Platform.h"
+#include "shell/RecycleDestination.h"
 
 namespace qzn {
 
@@ -124,7 +124,7 @@ public:
     // move into the own bin (see moveIntoOwnBin). Nothing is ever deleted for good: every
     // `mode` asks for a delete that can be undone. False when the file stayed where it was;
     // `reason` (when given) then says why in the user's words.
-    bool Recycle(const QString& path, int mode, recycle::Destination destination,
+    bool Recycle(const QString& path, int mode, RecycleDestination destination,
                  QString* reason = nullptr);
 
     // True while a long operation holds a BusyGuard: other file commands must not start, and

@@ -7,7 +7,6 @@
 #include "shell/EventGuard.h"
 #include "shell/Routine.h"
 #include "shell/frmMain.h"
-#include "thumbdrive/DeviceEventGate.h"
 #include "widgets/Twips.h"
 
 namespace qzn {
@@ -22,7 +21,7 @@ WindowLife::WindowLife(frmMain& window, CodeModule& cm)
     cm_.whenNoLongerBusy(wake);
     cm_.platform().messageBox->whenClosed(wake);
     cm_.platform().inputBox->whenClosed(wake);
-    if (window_.deviceEventGate) window_.deviceEventGate->whenScanEnds(wake);
+    if (window_.scanState) window_.scanState->whenScanEnds(wake);
 }
 
 WindowLife::Running::Running(WindowLife& life) : life_(life) { ++life_.running_; }
@@ -32,7 +31,7 @@ WindowLife::Running::~Running() {
 }
 
 bool WindowLife::windowFree() const {
-    const DeviceEventGate* gate = window_.deviceEventGate;
+    const ScanState* gate = window_.scanState;
     const Platform& platform = cm_.platform();
     return running_ == 0 && !cm_.busy() && !(gate && gate->scanning()) &&
            !platform.messageBox->open() && !platform.inputBox->open();

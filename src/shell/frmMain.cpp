@@ -4,7 +4,6 @@
 #include <QMenu>
 #include <QMenuBar>
 
-#include "panes/frmContext.h"
 #include "platform/WinColor.h"
 #include "shell/LayoutPlacement.h"
 #include "widgets/Twips.h"
@@ -88,7 +87,6 @@ frmMain::frmMain(CodeModule& cm, QWidget* parent) : QMainWindow(parent), cm_(cm)
     setOuterSize(kDesignOuterSize);
 }
 
-// The popup menus' window is the panes' own; it is destroyed with the main window.
 frmMain::~frmMain() = default;
 
 void frmMain::buildControls() {

@@ -15,11 +15,11 @@
 #include <utility>
 #include <vector>
 
-#include "panes/FileCommands.h"
 #include "shell/AcceptedStick.h"
 #include "shell/CodeModule.h"
 #include "shell/EventGuard.h"
 #include "shell/MainLayout.h"
+#include "shell/ScanState.h"
 #include "widgets/DirListBox.h"
 #include "widgets/DriveListBox.h"
 #include "widgets/FileListBox.h"
@@ -35,11 +35,23 @@ namespace qzn {
 class CommandContext;
 class FileSystem;
 class Routine;
+class FileCommands;
+class FileViewerCommand;
 class frmContext;
 struct PopupItems;
 
 // The main window. It owns every control of the main window and the main-window state;
 // its handlers are defined in the folder of the subsystem that owns them.
+// The panes' own objects that the window holds, destroyed in the panes' files where their
+// types are known: the shell below them does not include them.
+struct PanesDelete {
+    void operator()(frmContext* p) const;
+    void operator()(FileCommands* p) const;
+    void operator()(FileViewerCommand* p) const;
+};
+template <class T>
+using PanesOwned = std::unique_ptr<T, PanesDelete>;
+
 class frmMain : public QMainWindow {
     Q_OBJECT
 public:
@@ -97,7 +109,7 @@ public:
     QAction* mnuALL = nullptr;
     QAction* mnuMakeFiles = nullptr;
 
-    std::unique_ptr<frmContext> contextWindow;
+    PanesOwned<frmContext> contextWindow;
 
     // ---- Main-window state ----------------------------------------------------------
     std::uint8_t OrganSeries = 0;
@@ -167,6 +179,8 @@ public:
     // ---- Series menus, filter bar and popup menus (panes) ----------------------------
     // Loads the popup menus' window, hidden.
     void loadContextWindow();
+    // Closed with the main window, so that none of its menus outlives it on the screen.
+    void closeContextWindow();
     void mnuALL_Click();
     void mnuSU_Click();
     void mnuA_Click();
@@ -192,8 +206,10 @@ public:
     std::function<void()> formatCommand;
     std::function<void(std::int16_t& Index)> backupRowCommand;
     std::function<void()> unloadFileViewer;
-    // Holds device events back while a scan or a long operation runs.
+    // Holds device events back while a scan or a long operation runs; the window's own life
+    // sees it as the scans' state.
     class DeviceEventGate* deviceEventGate = nullptr;
+    ScanState* scanState = nullptr;
     // Rename USB Drive and File > Format hold the busy guard (cm().busy()) from their start
     // until just before their closing rescan; the drive system raises no device events for
     // the letter they relabel or format, so nothing of their own work reaches a scan.
@@ -259,8 +275,8 @@ private:
     // The popup window, loaded first where start-up did not.
     frmContext& popupWindow();
     void connectFileLists();
-    std::unique_ptr<FileCommands> fileCommands_;
-    std::unique_ptr<FileViewerCommand> fileViewer_;
+    PanesOwned<FileCommands> fileCommands_;
+    PanesOwned<FileViewerCommand> fileViewer_;
 
 public:
     // [fileops]

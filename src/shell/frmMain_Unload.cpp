@@ -1,7 +1,6 @@
 #include <QAction>
 #include <QCloseEvent>
 
-#include "panes/frmContext.h"
 #include "platform/SystemServices.h"
 #include "platform/VersionPageFetcher.h"
 #include "shell/Routine.h"
@@ -41,11 +40,7 @@ void frmMain::closeEvent(QCloseEvent* event) {
 
 void frmMain::Form_Unload() {
     runRoutine(cm_, QStringLiteral("frmMain.Form_Unload"), [&](Routine& r) {
-        // The popup menus' window goes with this one; closed now, so that none of its menus
-        // outlives the main window on the screen.
-        r.step(QString(), [&] {
-            if (contextWindow) contextWindow->close();
-        });
+        r.step(QString(), [&] { closeContextWindow(); });
         storeWindowAndSettings(*this, r);
     });
 }

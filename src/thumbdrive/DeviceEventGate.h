@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+#include "shell/ScanState.h"
 #include "thumbdrive/DeviceEventQueue.h"
 
 namespace qzn {
@@ -16,7 +17,7 @@ class CodeModule;
 // scan (whose message boxes, format and backup let events in) or a long operation that
 // holds the busy guard, they wait, merged, and are handed on once it has ended. So no scan
 // ever runs inside another because of an event.
-class DeviceEventGate : public QObject {
+class DeviceEventGate : public QObject, public ScanState {
     Q_OBJECT
 public:
     using Handler = std::function<void(const DeviceEvent&)>;
@@ -37,10 +38,10 @@ public:
         DeviceEventGate& gate_;
     };
 
-    bool scanning() const { return scanDepth_ > 0; }
+    bool scanning() const override { return scanDepth_ > 0; }
     // Runs `fn` each time the outermost scan ends, so that what waits for the scan need not
     // keep asking. Like the busy guard's, it runs inside the scan's end: it may only post work.
-    void whenScanEnds(std::function<void()> fn) { scanEnded_.push_back(std::move(fn)); }
+    void whenScanEnds(std::function<void()> fn) override { scanEnded_.push_back(std::move(fn)); }
 
     // Grows by one with every scan that starts, so a scan can tell whether another one
     // ran inside it (the rescan of a format it offered).

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "panes/FilterPatterns.h"
 #include "shell/Routine.h"
 #include "shell/frmMain.h"
+#include "thumbdrive/ThumbdriveRules.h"
 
 // What the main window shows and allows once it has no thumbdrive to work on: the scan
 // refusing a drive and the stick leaving both end here, each in its own order of steps.

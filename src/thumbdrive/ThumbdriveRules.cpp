@@ -1,5 +1,7 @@
 #include "thumbdrive/ThumbdriveRules.h"
 
+#include "thumbdrive/OrganFile.h"
+
 namespace qzn {
 
 QString driveTextOfDevice(std::int32_t deviceType, std::int32_t deviceId) {
@@ -23,8 +25,39 @@ QString serialNumberText(std::int32_t serial) {
     return QString::number(static_cast<std::uint32_t>(serial), 16).toUpper();
 }
 
-QString backupFolderName(const QString& volumeName, const QString& serialText) {
-    return volumeName + QStringLiteral(" - ") + serialText;
+namespace {
+
+QString withoutForbiddenCharacters(const QString& text) {
+    QString name = organfile::fileSafeName(text);
+    for (QChar& c : name)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F) c = u'_';
+    return name;
+}
+
+}  // namespace
+
+std::optional<QString> safeVolumeLabel(const QString& label) {
+    const QString safe = withoutForbiddenCharacters(label);
+    bool allPoints = true;
+    for (QChar c : safe)
+        if (c != u'.') allPoints = false;
+    if (allPoints) return std::nullopt;  // empty as well
+    return safe;
+}
+
+std::optional<QString> backupFolderName(const QString& label, const QString& serial) {
+    const std::optional<QString> safe = safeVolumeLabel(label);
+    if (!safe) return std::nullopt;
+    const QString serialText =
+        serial.isEmpty() ? QStringLiteral("0") : withoutForbiddenCharacters(serial);
+    return *safe + QStringLiteral(" - ") + serialText;
+}
+
+std::optional<QString> backupFolderPath(const QString& documents, const QString& label,
+                                        const QString& serial) {
+    const std::optional<QString> name = backupFolderName(label, serial);
+    if (!name) return std::nullopt;
+    return documents + u'/' + *name;
 }
 
 QChar driveOfNativePath(const QList<DriveEntry>& drives, const QString& path) {

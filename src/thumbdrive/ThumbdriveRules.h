@@ -4,10 +4,15 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <optional>
 
 #include "platform/DriveSystem.h"
 
 namespace qzn {
+
+// What the thumbdrive list shows while no accepted thumbdrive is present: a pattern no
+// name the organ, the computer side or the program gives a file will match.
+inline const QString kNoThumbdrivePattern = QStringLiteral("*.nothing");
 
 // The drive a device event names: for a volume (type 2) the letter of a unit mask with
 // exactly one bit (bit 0 is A), else an empty text; for an OEM, device-node, port or
@@ -19,9 +24,23 @@ QString driveTextOfDevice(std::int32_t deviceType, std::int32_t deviceId);
 // 32-bit value without leading zeros, so 0 (also "unreadable") is "0".
 QString serialNumberText(std::int32_t serial);
 
-// The name of a thumbdrive's backup folder inside the documents folder. One name for every
-// serial number, 0 included, so the scan finds the folder the backup made.
-QString backupFolderName(const QString& volumeName, const QString& serialText);
+// A volume label made usable as one folder name: forbidden characters, "/" included, and
+// control characters mapped as in a stored name; a leading point stays, so that the backup
+// folder of such a stick keeps the name it always had.
+// None for a label that is empty or all points once mapped ("." and ".." name no folder of
+// their own).
+std::optional<QString> safeVolumeLabel(const QString& label);
+
+// The name of a thumbdrive's backup folder inside the documents folder: "<label> - <serial>",
+// the serial "0" when it could not be read, so the scan finds the folder the backup made.
+// None when the label cannot name a folder.
+std::optional<QString> backupFolderName(const QString& label, const QString& serial);
+
+// The backup folder's path below `documents`; none when the label cannot name a folder.
+// The name never holds a "/" and is never "." or "..", so the folder is always a direct
+// child of `documents`.
+std::optional<QString> backupFolderPath(const QString& documents, const QString& label,
+                                        const QString& serial);
 
 // The drive a native path lies on: the letter whose root is the longest leading part of
 // the path; null when none is.

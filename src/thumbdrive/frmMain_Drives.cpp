@@ -28,6 +28,7 @@ void frmMain::connectThumbdrive() {
             });
         },
         this);
+    scanState = deviceEventGate;
     connect(&drives, &DriveSystem::deviceArrival, this, [this](int type, int id) {
         deviceEventGate->offer(DeviceEvent{DeviceChange::Arrival, type, id});
     });

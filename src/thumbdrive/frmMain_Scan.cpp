@@ -2,7 +2,6 @@
 
 #include <QFile>
 
-#include "fileops/BackupPlan.h"
 #include "platform/DriveSystem.h"
 #include "platform/DriveText.h"
 #include "platform/Environment.h"
@@ -200,8 +199,8 @@ void frmMain::ScanForUSBs(std::int32_t DeviceType, std::int32_t DeviceID) {
                 r.step(QString(), [&] {
                     // The backup row's own name for the folder: a label that names no folder
                     // of its own has none.
-                    const std::optional<QString> path = backupplan::backupFolderPath(
-                        cm_.DocumentsFolder, UsbVolumeName, UsbSerialNumber);
+                    const std::optional<QString> path =
+                        backupFolderPath(cm_.DocumentsFolder, UsbVolumeName, UsbSerialNumber);
                     if (path) backupFolder = existingFolder(*path);
                 });
                 backupFound = !backupFolder.isEmpty();

@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 
 #include "fileops/DeleteFixture.h"
+#include "fileops/RecycleNames.h"
 #include "platform/Trash.h"
 #include "support/TrashListing.h"
 
