@@ -179,7 +179,7 @@ def long_functions(root, limit):
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0].replace("\n", " "))
     parser.add_argument("max_lines", nargs="?", type=int, default=80,
                         help="longest allowed function, in lines (default 80)")
     parser.add_argument("--root", type=pathlib.Path,
