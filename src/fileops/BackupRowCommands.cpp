@@ -443,16 +443,26 @@ bool BackupRowCommands::addToPool(bool presets) {
         return false;
     }
     const QString pattern = poolplan::stickPattern(pool);
+    const QString target =
+        cm.DocumentsFolder + u'/' + QChar(0x00A0) +
+        (presets ? QStringLiteral("Preset Pool") : QStringLiteral("Music Recordings"));
+    if (!confirmAddToPool(presets, *stick, pattern)) return false;
+    if (!stickStillThere(*stick)) return true;
+    copyToPool(presets, *stick, pattern, target);
+    return true;
+}
+
+bool BackupRowCommands::confirmAddToPool(bool presets, const BackupStick& stick,
+                                         const QString& pattern) {
+    CodeModule& cm = w_.cm();
+    const poolplan::Pool pool = presets ? poolplan::Pool::Presets : poolplan::Pool::Recordings;
     const auto poolFiles = [&](const QStringList& listing) {
         int n = 0;
         for (const QString& name : listing)
             if (poolplan::isPoolFile(pool, name)) ++n;
         return n;
     };
-    const int shownCount = poolFiles(organListing(*stick, pattern));
-    const QString target =
-        cm.DocumentsFolder + u'/' + QChar(0x00A0) +
-        (presets ? QStringLiteral("Preset Pool") : QStringLiteral("Music Recordings"));
+    const int shownCount = poolFiles(organListing(stick, pattern));
     cm.Ask(presets ? QStringLiteral("COPY PRESETS TO POOL")
                    : QStringLiteral("COPY RECORDINGS TO POOL"),
            MsgStyleCode::OkCancel | MsgStyleCode::Information,
@@ -460,11 +470,14 @@ bool BackupRowCommands::addToPool(bool presets) {
                          QStringLiteral(" PRESET files to the \"Preset Pool\"")
                    : QStringLiteral("This will copy ") + QString::number(shownCount) +
                          QStringLiteral(" RECORDING files to \"Music Recordings\""));
-    if (cm.MsgAnswer == MsgAnswerCode::Cancel) return false;
-    if (!stickStillThere(*stick)) return true;
+    return cm.MsgAnswer != MsgAnswerCode::Cancel;
+}
 
-    const QStringList listing = organListing(*stick, pattern);
-    BackupRun run = runOn(*stick);
+void BackupRowCommands::copyToPool(bool presets, const BackupStick& stick, const QString& pattern,
+                                   const QString& target) {
+    const poolplan::Pool pool = presets ? poolplan::Pool::Presets : poolplan::Pool::Recordings;
+    const QStringList listing = organListing(stick, pattern);
+    BackupRun run = runOn(stick);
     poolplan::PoolNamer namer(pool, everyEntryOf(target));
     QList<BackupCopy> copies;
     QStringList leftAlone;
@@ -489,6 +502,12 @@ bool BackupRowCommands::addToPool(bool presets) {
                            });
     endProgress();
     setButton(AddAll, false);
+    noticePoolOutcome(presets, outcome, leftAlone, namer.duplicates());
+}
+
+void BackupRowCommands::noticePoolOutcome(bool presets, const BackupCopies::Outcome& outcome,
+                                          const QStringList& leftAlone, int duplicates) {
+    CodeModule& cm = w_.cm();
     const QString title = presets ? QStringLiteral("COPY PRESETS TO POOL")
                                   : QStringLiteral("COPY RECORDINGS TO POOL");
     if (outcome.stickGone)
@@ -504,13 +523,12 @@ bool BackupRowCommands::addToPool(bool presets) {
                                                     "are no organ recordings.")),
                       MsgStyleCode::Information, title);
         });
-    if (!presets && namer.duplicates() > 0)
+    if (!presets && duplicates > 0)
         r_.step(QString(), [&] {
             cm.Ask(QStringLiteral("DUPLICATE FILES"), MsgStyleCode::Information,
-                   QStringLiteral("There are ") + QString::number(namer.duplicates()) +
+                   QStringLiteral("There are ") + QString::number(duplicates) +
                        QStringLiteral(" duplicate files marked with (#)"));
         });
-    return true;
 }
 
 }  // namespace qzn

@@ -44,6 +44,12 @@ private:
     bool updateFromThumbdrive();
     bool addAllToComputer();
     bool addToPool(bool presets);
+    // Add to Pool's steps: the question (false on Cancel), the copying and its notices.
+    bool confirmAddToPool(bool presets, const BackupStick& stick, const QString& pattern);
+    void copyToPool(bool presets, const BackupStick& stick, const QString& pattern,
+                    const QString& target);
+    void noticePoolOutcome(bool presets, const BackupCopies::Outcome& outcome,
+                           const QStringList& leftAlone, int duplicates);
 
     std::optional<BackupStick> stickAtClick();
     // The stick is still the one of the click; otherwise the one notice of a stop.

@@ -23,6 +23,117 @@ void writeField(int fd, const QByteArray& bytes, FileSystem& fs) {
     if (fs.fsync(fd) != 0) throw RuntimeError::fromErrno(errno);
 }
 
+UserFile openWithStoredNameField(const QString& path, FileSystem& fs) {
+    UserFile in = openUserFileForRead(path, NonPlainFile::Refuse, fs);
+    if (in.size < kStoredNameProbeLength) throw RuntimeError(Err::PathFileAccessError);
+    QByteArray start(kStoredNameProbeLength, '\0');
+    preadFully(in.fd.get(), 0, start.data(), start.size(), fs);
+    // Looked at again: the file may have been replaced since the rule was chosen.
+    if (!hasStoredNameField(start)) throw RuntimeError(Err::PathFileAccessError);
+    return in;
+}
+
+// The copy of the open file with the new field, under a temporary name in the folder; a
+// failure leaves no temporary behind.
+QByteArray writeRenamedCopy(int in, int dir, const QByteArray& field, FileSystem& fs) {
+    const QByteArray temporary = detail::writeCopyTemporary(in, dir, detail::DataFlush::Later, fs);
+    try {
+        Fd out(fs.openAt(dir, temporary.constData(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC));
+        if (!out.valid()) throw RuntimeError::fromErrno(errno, true);
+        // The flush also carries the copied data to the disk.
+        writeField(out.get(), field, fs);
+        if (const int e = out.close(fs)) throw RuntimeError::fromErrno(e);
+    } catch (const RuntimeError&) {
+        fs.unlinkAt(dir, temporary.constData(), 0);
+        throw;
+    }
+    return temporary;
+}
+
+// The written copy takes the new name, then the old name goes; each failure undoes what it
+// can and says where the file is when it cannot.
+class CopyPlacement {
+public:
+    CopyPlacement(int dir, FileSystem& fs, const QByteArray& old, const QString& newName,
+                  const QByteArray& temporary)
+        : dir_(dir),
+          fs_(fs),
+          old_(old),
+          from_(QFile::decodeName(old)),
+          newName_(newName),
+          to_(QFile::encodeName(newName)),
+          temporary_(temporary) {}
+
+    void placeCopy() {
+        int e = place(temporary_, to_);
+        if (e == EEXIST && from_.compare(newName_, Qt::CaseInsensitive) == 0) {
+            // A folder that ignores case (a FAT stick) finds the old file under the new
+            // spelling: the old file steps aside under a hidden name until the copy stands
+            // under the new one.
+            try {
+                parked_ = detail::parkingName(dir_, fs_);
+            } catch (const RuntimeError&) {
+                dropTemporary();
+                throw;
+            }
+            e = place(old_, parked_);
+            if (e != 0) {
+                parked_.clear();
+            } else if ((e = place(temporary_, to_)) != 0) {
+                if (place(parked_, old_) != 0) {
+                    dropTemporary();
+                    throw leftAs(e, quoted(QFile::decodeName(parked_)));
+                }
+                parked_.clear();
+            }
+        }
+        if (e != 0) {
+            dropTemporary();
+            throw RuntimeError::fromErrno(e, true);
+        }
+    }
+
+    // The new name reaches the disk before the old file goes; otherwise the new name goes and
+    // the old file keeps or takes back its name.
+    void removeOldName() {
+        const QByteArray gone = parked_.isEmpty() ? old_ : parked_;
+        int e = fs_.fsync(dir_) == 0 ? 0 : errno;
+        if (e == 0 && fs_.unlinkAt(dir_, gone.constData(), 0) != 0) e = errno;
+        if (e != 0) {
+            const QString goneName = QFile::decodeName(gone);
+            if (fs_.unlinkAt(dir_, to_.constData(), 0) != 0)
+                throw leftAs(e, quoted(goneName) + QStringLiteral(" and as ") + quoted(newName_));
+            if (!parked_.isEmpty() && place(parked_, old_) != 0) throw leftAs(e, quoted(goneName));
+            fs_.fsync(dir_);
+            throw RuntimeError::fromErrno(e, true);
+        }
+        fs_.fsync(dir_);
+    }
+
+private:
+    int place(const QByteArray& a, const QByteArray& b) {
+        return detail::placeNoReplace(dir_, a, dir_, b, detail::Placement::NoReplaceRename, fs_);
+    }
+    void dropTemporary() { fs_.unlinkAt(dir_, temporary_.constData(), 0); }
+    // Says where the file is when a step could not be undone.
+    static RuntimeError leftAs(int e, const QString& where) {
+        const RuntimeError cause = RuntimeError::fromErrno(e, true);
+        return RuntimeError(
+            cause.number(),
+            cause.description() + QStringLiteral(" (the file is left as %1)").arg(where));
+    }
+    static QString quoted(const QString& name) { return u'"' + name + u'"'; }
+
+    const int dir_;
+    FileSystem& fs_;
+    const QByteArray old_;
+    const QString from_;
+    const QString newName_;
+    const QByteArray to_;
+    const QByteArray temporary_;
+    QByteArray parked_;
+};
+
 }  // namespace
 
 bool carriesStoredNameField(const QString& path, FileSystem& fs) {
@@ -44,81 +155,11 @@ void renameWithStoredName(const QString& folder, const QString& oldName, const Q
     // The file is never changed where it stands: its new content is written to a copy, which
     // takes the new name beside the old file before the old name goes. Whenever the program
     // stops, each name in the folder holds the stored name that belongs to it.
-    const UserFile in = openUserFileForRead(folder + u'/' + from, NonPlainFile::Refuse, fs);
-    if (in.size < kStoredNameProbeLength) throw RuntimeError(Err::PathFileAccessError);
-    QByteArray start(kStoredNameProbeLength, '\0');
-    preadFully(in.fd.get(), 0, start.data(), start.size(), fs);
-    // Looked at again: the file may have been replaced since the rule was chosen.
-    if (!hasStoredNameField(start)) throw RuntimeError(Err::PathFileAccessError);
-
-    const QByteArray temporary =
-        detail::writeCopyTemporary(in.fd.get(), dir.get(), detail::DataFlush::Later, fs);
-    const auto dropTemporary = [&] { fs.unlinkAt(dir.get(), temporary.constData(), 0); };
-    try {
-        Fd out(fs.openAt(dir.get(), temporary.constData(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC));
-        if (!out.valid()) throw RuntimeError::fromErrno(errno, true);
-        // The flush also carries the copied data to the disk.
-        writeField(out.get(), field, fs);
-        if (const int e = out.close(fs)) throw RuntimeError::fromErrno(e);
-    } catch (const RuntimeError&) {
-        dropTemporary();
-        throw;
-    }
-    const auto place = [&](const QByteArray& a, const QByteArray& b) {
-        return detail::placeNoReplace(dir.get(), a, dir.get(), b,
-                                      detail::Placement::NoReplaceRename, fs);
-    };
-    // Says where the file is when a step could not be undone.
-    const auto leftAs = [&](int e, const QString& where) {
-        const RuntimeError cause = RuntimeError::fromErrno(e, true);
-        return RuntimeError(
-            cause.number(),
-            cause.description() + QStringLiteral(" (the file is left as %1)").arg(where));
-    };
-    const auto quoted = [](const QString& name) { return u'"' + name + u'"'; };
-
-    const QByteArray to = QFile::encodeName(newName);
-    QByteArray parked;
-    int e = place(temporary, to);
-    if (e == EEXIST && from.compare(newName, Qt::CaseInsensitive) == 0) {
-        // A folder that ignores case (a FAT stick) finds the old file under the new spelling:
-        // the old file steps aside under a hidden name until the copy stands under the new one.
-        try {
-            parked = detail::parkingName(dir.get(), fs);
-        } catch (const RuntimeError&) {
-            dropTemporary();
-            throw;
-        }
-        e = place(old, parked);
-        if (e != 0) {
-            parked.clear();
-        } else if ((e = place(temporary, to)) != 0) {
-            if (place(parked, old) != 0) {
-                dropTemporary();
-                throw leftAs(e, quoted(QFile::decodeName(parked)));
-            }
-            parked.clear();
-        }
-    }
-    if (e != 0) {
-        dropTemporary();
-        throw RuntimeError::fromErrno(e, true);
-    }
-
-    // The new name reaches the disk before the old file goes; otherwise the new name goes and
-    // the old file keeps or takes back its name.
-    const QByteArray gone = parked.isEmpty() ? old : parked;
-    e = fs.fsync(dir.get()) == 0 ? 0 : errno;
-    if (e == 0 && fs.unlinkAt(dir.get(), gone.constData(), 0) != 0) e = errno;
-    if (e != 0) {
-        const QString goneName = QFile::decodeName(gone);
-        if (fs.unlinkAt(dir.get(), to.constData(), 0) != 0)
-            throw leftAs(e, quoted(goneName) + QStringLiteral(" and as ") + quoted(newName));
-        if (!parked.isEmpty() && place(parked, old) != 0) throw leftAs(e, quoted(goneName));
-        fs.fsync(dir.get());
-        throw RuntimeError::fromErrno(e, true);
-    }
-    fs.fsync(dir.get());
+    const UserFile in = openWithStoredNameField(folder + u'/' + from, fs);
+    const QByteArray temporary = writeRenamedCopy(in.fd.get(), dir.get(), field, fs);
+    CopyPlacement placement(dir.get(), fs, old, newName, temporary);
+    placement.placeCopy();
+    placement.removeOldName();
 }
 
 }  // namespace qzn::renaming

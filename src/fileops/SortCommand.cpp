@@ -184,23 +184,7 @@ bool SortCommand::readOrganFolder(ListedFolder& out) {
 void SortCommand::run() {
     if (!cm_.UsbPresent || !sameStickStillThere()) return;
     if (!settleEarlierRun(Origin::SortButton)) return;
-
-    cm_.MsgTitle = kSortTitle;
-    cm_.MsgStyle = MsgStyleCode::YesNo | MsgStyleCode::Question;
-    cm_.MsgText = QStringLiteral(
-                      "This process will scan all Preset and Music Resording files and sort them "
-                      "alphabetically.") +
-                  cm_.CRCR + QStringLiteral("This process should only take a couple minutes.") +
-                  cm_.CRCR + QStringLiteral("Do you want to continue?");
-    if (cm_.MsgBox(cm_.MsgText, cm_.MsgStyle, cm_.MsgTitle) != MsgAnswerCode::Yes) {
-        closingSteps();
-        return;
-    }
-    // Swapped while the question was open: this sort never started, so nothing is offered.
-    if (!sameStickStillThere()) {
-        command_.noticeStickRemoved(nothingWasChanged());
-        return;
-    }
+    if (!confirmSort()) return;
     const std::int64_t startMs = nowMs();
     showHourglass();
 
@@ -211,39 +195,12 @@ void SortCommand::run() {
         return;
     }
     std::vector<sortplan::ListedFile> files;
-    const auto readKeys = [&](const QStringList& names, const QString& text) {
-        for (const QString& name : names) {
-            if (!sameStickStillThere()) return false;
-            files.push_back(
-                {name, w_.CheckName(w_.GetPresetName(stick_.organFolder + u'/' + name))});
-            command_.progress().say(text + QString::number(files.size()));
-            QCoreApplication::processEvents();
-            if (w_.SortPointReached) w_.SortPointReached(QStringLiteral("read ") + name);
-        }
-        return true;
-    };
-    if (!readKeys(listed.presets, QStringLiteral("READING PRESETS: ")) ||
-        !readKeys(listed.recordings, QStringLiteral("READING RECORDINGS: ")) ||
-        !sameStickStillThere()) {
+    if (!readSortKeys(listed, files)) {
         noticeStickGone();
         closingSteps();
         return;
     }
-    command_.progress().say(QString());
-
-    const int n = static_cast<int>(files.size());
-    if (n > 0) command_.progress().begin(n);
-    // The loop itself does no window work; the text changes with each whole percent.
-    QString shown;
-    const sortplan::SortPlan plan =
-        sortplan::makeSortPlan(files, listed.entries, [&](qsizetype row) {
-            const QString text =
-                QStringLiteral("SORTING FILES: ") + sortplan::percentText(row + 1, n);
-            if (text == shown) return;
-            shown = text;
-            command_.progress().show(static_cast<int>(row + 1), text);
-        });
-    if (w_.SortPointReached) w_.SortPointReached(QStringLiteral("sorted"));
+    const sortplan::SortPlan plan = planSort(files, listed.entries);
     if (!plan.blockedNames.isEmpty()) {
         closingSteps();
         cm_.MsgBox(QStringLiteral("The sort was not started: these names are already taken on "
@@ -252,37 +209,98 @@ void SortCommand::run() {
                    kNotice, kSortTitle);
         return;
     }
-
-    SortJournal journal{stick_, SortJournal::Stage::Copying, {}};
-    for (const sortplan::SortRow& row : plan.rows)
-        if (row.moves()) journal.rows.push_back(row);
-    if (!journal.rows.empty()) {
-        command_.progress().setTotal(static_cast<int>(journal.rows.size()));
-        SortRun sortRun(journal, workFolder(cm_), fs_, hooks());
-        if (!sortRun.begin()) {
-            if (stickGone_) noticeStickGone();
-            closingSteps();
-            return;
-        }
-        const SortRun::Outcome outcome = sortRun.complete();
-        if (outcome == SortRun::Outcome::Completed && noticeDisplaced(sortRun)) return;
-        if (outcome != SortRun::Outcome::Completed) {
-            closingSteps();
-            if (outcome == SortRun::Outcome::StickGone) noticeStickGone();
-            if (outcome == SortRun::Outcome::Unfinished) noticeUnfinished();
-            if (outcome == SortRun::Outcome::Undone)
-                cm_.MsgBox(QStringLiteral("The sort was stopped. Every file keeps the name it "
-                                          "had before."),
-                           kNotice, kSortTitle);
-            return;
-        }
-    }
+    if (!renameInOrder(plan)) return;
     closingSteps();
     const std::int64_t endMs = nowMs();
     cm_.Ask(kSortTitle, MsgStyleCode::OkOnly | MsgStyleCode::Information,
             QStringLiteral("Sorting complete") + cm_.CRCR + QStringLiteral("Elapsed time: ") +
                 QString::number((endMs - startMs) / 1000) + QStringLiteral(" seconds"));
     closingSteps();
+}
+
+bool SortCommand::confirmSort() {
+    cm_.MsgTitle = kSortTitle;
+    cm_.MsgStyle = MsgStyleCode::YesNo | MsgStyleCode::Question;
+    cm_.MsgText = QStringLiteral(
+                      "This process will scan all Preset and Music Resording files and sort them "
+                      "alphabetically.") +
+                  cm_.CRCR + QStringLiteral("This process should only take a couple minutes.") +
+                  cm_.CRCR + QStringLiteral("Do you want to continue?");
+    if (cm_.MsgBox(cm_.MsgText, cm_.MsgStyle, cm_.MsgTitle) != MsgAnswerCode::Yes) {
+        closingSteps();
+        return false;
+    }
+    // Swapped while the question was open: this sort never started, so nothing is offered.
+    if (!sameStickStillThere()) {
+        command_.noticeStickRemoved(nothingWasChanged());
+        return false;
+    }
+    return true;
+}
+
+bool SortCommand::readSortKeys(const ListedFolder& listed,
+                               std::vector<sortplan::ListedFile>& files) {
+    if (!readKeys(listed.presets, QStringLiteral("READING PRESETS: "), files) ||
+        !readKeys(listed.recordings, QStringLiteral("READING RECORDINGS: "), files) ||
+        !sameStickStillThere())
+        return false;
+    command_.progress().say(QString());
+    return true;
+}
+
+bool SortCommand::readKeys(const QStringList& names, const QString& text,
+                           std::vector<sortplan::ListedFile>& files) {
+    for (const QString& name : names) {
+        if (!sameStickStillThere()) return false;
+        files.push_back({name, w_.CheckName(w_.GetPresetName(stick_.organFolder + u'/' + name))});
+        command_.progress().say(text + QString::number(files.size()));
+        QCoreApplication::processEvents();
+        if (w_.SortPointReached) w_.SortPointReached(QStringLiteral("read ") + name);
+    }
+    return true;
+}
+
+sortplan::SortPlan SortCommand::planSort(const std::vector<sortplan::ListedFile>& files,
+                                         const QStringList& entries) {
+    const int n = static_cast<int>(files.size());
+    if (n > 0) command_.progress().begin(n);
+    // The loop itself does no window work; the text changes with each whole percent.
+    QString shown;
+    sortplan::SortPlan plan = sortplan::makeSortPlan(files, entries, [&](qsizetype row) {
+        const QString text = QStringLiteral("SORTING FILES: ") + sortplan::percentText(row + 1, n);
+        if (text == shown) return;
+        shown = text;
+        command_.progress().show(static_cast<int>(row + 1), text);
+    });
+    if (w_.SortPointReached) w_.SortPointReached(QStringLiteral("sorted"));
+    return plan;
+}
+
+bool SortCommand::renameInOrder(const sortplan::SortPlan& plan) {
+    SortJournal journal{stick_, SortJournal::Stage::Copying, {}};
+    for (const sortplan::SortRow& row : plan.rows)
+        if (row.moves()) journal.rows.push_back(row);
+    if (journal.rows.empty()) return true;
+    command_.progress().setTotal(static_cast<int>(journal.rows.size()));
+    SortRun sortRun(journal, workFolder(cm_), fs_, hooks());
+    if (!sortRun.begin()) {
+        if (stickGone_) noticeStickGone();
+        closingSteps();
+        return false;
+    }
+    const SortRun::Outcome outcome = sortRun.complete();
+    if (outcome == SortRun::Outcome::Completed && noticeDisplaced(sortRun)) return false;
+    if (outcome != SortRun::Outcome::Completed) {
+        closingSteps();
+        if (outcome == SortRun::Outcome::StickGone) noticeStickGone();
+        if (outcome == SortRun::Outcome::Unfinished) noticeUnfinished();
+        if (outcome == SortRun::Outcome::Undone)
+            cm_.MsgBox(QStringLiteral("The sort was stopped. Every file keeps the name it "
+                                      "had before."),
+                       kNotice, kSortTitle);
+        return false;
+    }
+    return true;
 }
 
 void SortCommand::offerEarlierRun() {

@@ -38,7 +38,16 @@ private:
     struct ListedFolder;
     // Handles a work folder left from an earlier run; false when this run must not go on.
     bool settleEarlierRun(Origin origin);
+    // The Sort button's steps; each false ends the run, its notices given.
+    bool confirmSort();
     bool readOrganFolder(ListedFolder& out);
+    bool readSortKeys(const ListedFolder& listed, std::vector<sortplan::ListedFile>& files);
+    bool readKeys(const QStringList& names, const QString& text,
+                  std::vector<sortplan::ListedFile>& files);
+    sortplan::SortPlan planSort(const std::vector<sortplan::ListedFile>& files,
+                                const QStringList& entries);
+    // The journal's run over the files whose names change.
+    bool renameInOrder(const sortplan::SortPlan& plan);
     void execute(SortJournal& journal, bool undo, bool earlierRun);
     SortRun::Hooks hooks();
 

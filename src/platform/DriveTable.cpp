@@ -35,6 +35,84 @@ bool isSystemFolder(const QString& path) {
     return false;
 }
 
+// The file system mounted last on "/" is the one in view.
+const ObservedVolume* rootVolumeOf(const QList<ObservedVolume>& seen) {
+    const ObservedVolume* rootVolume = nullptr;
+    for (const ObservedVolume& v : seen)
+        if (v.mountPoint == kSlash) rootVolume = &v;
+    return rootVolume;
+}
+
+struct Candidate {
+    const ObservedVolume* volume;
+    DriveKind kind;
+};
+
+// One drive per file system, at its first mount that shows all of it: further mounts
+// of the same device (bind mounts, the root device's files in a container) are folders
+// of that drive. Btrfs volumes show only subvolumes, so any of their mounts counts.
+QList<Candidate> drivesOf(const QList<ObservedVolume>& seen, const ObservedVolume* rootVolume) {
+    QList<Candidate> candidates;
+    QSet<QString> devicesSeen;
+    if (rootVolume && !rootVolume->deviceNumber.isEmpty())
+        devicesSeen.insert(rootVolume->deviceNumber);
+    for (const ObservedVolume& v : seen) {
+        const DriveKind kind = v.mountPoint == kSlash ? DriveKind::Unknown : DriveTable::kindOf(v);
+        if (kind == DriveKind::Unknown) continue;
+        if (!v.mountPoint.isEmpty()) {
+            if (v.mountRoot != kSlash && v.fsType != QLatin1String("btrfs")) continue;
+            if (!v.deviceNumber.isEmpty()) {
+                if (devicesSeen.contains(v.deviceNumber)) continue;
+                devicesSeen.insert(v.deviceNumber);
+            }
+        }
+        candidates.append({&v, kind});
+    }
+    return candidates;
+}
+
+// Each candidate's letter, a null one for a volume that gets none.
+QList<QChar> lettersFor(const QList<Candidate>& candidates, const QList<DriveEntry>& previous,
+                        const QHash<QString, QList<QChar>>& remembered) {
+    QList<QChar> letters(candidates.size());
+    QSet<QChar> taken = {QLatin1Char('C')};
+    auto give = [&](qsizetype i, QChar letter) {
+        letters[i] = letter;
+        taken.insert(letter);
+    };
+
+    // A device that is still there keeps its letter. Its volume's identity plays no part:
+    // a copy of a stick has the same one.
+    for (qsizetype i = 0; i < candidates.size(); ++i) {
+        for (const DriveEntry& before : previous) {
+            if (before.deviceId != candidates[i].volume->device || taken.contains(before.letter))
+                continue;
+            give(i, before.letter);
+            break;
+        }
+    }
+    // A volume seen earlier in the run gets one of its old letters back when nobody holds
+    // it, the one it held last first.
+    for (qsizetype i = 0; i < candidates.size(); ++i) {
+        if (!letters[i].isNull()) continue;
+        for (const QChar old : remembered.value(candidates[i].volume->identity)) {
+            if (taken.contains(old)) continue;
+            give(i, old);
+            break;
+        }
+    }
+    // Everything else takes the lowest free letter; past Z a volume gets none.
+    for (qsizetype i = 0; i < candidates.size(); ++i) {
+        if (!letters[i].isNull()) continue;
+        for (char16_t l = u'D'; l <= u'Z'; ++l) {
+            if (taken.contains(QChar(l))) continue;
+            give(i, QChar(l));
+            break;
+        }
+    }
+    return letters;
+}
+
 }  // namespace
 
 DriveKind DriveTable::kindOf(const ObservedVolume& v) {
@@ -56,71 +134,9 @@ DriveKind DriveTable::kindOf(const ObservedVolume& v) {
 }
 
 QList<DriveEntry> DriveTable::update(const QList<ObservedVolume>& seen) {
-    // The file system mounted last on "/" is the one in view.
-    const ObservedVolume* rootVolume = nullptr;
-    for (const ObservedVolume& v : seen)
-        if (v.mountPoint == kSlash) rootVolume = &v;
-
-    // One drive per file system, at its first mount that shows all of it: further mounts
-    // of the same device (bind mounts, the root device's files in a container) are folders
-    // of that drive. Btrfs volumes show only subvolumes, so any of their mounts counts.
-    struct Candidate {
-        const ObservedVolume* volume;
-        DriveKind kind;
-    };
-    QList<Candidate> candidates;
-    QSet<QString> devicesSeen;
-    if (rootVolume && !rootVolume->deviceNumber.isEmpty())
-        devicesSeen.insert(rootVolume->deviceNumber);
-    for (const ObservedVolume& v : seen) {
-        const DriveKind kind = v.mountPoint == kSlash ? DriveKind::Unknown : kindOf(v);
-        if (kind == DriveKind::Unknown) continue;
-        if (!v.mountPoint.isEmpty()) {
-            if (v.mountRoot != kSlash && v.fsType != QLatin1String("btrfs")) continue;
-            if (!v.deviceNumber.isEmpty()) {
-                if (devicesSeen.contains(v.deviceNumber)) continue;
-                devicesSeen.insert(v.deviceNumber);
-            }
-        }
-        candidates.append({&v, kind});
-    }
-
-    QList<QChar> letters(candidates.size());
-    QSet<QChar> taken = {QLatin1Char('C')};
-    auto give = [&](qsizetype i, QChar letter) {
-        letters[i] = letter;
-        taken.insert(letter);
-    };
-
-    // A device that is still there keeps its letter. Its volume's identity plays no part:
-    // a copy of a stick has the same one.
-    for (qsizetype i = 0; i < candidates.size(); ++i) {
-        for (const DriveEntry& before : previous_) {
-            if (before.deviceId != candidates[i].volume->device || taken.contains(before.letter))
-                continue;
-            give(i, before.letter);
-            break;
-        }
-    }
-    // A volume seen earlier in the run gets one of its old letters back when nobody holds
-    // it, the one it held last first.
-    for (qsizetype i = 0; i < candidates.size(); ++i) {
-        if (!letters[i].isNull()) continue;
-        for (const QChar old : remembered_.value(candidates[i].volume->identity)) {
-            if (taken.contains(old)) continue;
-            give(i, old);
-            break;
-        }
-    }
-    // Everything else takes the lowest free letter; past Z a volume gets none.
-    for (qsizetype i = 0; i < candidates.size(); ++i) {
-        if (!letters[i].isNull()) continue;
-        for (char16_t l = u'D'; l <= u'Z'; ++l) {
-            if (taken.contains(QChar(l))) continue;
-            give(i, QChar(l));
-            break;
-        }
-    }
+    const ObservedVolume* rootVolume = rootVolumeOf(seen);
+    const QList<Candidate> candidates = drivesOf(seen, rootVolume);
+    const QList<QChar> letters = lettersFor(candidates, previous_, remembered_);
 
     QList<DriveEntry> table;
     table.append(

@@ -79,164 +79,215 @@ QString wrongFileSystemText(const CodeModule& cm, const QString& fileSystem) {
            QStringLiteral("Do you want to FORMAT this thumbdrive to the correct File System?");
 }
 
+// One scan up to its closing step: the drive is found and judged, and a stick that fits is
+// taken and shown.
+class StickScan {
+public:
+    StickScan(frmMain& w, Routine& r, std::uint64_t ownScan, std::int32_t DeviceType,
+              std::int32_t DeviceID)
+        : w_(w),
+          cm_(w.cm()),
+          r_(r),
+          drives_(*cm_.platform().drives),
+          ownScan_(ownScan),
+          DeviceType_(DeviceType),
+          DeviceID_(DeviceID) {}
+
+    // Each way the scan ends returns from here.
+    void run() {
+        if (DeviceType_ == 0 && !findRemovableDrive()) return;
+        readDriveFacts();
+        if (!driveFitsOrgan()) {
+            showRefusedDrive();
+            return;
+        }
+        if (organFolder_.isEmpty() && !offerOrganFolder()) return;
+        showBackupRow();
+        takeStick();
+        showStickContent();
+    }
+
+private:
+    // False when no drive is removable; the lists then show no thumbdrive.
+    bool findRemovableDrive() {
+        bool found = false;
+        for (char16_t l = u'A'; l <= u'Z' && !found; ++l) {
+            if (w_.GetDriveType(QString(QChar(l))) == static_cast<int>(DriveKind::Removable)) {
+                w_.UsbDriveLetter = QString(QChar(l));
+                found = true;
+            }
+        }
+        if (!found) {
+            showNoThumbdriveList(w_, cm_, r_);
+            r_.step(QString(), [&] { w_.dirDocs->setPath(cm_.DocumentsFolder); });
+            r_.step(QString(), [&] { w_.flbDocs->setPath(cm_.DocumentsFolder); });
+            return false;
+        }
+        DeviceType_ = DeviceBroadcast::Volume;
+        return true;
+    }
+
+    void readDriveFacts() {
+        showHourglass();
+        r_.step(QString(), [&] {
+            w_.sbarPanels[2]->setText(QStringLiteral("ANALYZING THUMBDRIVE, JUST A MOMENT..."));
+        });
+
+        if (DeviceID_ != 0) w_.UsbDriveLetter = w_.GetDrive(DeviceType_, DeviceID_);
+        letter_ = parseDriveText(w_.UsbDriveLetter.left(1)).letter;
+
+        r_.step(QString(), [&] {
+            w_.UsbSerialNumber = serialNumberText(w_.GetSerialNumber(w_.UsbDriveLetter));
+        });
+        r_.step(QString(), [&] {
+            const VolumeFacts facts = drives_.volumeFacts(letter_);
+            w_.UsbVolumeName = facts.readable ? facts.label : QString();
+        });
+        r_.step(QString(), [&] {
+            const auto entry = drives_.drive(letter_);
+            w_.UsbDeviceId = entry ? entry->deviceId : QString();
+        });
+        r_.step(QString(), [&] {
+            driveRoot_ = drives_.rootOf(letter_);
+            organFolder_ = findOrganFolder(driveRoot_);
+        });
+    }
+
+    // A drive of the wrong kind or file system is told so; an empty one may be formatted.
+    bool driveFitsOrgan() {
+        DriveInfo probe(cm_);
+        probe.Initialize(w_.UsbDriveLetter.left(1) + QStringLiteral(":\\"));
+        w_.UsbFileSystem = probe.FileSystemName;
+
+        const bool typeOk = probe.DriveType == static_cast<int>(DriveKind::Removable) ||
+                            probe.DriveType == static_cast<int>(DriveKind::CdRom);
+        if (!typeOk) cm_.MsgBox(QStringLiteral("The storage device attached is not USB or CD-ROM"));
+
+        const bool fileSystemOk =
+            w_.UsbFileSystem == QLatin1String("FAT") || w_.UsbFileSystem == QLatin1String("FAT32");
+        if (!fileSystemOk) {
+            if (cm_.DriveEmpty(w_.UsbDriveLetter)) {
+                cm_.MsgTitle = QStringLiteral("WRONG FILE SYSTEM");
+                cm_.MsgStyle = MsgStyleCode::YesNo | MsgStyleCode::Question;
+                cm_.MsgText = wrongFileSystemText(cm_, probe.FileSystemName);
+                const int answer = cm_.MsgBox(cm_.MsgText, cm_.MsgStyle, cm_.MsgTitle);
+                if (answer == MsgAnswerCode::Yes && w_.formatCommand) w_.formatCommand();
+            } else {
+                cm_.MsgBox(QStringLiteral(
+                    "This Thumbdrive is NOT formatted correctly for use in a Quorin Organ."));
+            }
+        }
+        return typeOk && fileSystemOk;
+    }
+
+    void showRefusedDrive() {
+        // The rescan of a format taken above has judged the drive anew; its verdict
+        // stands over this scan's older one.
+        if (w_.deviceEventGate->scansStarted() == ownScan_) refuseDrive(w_, cm_, r_);
+        r_.step(QString(), [&] { organFolder_ = findOrganFolder(driveRoot_); });
+        if (organFolder_.isEmpty()) {
+            showNoThumbdriveList(w_, cm_, r_);
+            return;
+        }
+        showOrganFolder(w_, r_, organFolder_);
+        sortTest(w_, r_, organFolder_, false);
+    }
+
+    // False when the drive is left without its organ folder.
+    bool offerOrganFolder() {
+        cm_.Ask(QStringLiteral("NO QUORIN FOLDER"), MsgStyleCode::YesNo | MsgStyleCode::Question,
+                QStringLiteral("This Thumbdrive is properly formatted but does not have a "
+                               "QUORIN folder.") +
+                    cm_.CRCR +
+                    QStringLiteral("Do you want to create a QUORIN folder on this thumbdrive?"));
+        if (cm_.MsgAnswer == MsgAnswerCode::Yes) {
+            r_.step(QString(), [&] { makeOrganFolder(driveRoot_); });
+            organFolder_ = findOrganFolder(driveRoot_);
+        }
+        // A drive left without its organ folder is no thumbdrive to work on.
+        if (organFolder_.isEmpty()) {
+            refuseDrive(w_, cm_, r_);
+            showNoThumbdriveList(w_, cm_, r_);
+            return false;
+        }
+        return true;
+    }
+
+    void showBackupRow() {
+        if (w_.UsbVolumeName.isEmpty()) {
+            cm_.MsgBox(QStringLiteral("The attached thumbdrive needs a Volume Name."));
+            setBackupRow(w_, r_, false, false, false);
+            return;
+        }
+        QString backupFolder;
+        r_.step(QString(), [&] {
+            // The backup row's own name for the folder: a label that names no folder
+            // of its own has none.
+            const std::optional<QString> path =
+                backupFolderPath(cm_.DocumentsFolder, w_.UsbVolumeName, w_.UsbSerialNumber);
+            if (path) backupFolder = existingFolder(*path);
+        });
+        backupFound_ = !backupFolder.isEmpty();
+        setBackupRow(w_, r_, backupFound_, backupFound_, !backupFound_);
+        if (backupFound_) {
+            r_.step(QString(), [&] { w_.dirDocs->setPath(backupFolder); });
+            r_.step(QString(), [&] { w_.flbDocs->setPath(backupFolder); });
+        }
+    }
+
+    void takeStick() {
+        enable(w_, r_, w_.btnRenameVol, true);
+        cm_.UsbPresent = true;
+        w_.acceptedStick = acceptStick(letter_, driveRoot_, organFolder_, w_.UsbDeviceId,
+                                       w_.UsbSerialNumber, w_.UsbVolumeName);
+        r_.step(QString(), [&] { w_.flbUSB->setPattern(w_.FilePattern); });
+        r_.step(QString(), [&] {
+            w_.sbarPanels[3]->setText(QStringLiteral("Volume Name: ") + w_.UsbVolumeName +
+                                      QStringLiteral("  Serial Number:") + w_.UsbSerialNumber +
+                                      QStringLiteral("  DevID:") + QString::number(DeviceID_));
+        });
+    }
+
+    void showStickContent() {
+        // What a copy cut short (a stick pulled mid-run) left in the organ folder goes
+        // before the folder is counted and shown. While a copy runs, the temporaries
+        // there are its own, staged and waiting to be placed.
+        if (!cm_.busy()) removeLeftoverCopyTemporaries(organFolder_);
+        w_.offerInterruptedSort(organFolder_);
+        w_.AnalyzeContent(w_.UsbDriveLetter);
+
+        showOrganFolder(w_, r_, organFolder_);
+        sortTest(w_, r_, organFolder_, true);
+
+        // The backup copies what the thumbdrive list shows, so it comes after the list.
+        if (cm_.AutoBackup && !w_.UsbVolumeName.isEmpty() && !backupFound_ && w_.backupRowCommand) {
+            std::int16_t index = AddAll;
+            w_.backupRowCommand(index);
+        }
+    }
+
+    frmMain& w_;
+    CodeModule& cm_;
+    Routine& r_;
+    DriveSystem& drives_;
+    const std::uint64_t ownScan_;
+    std::int32_t DeviceType_;
+    const std::int32_t DeviceID_;
+    QChar letter_;
+    QString driveRoot_;
+    QString organFolder_;
+    bool backupFound_ = false;
+};
+
 }  // namespace
 
 void frmMain::ScanForUSBs(std::int32_t DeviceType, std::int32_t DeviceID) {
     DeviceEventGate::ScanScope scanning(*deviceEventGate);
     const std::uint64_t ownScan = deviceEventGate->scansStarted();
     DefaultPointerOnExit pointer;
-    DriveSystem& drives = *cm_.platform().drives;
 
     runRoutine(cm_, QStringLiteral("frmMain.ScanForUSBs"), [&](Routine& r) {
-        // Everything up to the closing step; each way the scan ends returns from here.
-        auto scan = [&] {
-            if (DeviceType == 0) {
-                bool found = false;
-                for (char16_t l = u'A'; l <= u'Z' && !found; ++l) {
-                    if (GetDriveType(QString(QChar(l))) == static_cast<int>(DriveKind::Removable)) {
-                        UsbDriveLetter = QString(QChar(l));
-                        found = true;
-                    }
-                }
-                if (!found) {
-                    showNoThumbdriveList(*this, cm_, r);
-                    r.step(QString(), [&] { dirDocs->setPath(cm_.DocumentsFolder); });
-                    r.step(QString(), [&] { flbDocs->setPath(cm_.DocumentsFolder); });
-                    return;
-                }
-                DeviceType = DeviceBroadcast::Volume;
-            }
-
-            showHourglass();
-            r.step(QString(), [&] {
-                sbarPanels[2]->setText(QStringLiteral("ANALYZING THUMBDRIVE, JUST A MOMENT..."));
-            });
-
-            if (DeviceID != 0) UsbDriveLetter = GetDrive(DeviceType, DeviceID);
-            const QChar letter = parseDriveText(UsbDriveLetter.left(1)).letter;
-
-            r.step(QString(),
-                   [&] { UsbSerialNumber = serialNumberText(GetSerialNumber(UsbDriveLetter)); });
-            r.step(QString(), [&] {
-                const VolumeFacts facts = drives.volumeFacts(letter);
-                UsbVolumeName = facts.readable ? facts.label : QString();
-            });
-            r.step(QString(), [&] {
-                const auto entry = drives.drive(letter);
-                UsbDeviceId = entry ? entry->deviceId : QString();
-            });
-            QString driveRoot;
-            QString organFolder;
-            r.step(QString(), [&] {
-                driveRoot = drives.rootOf(letter);
-                organFolder = findOrganFolder(driveRoot);
-            });
-
-            DriveInfo probe(cm_);
-            probe.Initialize(UsbDriveLetter.left(1) + QStringLiteral(":\\"));
-            UsbFileSystem = probe.FileSystemName;
-
-            const bool typeOk = probe.DriveType == static_cast<int>(DriveKind::Removable) ||
-                                probe.DriveType == static_cast<int>(DriveKind::CdRom);
-            if (!typeOk)
-                cm_.MsgBox(QStringLiteral("The storage device attached is not USB or CD-ROM"));
-
-            const bool fileSystemOk =
-                UsbFileSystem == QLatin1String("FAT") || UsbFileSystem == QLatin1String("FAT32");
-            if (!fileSystemOk) {
-                if (cm_.DriveEmpty(UsbDriveLetter)) {
-                    cm_.MsgTitle = QStringLiteral("WRONG FILE SYSTEM");
-                    cm_.MsgStyle = MsgStyleCode::YesNo | MsgStyleCode::Question;
-                    cm_.MsgText = wrongFileSystemText(cm_, probe.FileSystemName);
-                    const int answer = cm_.MsgBox(cm_.MsgText, cm_.MsgStyle, cm_.MsgTitle);
-                    if (answer == MsgAnswerCode::Yes && formatCommand) formatCommand();
-                } else {
-                    cm_.MsgBox(QStringLiteral(
-                        "This Thumbdrive is NOT formatted correctly for use in a Quorin Organ."));
-                }
-            }
-
-            if (!typeOk || !fileSystemOk) {
-                // The rescan of a format taken above has judged the drive anew; its verdict
-                // stands over this scan's older one.
-                if (deviceEventGate->scansStarted() == ownScan) refuseDrive(*this, cm_, r);
-                r.step(QString(), [&] { organFolder = findOrganFolder(driveRoot); });
-                if (organFolder.isEmpty()) {
-                    showNoThumbdriveList(*this, cm_, r);
-                    return;
-                }
-                showOrganFolder(*this, r, organFolder);
-                sortTest(*this, r, organFolder, false);
-                return;
-            }
-
-            if (organFolder.isEmpty()) {
-                cm_.Ask(QStringLiteral("NO QUORIN FOLDER"),
-                        MsgStyleCode::YesNo | MsgStyleCode::Question,
-                        QStringLiteral("This Thumbdrive is properly formatted but does not have a "
-                                       "QUORIN folder.") +
-                            cm_.CRCR +
-                            QStringLiteral(
-                                "Do you want to create a QUORIN folder on this thumbdrive?"));
-                if (cm_.MsgAnswer == MsgAnswerCode::Yes) {
-                    r.step(QString(), [&] { makeOrganFolder(driveRoot); });
-                    organFolder = findOrganFolder(driveRoot);
-                }
-                // A drive left without its organ folder is no thumbdrive to work on.
-                if (organFolder.isEmpty()) {
-                    refuseDrive(*this, cm_, r);
-                    showNoThumbdriveList(*this, cm_, r);
-                    return;
-                }
-            }
-
-            bool backupFound = false;
-            if (UsbVolumeName.isEmpty()) {
-                cm_.MsgBox(QStringLiteral("The attached thumbdrive needs a Volume Name."));
-                setBackupRow(*this, r, false, false, false);
-            } else {
-                QString backupFolder;
-                r.step(QString(), [&] {
-                    // The backup row's own name for the folder: a label that names no folder
-                    // of its own has none.
-                    const std::optional<QString> path =
-                        backupFolderPath(cm_.DocumentsFolder, UsbVolumeName, UsbSerialNumber);
-                    if (path) backupFolder = existingFolder(*path);
-                });
-                backupFound = !backupFolder.isEmpty();
-                setBackupRow(*this, r, backupFound, backupFound, !backupFound);
-                if (backupFound) {
-                    r.step(QString(), [&] { dirDocs->setPath(backupFolder); });
-                    r.step(QString(), [&] { flbDocs->setPath(backupFolder); });
-                }
-            }
-            enable(*this, r, btnRenameVol, true);
-            cm_.UsbPresent = true;
-            acceptedStick = acceptStick(letter, driveRoot, organFolder, UsbDeviceId,
-                                        UsbSerialNumber, UsbVolumeName);
-            r.step(QString(), [&] { flbUSB->setPattern(FilePattern); });
-            r.step(QString(), [&] {
-                sbarPanels[3]->setText(QStringLiteral("Volume Name: ") + UsbVolumeName +
-                                       QStringLiteral("  Serial Number:") + UsbSerialNumber +
-                                       QStringLiteral("  DevID:") + QString::number(DeviceID));
-            });
-            // What a copy cut short (a stick pulled mid-run) left in the organ folder goes
-            // before the folder is counted and shown. While a copy runs, the temporaries
-            // there are its own, staged and waiting to be placed.
-            if (!cm_.busy()) removeLeftoverCopyTemporaries(organFolder);
-            offerInterruptedSort(organFolder);
-            AnalyzeContent(UsbDriveLetter);
-
-            showOrganFolder(*this, r, organFolder);
-            sortTest(*this, r, organFolder, true);
-
-            // The backup copies what the thumbdrive list shows, so it comes after the list.
-            if (cm_.AutoBackup && !UsbVolumeName.isEmpty() && !backupFound && backupRowCommand) {
-                std::int16_t index = AddAll;
-                backupRowCommand(index);
-            }
-        };
-        scan();
+        StickScan(*this, r, ownScan, DeviceType, DeviceID).run();
 
         restoreDefaultPointer();
         r.step(QString(), [&] {
