@@ -6,6 +6,7 @@ here="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$here"
 bash scripts/setup.sh
 bash scripts/check-layers.sh
+python3 scripts/long-functions.py
 
 jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen
