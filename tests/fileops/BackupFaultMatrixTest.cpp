@@ -75,18 +75,18 @@ struct Row {
 };
 
 const Row kRows[] = {
-    {callRow<ArmedFileSystem>(CopyCall::SourceOpen)},
-    {callRow<ArmedFileSystem>(CopyCall::TemporaryCreate)},
-    {callRow<ArmedFileSystem>(CopyCall::Write)},
-    {callRow<ArmedFileSystem>(CopyCall::WriteOut), true},
-    {callRow<ArmedFileSystem>(CopyCall::Placement)},
-    {{CopyCall::None, "MakeFolder", [](ArmedFileSystem& fs) { fs.failMakeFolder = true; }},
-     true,
-     {Command::Update, Command::AddAll},
-     true},
-    {{CopyCall::None, "Swap", [](ArmedFileSystem& fs) { fs.failSwap = true; }},
-     true,
-     {Command::Update}},
+    {.call = callRow<ArmedFileSystem>(CopyCall::SourceOpen)},
+    {.call = callRow<ArmedFileSystem>(CopyCall::TemporaryCreate)},
+    {.call = callRow<ArmedFileSystem>(CopyCall::Write)},
+    {.call = callRow<ArmedFileSystem>(CopyCall::WriteOut), .wholeRun = true},
+    {.call = callRow<ArmedFileSystem>(CopyCall::Placement)},
+    {.call = {CopyCall::None, "MakeFolder", [](ArmedFileSystem& fs) { fs.failMakeFolder = true; }},
+     .wholeRun = true,
+     .onlyFor = {Command::Update, Command::AddAll},
+     .folderMissing = true},
+    {.call = {CopyCall::None, "Swap", [](ArmedFileSystem& fs) { fs.failSwap = true; }},
+     .wholeRun = true,
+     .onlyFor = {Command::Update}},
 };
 
 bool makes(const Row& row, Command command) {

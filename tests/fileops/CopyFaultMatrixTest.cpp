@@ -34,12 +34,12 @@ void failTemporaryRemoval(ArmedFileSystem& fs) {
 }
 
 const Row kRows[] = {
-    {callRow(CopyCall::SourceOpen)},
-    {callRow(CopyCall::TemporaryCreate)},
-    {callRow(CopyCall::Write)},
-    {callRow(CopyCall::WriteOut), true},
-    {callRow(CopyCall::Placement)},
-    {{CopyCall::Write, "Unlink", failTemporaryRemoval}, false, true},
+    {.call = callRow(CopyCall::SourceOpen)},
+    {.call = callRow(CopyCall::TemporaryCreate)},
+    {.call = callRow(CopyCall::Write)},
+    {.call = callRow(CopyCall::WriteOut), .wholeRun = true},
+    {.call = callRow(CopyCall::Placement)},
+    {.call = {CopyCall::Write, "Unlink", failTemporaryRemoval}, .temporaryStays = true},
 };
 
 const QStringList kSources = {"a.txt", "b.txt", "c.txt"};

@@ -41,13 +41,13 @@ struct Row {
 };
 
 const Row kRows[] = {
-    {{CopyCall::SourceOpen, "CheckOpen"}, false, true, true},
-    {callRow(CopyCall::SourceOpen)},
-    {callRow(CopyCall::TemporaryCreate)},
-    {callRow(CopyCall::Write)},
-    {callRow(CopyCall::WriteOut)},
-    {callRow(CopyCall::Placement)},
-    {callRow(CopyCall::Removal), true, false},
+    {.call = {CopyCall::SourceOpen, "CheckOpen"}, .forStickFiles = false, .theCheck = true},
+    {.call = callRow(CopyCall::SourceOpen)},
+    {.call = callRow(CopyCall::TemporaryCreate)},
+    {.call = callRow(CopyCall::Write)},
+    {.call = callRow(CopyCall::WriteOut)},
+    {.call = callRow(CopyCall::Placement)},
+    {.call = callRow(CopyCall::Removal), .forBackupFiles = false},
 };
 
 void armFor(ArmedFileSystem& fs, const Row& row, const File& file) {
