@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cerrno>
 #include <ostream>
 
@@ -10,72 +11,26 @@ namespace {
 
 using Op = FaultyFileSystem::Op;
 using matrix::Answering;
+using matrix::callRow;
 using matrix::CopyCall;
 
-// The calls of one file's copy that can fail, and the folder steps of the commands.
-enum class Call { SourceOpen, TemporaryCreate, Write, WriteOut, Placement, MakeFolder, Swap };
-
-const char* nameOf(Call c) {
-    switch (c) {
-        case Call::SourceOpen:
-            return "SourceOpen";
-        case Call::TemporaryCreate:
-            return "TemporaryCreate";
-        case Call::Write:
-            return "Write";
-        case Call::WriteOut:
-            return "WriteOut";
-        case Call::Placement:
-            return "Placement";
-        case Call::MakeFolder:
-            return "MakeFolder";
-        case Call::Swap:
-            return "Swap";
-    }
-    return "";
-}
-
-// Fails one call of the chosen kind: a file's own calls once its source is opened, the
-// placing of its final name, the making of a folder, or the swap of the new backup.
+// Fails, besides a file's own calls, a folder step of the whole command: the making of a
+// folder, or the swap of the new backup into place.
 class ArmedFileSystem : public matrix::ArmedFileSystem {
 public:
-    Call folderCall = Call::Write;  // MakeFolder or Swap: a step of the whole command
+    bool failMakeFolder = false;
+    bool failSwap = false;
 
     int renameNoReplace(int fromFolder, const char* from, int toFolder, const char* to) override {
-        if (folderCall == Call::Swap && !ownFailures() &&
-            QByteArray(to).endsWith("ORGAN1 - 1A2B3C4D"))
+        if (failSwap && !ownFailures() && QByteArray(to).endsWith("ORGAN1 - 1A2B3C4D"))
             return failOwn();
         return matrix::ArmedFileSystem::renameNoReplace(fromFolder, from, toFolder, to);
     }
     int mkdirAt(int folder, const char* path, mode_t mode) override {
-        if (folderCall == Call::MakeFolder && !ownFailures()) return failOwn(EACCES);
+        if (failMakeFolder && !ownFailures()) return failOwn(EACCES);
         return matrix::ArmedFileSystem::mkdirAt(folder, path, mode);
     }
 };
-
-void armFor(ArmedFileSystem& fs, Call call) {
-    switch (call) {
-        case Call::SourceOpen:
-            fs.call = CopyCall::SourceOpen;
-            break;
-        case Call::TemporaryCreate:
-            fs.call = CopyCall::TemporaryCreate;
-            break;
-        case Call::Write:
-            fs.call = CopyCall::Write;
-            break;
-        case Call::WriteOut:
-            fs.call = CopyCall::WriteOut;
-            break;
-        case Call::Placement:
-            fs.call = CopyCall::Placement;
-            break;
-        case Call::MakeFolder:
-        case Call::Swap:
-            fs.folderCall = call;
-            break;
-    }
-}
 
 enum class Command { Update = 0, AddAll = 2, Presets = 3, Recordings = 4 };
 
@@ -108,15 +63,46 @@ QString finalNameOf(Command c, int file) {
     return QString::fromLatin1(c == Command::Update ? update[file] : current[file]);
 }
 
+// A call that can fail under a command, and the commands and files whose cases fail it.
+struct Row {
+    matrix::CallRow<ArmedFileSystem> call;
+    // One call for the whole run, failed at the first file: the write-out and the folder steps.
+    bool wholeRun = false;
+    // The commands that make the call; none listed: every command.
+    std::vector<Command> onlyFor = {};
+    // The folder the run copies into is not made.
+    bool folderMissing = false;
+};
+
+const Row kRows[] = {
+    {.call = callRow<ArmedFileSystem>(CopyCall::SourceOpen)},
+    {.call = callRow<ArmedFileSystem>(CopyCall::TemporaryCreate)},
+    {.call = callRow<ArmedFileSystem>(CopyCall::Write)},
+    {.call = callRow<ArmedFileSystem>(CopyCall::WriteOut), .wholeRun = true},
+    {.call = callRow<ArmedFileSystem>(CopyCall::Placement)},
+    {.call = {CopyCall::None, "MakeFolder", [](ArmedFileSystem& fs) { fs.failMakeFolder = true; }},
+     .wholeRun = true,
+     .onlyFor = {Command::Update, Command::AddAll},
+     .folderMissing = true},
+    {.call = {CopyCall::None, "Swap", [](ArmedFileSystem& fs) { fs.failSwap = true; }},
+     .wholeRun = true,
+     .onlyFor = {Command::Update}},
+};
+
+bool makes(const Row& row, Command command) {
+    return row.onlyFor.empty() ||
+           std::find(row.onlyFor.begin(), row.onlyFor.end(), command) != row.onlyFor.end();
+}
+
 struct MatrixCase {
     Command command;
-    Call call;
+    Row row;
     int file;
     Answering answering;
 };
 
 std::string caseName(const MatrixCase& c) {
-    return std::string(nameOf(c.command)) + "_" + nameOf(c.call) + "_File" +
+    return std::string(nameOf(c.command)) + "_" + c.row.call.name + "_File" +
            std::to_string(c.file + 1) + "_" + c.answering.name();
 }
 void PrintTo(const MatrixCase& c, std::ostream* os) { *os << caseName(c); }
@@ -125,19 +111,13 @@ std::vector<MatrixCase> allCases() {
     std::vector<MatrixCase> cases;
     for (Command command :
          {Command::Update, Command::AddAll, Command::Presets, Command::Recordings})
-        for (Call call : {Call::SourceOpen, Call::TemporaryCreate, Call::Write, Call::WriteOut,
-                          Call::Placement, Call::MakeFolder, Call::Swap}) {
-            const bool folderCall = call == Call::MakeFolder || call == Call::Swap;
-            if (call == Call::Swap && command != Command::Update) continue;
-            if (call == Call::MakeFolder && command != Command::Update &&
-                command != Command::AddAll)
-                continue;
+        for (const Row& row : kRows) {
+            if (!makes(row, command)) continue;
             QList<int> files = filesOf(command);
-            // The write-out and the folder steps are one call for the whole run.
-            if (call == Call::WriteOut || folderCall) files = {files.front()};
+            if (row.wholeRun) files = {files.front()};
             for (int file : files)
                 for (const Answering& answering : matrix::everyAnswering())
-                    cases.push_back({command, call, file, answering});
+                    cases.push_back({command, row, file, answering});
         }
     return cases;
 }
@@ -174,7 +154,7 @@ TEST_P(BackupFaultMatrix, EveryFileStaysWholeOnTheStickOrInTheBackup) {
     const int answer = c.answering.answer;
     fs.sourceSuffix = "/" + kStickNames[c.file].toLatin1();
     fs.finalName = finalNameOf(c.command, c.file).toLatin1();
-    armFor(fs, c.call);
+    c.row.call.armOn(fs);
     const QString target = targetOf(c.command);
     const auto targetBefore = stateOf(target);
     const auto stickBefore = stateOf(organFolder);
@@ -198,9 +178,9 @@ TEST_P(BackupFaultMatrix, EveryFileStaysWholeOnTheStickOrInTheBackup) {
     // Nothing is ever written to the stick.
     EXPECT_EQ(stateOf(organFolder), stickBefore);
     // No staging or retired folder and no copy temporary is left behind.
-    const bool backupMade = c.command == Command::Update ||
-                            (c.command == Command::AddAll &&
-                             (c.call != Call::MakeFolder || answer == MsgAnswerCode::Retry));
+    const bool backupMade =
+        c.command == Command::Update ||
+        (c.command == Command::AddAll && (!c.row.folderMissing || answer == MsgAnswerCode::Retry));
     EXPECT_EQ(namesIn(documents()).filter("ORGAN1"),
               backupMade ? QStringList{"ORGAN1 - 1A2B3C4D"} : QStringList{});
     EXPECT_EQ(matrix::copyTemporariesIn(target), QStringList{});
@@ -224,13 +204,14 @@ TEST_P(BackupFaultMatrix, EveryFileStaysWholeOnTheStickOrInTheBackup) {
     }
     // The other commands keep every whole copy made, under its final name.
     QMap<QString, QByteArray> expected = targetBefore;
-    const bool folderFailed = c.call == Call::MakeFolder && answer != MsgAnswerCode::Retry;
+    const bool folderFailed = c.row.folderMissing && answer != MsgAnswerCode::Retry;
     for (int i : filesOf(c.command)) {
         bool kept = !folderFailed;
-        if (answer == MsgAnswerCode::Ignore) kept = kept && i != c.file && c.call != Call::WriteOut;
+        if (answer == MsgAnswerCode::Ignore) kept = kept && i != c.file && !c.row.wholeRun;
         // Abort leaves the run where it stood: only the copies placed before the failing
         // placement have their names.
-        if (answer == MsgAnswerCode::Abort) kept = c.call == Call::Placement && i < c.file;
+        if (answer == MsgAnswerCode::Abort)
+            kept = c.row.call.call == CopyCall::Placement && i < c.file;
         if (kept) expected.insert(finalNameOf(c.command, i), stick[kStickNames[i]]);
     }
     EXPECT_EQ(stateOf(target), expected);

@@ -10,73 +10,56 @@ namespace {
 
 using Op = FaultyFileSystem::Op;
 using matrix::Answering;
+using matrix::ArmedFileSystem;
+using matrix::callRow;
 using matrix::CopyCall;
 
-// The kinds of call a copy makes that can fail under it. The file system is written out
-// once for the staged copies of a run, so its failure falls on them all.
-enum class Call { SourceOpen, TemporaryCreate, Write, WriteOut, Placement, Unlink };
+// A call a copy makes that can fail under it, and how its failure falls on the run.
+struct Row {
+    matrix::CallRow<> call;
+    // The file system is written out once for the staged copies of a run, so its failure
+    // falls on them all; its cases fail it at the first file.
+    bool wholeRun = false;
+    // The removal of the failed copy's temporary fails as well: the temporary stays.
+    bool temporaryStays = false;
+};
 
-const char* nameOf(Call c) {
-    switch (c) {
-        case Call::SourceOpen:
-            return "SourceOpen";
-        case Call::TemporaryCreate:
-            return "TemporaryCreate";
-        case Call::Write:
-            return "Write";
-        case Call::WriteOut:
-            return "WriteOut";
-        case Call::Placement:
-            return "NoReplaceRename";
-        case Call::Unlink:
-            return "Unlink";
-    }
-    return "";
+// The temporary is removed only after a failure: the write fails, then the removal of its
+// temporary fails as well.
+void failTemporaryRemoval(ArmedFileSystem& fs) {
+    fs.atSourceOpen = [&fs] {
+        fs.failNext(Op::Unlink);
+        return 0;
+    };
 }
 
-// Arms the file system for `call` within the copy of the file `source`: the faults land on
-// that file's own calls, its placement told by its final name.
-void armFor(matrix::ArmedFileSystem& fs, Call call, const QString& source) {
-    fs.sourceSuffix = "/" + source.toLatin1();
-    fs.finalName = source.left(2).toLatin1() + "TXT";
-    switch (call) {
-        case Call::SourceOpen:
-            fs.call = CopyCall::SourceOpen;
-            break;
-        case Call::TemporaryCreate:
-            fs.call = CopyCall::TemporaryCreate;
-            break;
-        case Call::Write:
-            fs.call = CopyCall::Write;
-            break;
-        case Call::WriteOut:
-            fs.call = CopyCall::WriteOut;
-            break;
-        case Call::Placement:
-            fs.call = CopyCall::Placement;
-            break;
-        case Call::Unlink:
-            // The temporary is removed only after a failure: the write fails, then the
-            // removal of its temporary fails as well.
-            fs.call = CopyCall::Write;
-            fs.atSourceOpen = [&fs] {
-                fs.failNext(Op::Unlink);
-                return 0;
-            };
-            break;
-    }
-}
+const Row kRows[] = {
+    {.call = callRow(CopyCall::SourceOpen)},
+    {.call = callRow(CopyCall::TemporaryCreate)},
+    {.call = callRow(CopyCall::Write)},
+    {.call = callRow(CopyCall::WriteOut), .wholeRun = true},
+    {.call = callRow(CopyCall::Placement)},
+    {.call = {CopyCall::Write, "Unlink", failTemporaryRemoval}, .temporaryStays = true},
+};
 
 const QStringList kSources = {"a.txt", "b.txt", "c.txt"};
 
+// Arms the file system for `row` within the copy of the file `source`: the faults land on
+// that file's own calls, its placement told by its final name.
+void armFor(ArmedFileSystem& fs, const Row& row, const QString& source) {
+    fs.sourceSuffix = "/" + source.toLatin1();
+    fs.finalName = source.left(2).toLatin1() + "TXT";
+    row.call.armOn(fs);
+}
+
 struct MatrixCase {
-    Call call;
+    Row row;
     int file;  // 0-based, in the order of the run
     Answering answering;
 };
 
 std::string caseName(const MatrixCase& c) {
-    return std::string(nameOf(c.call)) + "_File" + std::to_string(c.file + 1) + "_" +
+    return std::string(c.row.call.name) + "_File" + std::to_string(c.file + 1) + "_" +
            c.answering.name();
 }
 
@@ -84,17 +67,16 @@ void PrintTo(const MatrixCase& c, std::ostream* os) { *os << caseName(c); }
 
 std::vector<MatrixCase> allCases() {
     std::vector<MatrixCase> cases;
-    for (Call call : {Call::SourceOpen, Call::TemporaryCreate, Call::Write, Call::WriteOut,
-                      Call::Placement, Call::Unlink})
-        for (int file = 0; file < (call == Call::WriteOut ? 1 : 3); ++file)
+    for (const Row& row : kRows)
+        for (int file = 0; file < (row.wholeRun ? 1 : 3); ++file)
             for (const Answering& answering : matrix::everyAnswering())
-                cases.push_back({call, file, answering});
+                cases.push_back({row, file, answering});
     return cases;
 }
 
 class CopyFaultMatrix : public CopyWindow, public ::testing::WithParamInterface<MatrixCase> {
 protected:
-    matrix::ArmedFileSystem fs;
+    ArmedFileSystem fs;
 
     void SetUp() override {
         CopyWindow::SetUp();
@@ -135,7 +117,7 @@ QStringList finalNamesOf(const QList<int>& files) {
 TEST_P(CopyFaultMatrix, SourcesStayAndOnlyCompleteCopiesBearFinalNames) {
     const MatrixCase& c = GetParam();
     const int answer = c.answering.answer;
-    armFor(fs, c.call, kSources[c.file]);
+    armFor(fs, c.row, kSources[c.file]);
     const auto sources = stateOf(cm->DocumentsFolder);
     // What stands on the stick while the error box is open: the shipped program's Abort
     // ends it there, and a stick pulled then keeps no more.
@@ -155,14 +137,14 @@ TEST_P(CopyFaultMatrix, SourcesStayAndOnlyCompleteCopiesBearFinalNames) {
 
     const bool ended = c.answering.endsProgram();
     EXPECT_EQ(tp.process.ended, ended);
-    EXPECT_EQ(fs.failuresDone(), c.call == Call::Unlink ? 2 : 1);
+    EXPECT_EQ(fs.failuresDone(), c.row.temporaryStays ? 2 : 1);
     // Every copy of a file before the failing one is placed and written out before the box;
     // a failed write-out or placing leaves none of its batch behind it. Only a temporary
     // whose removal failed stays, until the next run into the folder.
     QList<int> before;
-    for (int i = 0; i < (c.call == Call::WriteOut ? 0 : c.file); ++i) before << i;
+    for (int i = 0; i < (c.row.wholeRun ? 0 : c.file); ++i) before << i;
     EXPECT_EQ(atTheBox, finalNamesOf(before));
-    EXPECT_EQ(temporariesAtTheBox, c.call == Call::Unlink ? 1 : 0);
+    EXPECT_EQ(temporariesAtTheBox, c.row.temporaryStays ? 1 : 0);
     EXPECT_EQ(stateOf(cm->DocumentsFolder), sources);
     if (ended) return;
 
@@ -170,7 +152,7 @@ TEST_P(CopyFaultMatrix, SourcesStayAndOnlyCompleteCopiesBearFinalNames) {
     if (answer == MsgAnswerCode::Ignore) {
         EXPECT_EQ(boxText("COPY FILES"),
                   QString("%1 files were not copied because their copy failed.")
-                      .arg(c.call == Call::WriteOut ? 3 : 1));
+                      .arg(c.row.wholeRun ? 3 : 1));
     }
     EXPECT_TRUE(tp.messageBox.scriptUsedUp());
 
@@ -178,13 +160,12 @@ TEST_P(CopyFaultMatrix, SourcesStayAndOnlyCompleteCopiesBearFinalNames) {
     QList<int> copied;
     for (int i = 0; i < kSources.size(); ++i) {
         if (answer == MsgAnswerCode::Retry ||
-            (c.call != Call::WriteOut &&
-             (i < c.file || (answer == MsgAnswerCode::Ignore && i > c.file))))
+            (!c.row.wholeRun && (i < c.file || (answer == MsgAnswerCode::Ignore && i > c.file))))
             copied << i;
     }
     EXPECT_EQ(finalNames(), finalNamesOf(copied));
     expectCopiesWhole(sources);
-    EXPECT_EQ(temporaries().size(), c.call == Call::Unlink ? 1 : 0);
+    EXPECT_EQ(temporaries().size(), c.row.temporaryStays ? 1 : 0);
     EXPECT_FALSE(cm->busy());
 
     // The next copy into the folder, on a sound file system.

@@ -10,92 +10,28 @@ namespace {
 
 using Op = FaultyFileSystem::Op;
 using matrix::Answering;
+using matrix::callRow;
 using matrix::CopyCall;
 
-// The calls of a move into the own bin that can fail under it. The bin's file system and
-// folder are written out once for the copies' data, when the bin's names are read as well, and
-// once for their names, and the stick's once at the end, each for the whole run.
-enum class Call {
-    SourceOpen,
-    TemporaryCreate,
-    Write,
-    DataWriteOut,
-    DataFolderFlush,
-    BinNamesRead,
-    Placement,
-    NameWriteOut,
-    NameFolderFlush,
-    SourceRemoval,
-    StickWriteOut
-};
-
-const char* nameOf(Call c) {
-    switch (c) {
-        case Call::SourceOpen:
-            return "SourceOpen";
-        case Call::TemporaryCreate:
-            return "TemporaryCreate";
-        case Call::Write:
-            return "Write";
-        case Call::DataWriteOut:
-            return "DataWriteOut";
-        case Call::DataFolderFlush:
-            return "DataFolderFlush";
-        case Call::BinNamesRead:
-            return "BinNamesRead";
-        case Call::Placement:
-            return "Placement";
-        case Call::NameWriteOut:
-            return "NameWriteOut";
-        case Call::NameFolderFlush:
-            return "NameFolderFlush";
-        case Call::SourceRemoval:
-            return "SourceRemoval";
-        case Call::StickWriteOut:
-            return "StickWriteOut";
-    }
-    return "";
-}
-
-bool forTheWholeRun(Call c) {
-    return c == Call::DataWriteOut || c == Call::DataFolderFlush || c == Call::BinNamesRead ||
-           c == Call::NameWriteOut || c == Call::NameFolderFlush || c == Call::StickWriteOut;
-}
-
-// Passed over, a failure of these keeps every file on the stick.
-bool keepsEveryFile(Call c) {
-    return c == Call::DataWriteOut || c == Call::DataFolderFlush || c == Call::BinNamesRead ||
-           c == Call::NameWriteOut || c == Call::NameFolderFlush;
-}
-
-// The copies were placed in the bin before these failed, and stay there.
-bool leavesCopiesInTheBin(Call c) {
-    return c == Call::NameWriteOut || c == Call::NameFolderFlush || c == Call::SourceRemoval;
-}
-
-// Fails the chosen call once: a file's own calls once that file's source is opened, the
-// placement and removal by the file's name, the write-outs by their order, the folder's
-// flush and names by the write-out they follow.
+// Fails, besides a file's own calls once its source is opened and its placement told by its
+// name, the delete's own steps: a write-out by its order, the folder's flush and the bin's
+// names by the write-out they follow, and the removal of the chosen file from the stick.
 class ArmedFileSystem : public matrix::ArmedFileSystem {
 public:
     QByteArray fileName;
-    Call failing = Call::Write;
+    int failFolderFlushAfterWriteOut = 0;  // 1 or 2: the flush that follows that write-out
+    bool failBinNamesRead = false;
+    bool failSourceRemoval = false;
     std::function<void(int)> onWriteOut;  // with the 1-based number of the write-out
 
-    void arm() {
-        sourceSuffix = "/QUORIN/" + fileName;
-        finalName = fileName;
-        if (failing == Call::SourceOpen) call = CopyCall::SourceOpen;
-        if (failing == Call::TemporaryCreate) call = CopyCall::TemporaryCreate;
-        if (failing == Call::Write) call = CopyCall::Write;
-        if (failing == Call::Placement) call = CopyCall::Placement;
-        if (failing == Call::DataWriteOut) failNth(Op::SyncFileSystem, 1, EIO);
-        if (failing == Call::NameWriteOut) failNth(Op::SyncFileSystem, 2, EIO);
-        if (failing == Call::StickWriteOut) failNth(Op::SyncFileSystem, 3, EIO);
+    void choose(const QByteArray& name) {
+        fileName = name;
+        sourceSuffix = "/QUORIN/" + name;
+        finalName = name;
     }
 
     int unlinkAt(int folder, const char* path, int flags) override {
-        if (failing == Call::SourceRemoval && ownFailures() == 0 &&
+        if (failSourceRemoval && ownFailures() == 0 &&
             QByteArray(path).endsWith("/QUORIN/" + fileName))
             return failOwn();
         return matrix::ArmedFileSystem::unlinkAt(folder, path, flags);
@@ -105,17 +41,68 @@ public:
         return matrix::ArmedFileSystem::syncFileSystem(fd);
     }
     int fsync(int fd) override {
-        const int writeOuts = calls(Op::SyncFileSystem);
-        if (ownFailures() == 0 && ((failing == Call::DataFolderFlush && writeOuts == 1) ||
-                                   (failing == Call::NameFolderFlush && writeOuts == 2)))
+        if (failFolderFlushAfterWriteOut && ownFailures() == 0 &&
+            calls(Op::SyncFileSystem) == failFolderFlushAfterWriteOut)
             return failOwn();
         return matrix::ArmedFileSystem::fsync(fd);
     }
     int listFolder(int folder, QList<QByteArray>& names) override {
-        if (failing == Call::BinNamesRead && ownFailures() == 0 && calls(Op::SyncFileSystem) >= 1)
+        if (failBinNamesRead && ownFailures() == 0 && calls(Op::SyncFileSystem) >= 1)
             return failOwn();
         return matrix::ArmedFileSystem::listFolder(folder, names);
     }
+};
+
+// What stays on the stick when the box's failure is passed over.
+enum class Kept { TheFile, EveryFile, Nothing };
+
+// A call of a move into the own bin that can fail under it. The bin's file system and folder
+// are written out once for the copies' data, when the bin's names are read as well, and once
+// for their names, and the stick's once at the end, each for the whole run.
+struct Row {
+    matrix::CallRow<ArmedFileSystem> call;
+    // One call for the whole run: its cases fail it at the first file.
+    bool wholeRun = false;
+    Kept ignoreKeeps = Kept::TheFile;
+    // The copies were placed in the bin before the call failed, and stay there.
+    bool copiesStayInTheBin = false;
+};
+
+matrix::CallRow<ArmedFileSystem> writeOut(const char* name, int n) {
+    return {CopyCall::None, name,
+            [n](ArmedFileSystem& fs) { fs.failNth(Op::SyncFileSystem, n, EIO); }};
+}
+matrix::CallRow<ArmedFileSystem> folderFlush(const char* name, int afterWriteOut) {
+    return {CopyCall::None, name, [afterWriteOut](ArmedFileSystem& fs) {
+                fs.failFolderFlushAfterWriteOut = afterWriteOut;
+            }};
+}
+
+const Row kRows[] = {
+    {.call = callRow<ArmedFileSystem>(CopyCall::SourceOpen)},
+    {.call = callRow<ArmedFileSystem>(CopyCall::TemporaryCreate)},
+    {.call = callRow<ArmedFileSystem>(CopyCall::Write)},
+    {.call = writeOut("DataWriteOut", 1), .wholeRun = true, .ignoreKeeps = Kept::EveryFile},
+    {.call = folderFlush("DataFolderFlush", 1), .wholeRun = true, .ignoreKeeps = Kept::EveryFile},
+    {.call = {CopyCall::None, "BinNamesRead",
+              [](ArmedFileSystem& fs) { fs.failBinNamesRead = true; }},
+     .wholeRun = true,
+     .ignoreKeeps = Kept::EveryFile},
+    {.call = callRow<ArmedFileSystem>(CopyCall::Placement)},
+    {.call = writeOut("NameWriteOut", 2),
+     .wholeRun = true,
+     .ignoreKeeps = Kept::EveryFile,
+     .copiesStayInTheBin = true},
+    {.call = folderFlush("NameFolderFlush", 2),
+     .wholeRun = true,
+     .ignoreKeeps = Kept::EveryFile,
+     .copiesStayInTheBin = true},
+    // The original's removal from the stick once its copy is placed: told by its path alone,
+    // it fails as a fault of the disk (the shared removal fails as a busy file).
+    {.call = {CopyCall::None, "SourceRemoval",
+              [](ArmedFileSystem& fs) { fs.failSourceRemoval = true; }},
+     .copiesStayInTheBin = true},
+    {.call = writeOut("StickWriteOut", 3), .wholeRun = true, .ignoreKeeps = Kept::Nothing},
 };
 
 const QStringList kNames = {"A.LPG", "B.LPG", "C.LPG"};
@@ -125,13 +112,13 @@ QMap<QString, QByteArray> originals() {
 }
 
 struct MatrixCase {
-    Call call;
+    Row row;
     int file;  // 0-based
     Answering answering;
 };
 
 std::string caseName(const MatrixCase& c) {
-    return std::string(nameOf(c.call)) + "_File" + std::to_string(c.file + 1) + "_" +
+    return std::string(c.row.call.name) + "_File" + std::to_string(c.file + 1) + "_" +
            c.answering.name();
 }
 
@@ -139,13 +126,10 @@ void PrintTo(const MatrixCase& c, std::ostream* os) { *os << caseName(c); }
 
 std::vector<MatrixCase> allCases() {
     std::vector<MatrixCase> cases;
-    for (Call call :
-         {Call::SourceOpen, Call::TemporaryCreate, Call::Write, Call::DataWriteOut,
-          Call::DataFolderFlush, Call::BinNamesRead, Call::Placement, Call::NameWriteOut,
-          Call::NameFolderFlush, Call::SourceRemoval, Call::StickWriteOut})
-        for (int file = 0; file < (forTheWholeRun(call) ? 1 : 3); ++file)
+    for (const Row& row : kRows)
+        for (int file = 0; file < (row.wholeRun ? 1 : 3); ++file)
             for (const Answering& answering : matrix::everyAnswering())
-                cases.push_back({call, file, answering});
+                cases.push_back({row, file, answering});
     return cases;
 }
 
@@ -191,9 +175,8 @@ TEST_P(DeleteFaultMatrix, EveryFileStaysOnTheStickOrInTheBinAndOnlyMovedOnesLeav
     const MatrixCase& c = GetParam();
     const int answer = c.answering.answer;
     cm->DebugMode = c.answering.debug();
-    fs.fileName = kNames[c.file].toLatin1();
-    fs.failing = c.call;
-    fs.arm();
+    fs.choose(kNames[c.file].toLatin1());
+    c.row.call.armOn(fs);
     // What the disk holds while the error box is open: all the shipped program's Abort leaves.
     bool keptWhileAsking = false;
     tp.messageBox.answer(MsgAnswerCode::Yes);
@@ -204,9 +187,9 @@ TEST_P(DeleteFaultMatrix, EveryFileStaysOnTheStickOrInTheBinAndOnlyMovedOnesLeav
     });
     QStringList kept;
     if (answer == MsgAnswerCode::Ignore) {
-        if (keepsEveryFile(c.call))
+        if (c.row.ignoreKeeps == Kept::EveryFile)
             kept = kNames;
-        else if (c.call != Call::StickWriteOut)
+        else if (c.row.ignoreKeeps == Kept::TheFile)
             kept = {kNames[c.file]};
         if (!kept.isEmpty()) tp.messageBox.answer(MsgAnswerCode::Ok);
     }
@@ -226,7 +209,7 @@ TEST_P(DeleteFaultMatrix, EveryFileStaysOnTheStickOrInTheBinAndOnlyMovedOnesLeav
     EXPECT_EQ(leftOnStick(usbFolder), kept);
     // A copy placed before its removal failed stays in the bin beside its original.
     QStringList expectedBin = kNames;
-    if (!leavesCopiesInTheBin(c.call))
+    if (!c.row.copiesStayInTheBin)
         for (const QString& n : kept) expectedBin.removeAll(n);
     EXPECT_EQ(inTheBin(), expectedBin);
     for (const QString& n : expectedBin)
@@ -251,8 +234,6 @@ using DeleteStickPulled = DeleteFaultBase;
 TEST_F(DeleteStickPulled, BetweenTwoFilesKeepsEveryFileWithOneNotice) {
     const QString pulled = tp.home() + "/pulled";
     // The stick goes as the bar moves on to the second file.
-    fs.fileName = "A.LPG";
-    fs.failing = Call::StickWriteOut;  // armed for nothing the run reaches
     tp.messageBox.answerAll({MsgAnswerCode::Yes, MsgAnswerCode::Ok});
     bool pulledOut = false;
     QObject::connect(w->pbarMain, &QProgressBar::valueChanged, w.get(), [&](int value) {
@@ -271,8 +252,6 @@ TEST_F(DeleteStickPulled, BetweenTwoFilesKeepsEveryFileWithOneNotice) {
 
 TEST_F(DeleteStickPulled, AfterTheCopiesArePlacedKeepsTheOriginalsAndTheCopies) {
     const QString pulled = tp.home() + "/pulled";
-    fs.fileName = "A.LPG";
-    fs.failing = Call::StickWriteOut;
     fs.onWriteOut = [&](int n) {
         if (n == 2) {
             EXPECT_TRUE(QDir().rename(usbFolder, pulled));

@@ -10,58 +10,8 @@ namespace {
 using Op = FaultyFileSystem::Op;
 using matrix::Answering;
 using matrix::ArmedFileSystem;
+using matrix::callRow;
 using matrix::CopyCall;
-
-// The calls of one file's move that can fail: the check of a backup file before the stick
-// is touched, its copy's calls, the placing under its final name, and the removal of a
-// stick file from the stick once it is in the bin.
-enum class Call { CheckOpen, SourceOpen, TemporaryCreate, Write, WriteOut, Placement, Removal };
-
-const char* nameOf(Call c) {
-    switch (c) {
-        case Call::CheckOpen:
-            return "CheckOpen";
-        case Call::SourceOpen:
-            return "SourceOpen";
-        case Call::TemporaryCreate:
-            return "TemporaryCreate";
-        case Call::Write:
-            return "Write";
-        case Call::WriteOut:
-            return "WriteOut";
-        case Call::Placement:
-            return "Placement";
-        case Call::Removal:
-            return "Removal";
-    }
-    return "";
-}
-
-// The check opens a backup file once before its copy opens it again.
-void armFor(ArmedFileSystem& fs, Call call, bool fromBackup) {
-    switch (call) {
-        case Call::CheckOpen:
-        case Call::SourceOpen:
-            fs.call = CopyCall::SourceOpen;
-            break;
-        case Call::TemporaryCreate:
-            fs.call = CopyCall::TemporaryCreate;
-            break;
-        case Call::Write:
-            fs.call = CopyCall::Write;
-            break;
-        case Call::WriteOut:
-            fs.call = CopyCall::WriteOut;
-            break;
-        case Call::Placement:
-            fs.call = CopyCall::Placement;
-            break;
-        case Call::Removal:
-            fs.call = CopyCall::Removal;
-            break;
-    }
-    fs.armAtOpen = fromBackup && call != Call::CheckOpen ? 2 : 1;
-}
 
 struct File {
     const char* name;
@@ -76,9 +26,38 @@ const File kFiles[] = {
     {"notes.txt", false, "notes.txt"},
 };
 
+// A call of one file's move that can fail, and the files whose cases fail it: the check of
+// a backup file before the stick is touched, its copy's calls, the placing under its final
+// name, and the removal of a stick file from the stick once it is in the bin.
+struct Row {
+    matrix::CallRow<> call;
+    bool forStickFiles = true;
+    bool forBackupFiles = true;
+    // The check, which opens a backup file once before its copy opens it again, and whose
+    // failure asks nothing.
+    bool theCheck = false;
+
+    bool isFor(const File& file) const { return file.onStick ? forStickFiles : forBackupFiles; }
+};
+
+const Row kRows[] = {
+    {.call = {CopyCall::SourceOpen, "CheckOpen"}, .forStickFiles = false, .theCheck = true},
+    {.call = callRow(CopyCall::SourceOpen)},
+    {.call = callRow(CopyCall::TemporaryCreate)},
+    {.call = callRow(CopyCall::Write)},
+    {.call = callRow(CopyCall::WriteOut)},
+    {.call = callRow(CopyCall::Placement)},
+    {.call = callRow(CopyCall::Removal), .forBackupFiles = false},
+};
+
+void armFor(ArmedFileSystem& fs, const Row& row, const File& file) {
+    row.call.armOn(fs);
+    fs.armAtOpen = !file.onStick && !row.theCheck ? 2 : 1;
+}
+
 struct MatrixCase {
     int file;
-    Call call;
+    Row row;
     Answering answering;  // the check asks nothing: its cases carry Ok, the notice's button
 
     bool debug() const { return answering.debug(); }
@@ -87,27 +66,24 @@ struct MatrixCase {
 std::string caseName(const MatrixCase& c) {
     QString file = QString::fromLatin1(kFiles[c.file].name);
     file.remove('.');
-    const std::string answer = c.call == Call::CheckOpen
+    const std::string answer = c.row.theCheck
                                    ? std::string("NoBox") + (c.debug() ? "_Debug" : "_Shipped")
                                    : c.answering.name();
-    return file.toStdString() + "_" + nameOf(c.call) + "_" + answer;
+    return file.toStdString() + "_" + c.row.call.name + "_" + answer;
 }
 void PrintTo(const MatrixCase& c, std::ostream* os) { *os << caseName(c); }
 
 std::vector<MatrixCase> allCases() {
     std::vector<MatrixCase> cases;
     for (int file = 0; file < int(std::size(kFiles)); ++file)
-        for (Call call : {Call::CheckOpen, Call::SourceOpen, Call::TemporaryCreate, Call::Write,
-                          Call::WriteOut, Call::Placement, Call::Removal}) {
-            const bool onStick = kFiles[file].onStick;
-            if (call == Call::CheckOpen && onStick) continue;
-            if (call == Call::Removal && !onStick) continue;
-            if (call == Call::CheckOpen) {
+        for (const Row& row : kRows) {
+            if (!row.isFor(kFiles[file])) continue;
+            if (row.theCheck) {
                 for (matrix::Mode mode : {matrix::Mode::Debug, matrix::Mode::Shipped})
-                    cases.push_back({file, call, {MsgAnswerCode::Ok, mode}});
+                    cases.push_back({file, row, {MsgAnswerCode::Ok, mode}});
                 continue;
             }
-            for (const Answering& a : matrix::everyAnswering()) cases.push_back({file, call, a});
+            for (const Answering& a : matrix::everyAnswering()) cases.push_back({file, row, a});
         }
     return cases;
 }
@@ -135,10 +111,10 @@ TEST_P(RestoreFaultMatrix, EveryFileStaysWholeOnTheStickInTheBackupOrInTheBin) {
     const QString folder = file.onStick ? "QUORIN" : QFileInfo(backupFolder()).fileName();
     fs.sourceSuffix = (folder + "/" + file.name).toUtf8();
     fs.finalName = QByteArray(file.placedAs);
-    armFor(fs, c.call, !file.onStick);
+    armFor(fs, c.row, file);
 
     tp.messageBox.answer(Yes);
-    if (c.call == Call::CheckOpen)
+    if (c.row.theCheck)
         tp.messageBox.answer(Ok);
     else
         tp.messageBox.answer(c.answering.answer);
@@ -151,7 +127,7 @@ TEST_P(RestoreFaultMatrix, EveryFileStaysWholeOnTheStickInTheBackupOrInTheBin) {
     EXPECT_EQ(tp.process.ended, c.answering.endsProgram());
     EXPECT_FALSE(cm->busy());
     expectNothingLost();
-    if (c.call == Call::CheckOpen) {
+    if (c.row.theCheck) {
         EXPECT_EQ(stateOf(organFolder), stick);
         EXPECT_TRUE(stateOf(bin()).isEmpty());
     }

@@ -33,6 +33,31 @@ const std::vector<Answering>& everyAnswering() {
     return all;
 }
 
+namespace {
+
+struct CallName {
+    CopyCall call;
+    const char* name;
+};
+
+constexpr CallName kCallNames[] = {
+    {CopyCall::None, "None"},
+    {CopyCall::SourceOpen, "SourceOpen"},
+    {CopyCall::TemporaryCreate, "TemporaryCreate"},
+    {CopyCall::Write, "Write"},
+    {CopyCall::WriteOut, "WriteOut"},
+    {CopyCall::Placement, "Placement"},
+    {CopyCall::Removal, "Removal"},
+};
+
+}  // namespace
+
+const char* callName(CopyCall call) {
+    for (const CallName& row : kCallNames)
+        if (row.call == call) return row.name;
+    return "";
+}
+
 int ArmedFileSystem::failOwn(int errnoValue) {
     ++ownFailures_;
     errno = errnoValue;

@@ -85,6 +85,30 @@ private:
     int ownFailures_ = 0;
 };
 
+// One call a fault matrix fails: its part of the cases' names, and how the matrix's file
+// system `Fs` is armed to fail it. `call` is the call of the chosen file's copy that
+// `ArmedFileSystem` fails itself; a matrix's own calls plan their faults in `alsoArm`.
+template <class Fs = ArmedFileSystem>
+struct CallRow {
+    CopyCall call = CopyCall::None;
+    const char* name = "";
+    std::function<void(Fs&)> alsoArm = {};
+
+    void armOn(Fs& fs) const {
+        fs.call = call;
+        if (alsoArm) alsoArm(fs);
+    }
+};
+
+// The name each call of a file's copy goes by in every matrix.
+const char* callName(CopyCall call);
+
+// The row of the shared call `call`, for a matrix whose file system is `Fs`.
+template <class Fs = ArmedFileSystem>
+CallRow<Fs> callRow(CopyCall call) {
+    return {call, callName(call)};
+}
+
 // Where an original file may be after a run: under its own name in `folder`, or, with
 // `anyName`, under any name there.
 struct AllowedPlace {
