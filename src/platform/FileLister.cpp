@@ -123,18 +123,24 @@ bool shownDotName(const char* native) {
     return organKind && (series == 'S' || series == 'A' || series == 'E');
 }
 
-enum class Wanted { PlainFiles, Folders };
-
 // Whether the entry is of the wanted kind; the type readdir gives is trusted where it is
 // known, and links are followed to what they point at.
-bool isWanted(int folderFd, const dirent* e, Wanted wanted) {
+bool isWanted(int folderFd, const dirent* e, ListKind kind) {
     unsigned char type = e->d_type;
     if (type == DT_UNKNOWN || type == DT_LNK) {
         struct stat st {};
         if (::fstatat(folderFd, e->d_name, &st, 0) != 0) return false;
         type = S_ISREG(st.st_mode) ? DT_REG : S_ISDIR(st.st_mode) ? DT_DIR : DT_UNKNOWN;
     }
-    return wanted == Wanted::PlainFiles ? type == DT_REG : type == DT_DIR;
+    switch (kind) {
+        case ListKind::PlainFiles:
+            return type == DT_REG;
+        case ListKind::Folders:
+            return type == DT_DIR;
+        case ListKind::FilesAndFolders:
+            return type == DT_REG || type == DT_DIR;
+    }
+    return false;
 }
 
 bool nativeReadsAsText(const char* native) {
@@ -145,19 +151,21 @@ bool nativeReadsAsText(const char* native) {
     return QFile::encodeName(QFile::decodeName(bytes)) == bytes;
 }
 
-QStringList list(const QString& folder, Wanted wanted, const ListPattern* pattern,
+QStringList list(const QString& folder, ListKind kind, const ListPattern* pattern,
                  QList<QByteArray>* unnamable = nullptr) {
     DIR* dir = ::opendir(QFile::encodeName(folder).constData());
     if (!dir) throw RuntimeError::fromErrno(errno, true);
     const int fd = ::dirfd(dir);
+    // Asked once per folder, so that folders off FAT never pay for the attribute ioctl.
     const bool onFat = isOnFatFileSystem(fd);
     std::vector<Entry> entries;
     entries.reserve(256);
     while (const dirent* e = ::readdir(dir)) {
         if (e->d_name[0] == '.' && !shownDotName(e->d_name)) continue;  // "." and ".." too
-        if (!isWanted(fd, e, wanted)) continue;
         QString name = decodedName(e->d_name);
+        // The name first: it costs no system call, where the type may cost one.
         if (pattern && !pattern->matches(name)) continue;
+        if (!isWanted(fd, e, kind)) continue;
         if (onFat && hasFatHiddenOrSystemAttribute(fd, QByteArray(e->d_name))) continue;
         if (unnamable && !nativeReadsAsText(e->d_name)) {
             unnamable->append(QByteArray(e->d_name));
@@ -180,53 +188,70 @@ bool hiddenByName(const QString& name) {
     return name.startsWith(u'.') && !shownDotName(QFile::encodeName(name).constData());
 }
 
+WildcardPattern::WildcardPattern(const QString& pattern) : folded(pattern) {
+    everyName = pattern == QLatin1String("*.*") || pattern == QLatin1String("*");
+    for (QChar& c : folded) c = QChar(foldedUnit(c.unicode()));
+    if (folded.count(u'*') == 1) {
+        const qsizetype star = folded.indexOf(u'*');
+        oneStar = true;
+        head = folded.left(star);
+        tail = folded.mid(star + 1);
+    }
+}
+
+bool WildcardPattern::matches(QStringView name) const {
+    if (everyName) return true;
+    if (!oneStar) return wildcardMatch(folded, name);
+    return name.size() >= head.size() + tail.size() && segmentMatches(head, name, 0) &&
+           segmentMatches(tail, name, name.size() - tail.size());
+}
+
 bool wildcardMatches(const QString& pattern, const QString& name) {
-    if (pattern == QLatin1String("*.*")) return true;
-    QString foldedPattern = pattern;
-    for (QChar& c : foldedPattern) c = QChar(foldedUnit(c.unicode()));
-    return wildcardMatch(foldedPattern, name);
+    return WildcardPattern(pattern).matches(name);
 }
 
 ListPattern::ListPattern(const QString& text) : text_(text) {
     for (const QString& part : text.split(u';', Qt::SkipEmptyParts)) {
         const QString trimmed = part.trimmed();
         if (trimmed.isEmpty()) continue;
-        if (trimmed == QLatin1String("*.*") || trimmed == QLatin1String("*")) everyName_ = true;
-        Entry entry;
-        entry.folded = trimmed;
-        for (QChar& c : entry.folded) c = QChar(foldedUnit(c.unicode()));
-        if (entry.folded.count(u'*') == 1) {
-            const qsizetype star = entry.folded.indexOf(u'*');
-            entry.oneStar = true;
-            entry.head = entry.folded.left(star);
-            entry.tail = entry.folded.mid(star + 1);
-        }
-        entries_.push_back(entry);
+        entries_.emplace_back(trimmed);
+        everyName_ = everyName_ || entries_.back().everyName;
     }
+}
+
+ListPattern ListPattern::anyOf(const QStringList& patterns) {
+    ListPattern any{QString()};
+    any.text_ = patterns.join(u';');
+    for (const QString& pattern : patterns) {
+        any.entries_.emplace_back(pattern);
+        any.everyName_ = any.everyName_ || any.entries_.back().everyName;
+    }
+    return any;
 }
 
 bool ListPattern::matches(const QString& name) const {
     if (everyName_) return true;
-    return std::any_of(entries_.cbegin(), entries_.cend(), [&](const Entry& p) {
-        if (!p.oneStar) return wildcardMatch(p.folded, name);
-        return name.size() >= p.head.size() + p.tail.size() && segmentMatches(p.head, name, 0) &&
-               segmentMatches(p.tail, name, name.size() - p.tail.size());
-    });
+    return std::any_of(entries_.cbegin(), entries_.cend(),
+                       [&](const WildcardPattern& p) { return p.matches(name); });
 }
 
 namespace FileLister {
 
+QStringList entries(const QString& folder, const ListPattern& pattern, ListKind kind) {
+    return list(folder, kind, &pattern);
+}
+
 QStringList files(const QString& folder, const ListPattern& pattern) {
-    return list(folder, Wanted::PlainFiles, &pattern);
+    return list(folder, ListKind::PlainFiles, &pattern);
 }
 
 QStringList files(const QString& folder, const ListPattern& pattern, QList<QByteArray>& unnamable) {
-    return list(folder, Wanted::PlainFiles, &pattern, &unnamable);
+    return list(folder, ListKind::PlainFiles, &pattern, &unnamable);
 }
 
 bool readsAsText(const QByteArray& nativeName) { return nativeReadsAsText(nativeName.constData()); }
 
-QStringList folders(const QString& folder) { return list(folder, Wanted::Folders, nullptr); }
+QStringList folders(const QString& folder) { return list(folder, ListKind::Folders, nullptr); }
 
 bool listOrderLess(const QString& a, const QString& b) {
     return entryLess(Entry{sortKeyOf(a), a}, Entry{sortKeyOf(b), b});

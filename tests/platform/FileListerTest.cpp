@@ -11,39 +11,59 @@
 namespace qzn::test {
 namespace {
 
-TEST(ListPattern, MatchesTheFileListsWildcards) {
+// The one wildcard rule, against a single pattern as a listing of a path matches its last
+// component (`wildcard`), and against the file lists' pattern (`list`), whose entries are
+// joined by ";" and trimmed; a listing of several patterns takes each one whole.
+TEST(Wildcards, OneRuleForTheFileListsAndEveryListing) {
     struct Case {
         const char* pattern;
         const char* name;
-        bool match;
+        bool wildcard;
+        bool list;
     } cases[] = {
-        {"*.*", "README", true},
-        {"*", "README", true},
-        {"*.*", "a.b.c", true},
-        {"*.spg", "SONG.SPG", true},
-        {"*.SPG", "song.spg", true},
-        {"*.spg", "song.spgx", false},
-        {"*.spg", "spg", false},
-        {"*.?pg", "x.jpg", true},
-        {"*.?pg", "x.pg", false},
-        {"*.?pg", "x.abpg", false},
-        {"SUPSET*.LPG", "supset.lpg", true},
-        {"SUPSET*.LPG", "SUPSE.LPG", false},
-        {"SU*.lpg", "SUPSET01.LPG", true},
-        {"a*b*c", "aXbYc", true},
-        {"a*b*c", "aXbYcZ", false},
-        {"a*b*c", "abc", true},
-        {"??", "ab", true},
-        {"??", "a", false},
-        {"*.nothing", "a.b", false},
-        {"*.mid;*.mp3", "x.MP3", true},
-        {"*.mid;*.mp3", "x.wav", false},
-        {"", "x", false},
+        {"*.*", "README", true, true},
+        {"*", "README", true, true},
+        {"*.*", "a.b.c", true, true},
+        {"*", "", true, true},
+        {"*.LPG", "supset01.lpg", true, true},
+        {"*.spg", "SONG.SPG", true, true},
+        {"*.SPG", "song.spg", true, true},
+        {"*.spg", "song.spgx", false, false},
+        {"*.spg", "spg", false, false},
+        {"*.?pg", "APSET001.LPG", true, true},
+        {"*.?pg", "APSET001.LMR", false, false},
+        {"*.?pg", "x.jpg", true, true},
+        {"*.?pg", "x.pg", false, false},
+        {"*.?pg", "x.abpg", false, false},
+        {"SUPSET??.LPG", "SUPSET1.LPG", false, false},
+        {"SUPSET??.LPG", "SUPSET01.LPG", true, true},
+        {"SUPSET*.LPG", "supset.lpg", true, true},
+        {"SUPSET*.LPG", "SUPSE.LPG", false, false},
+        {"SU*.lpg", "SUPSET01.LPG", true, true},
+        {"QZN.ini", "qzn.INI", true, true},
+        {"QZN.ini", "QZN.ini.bak", false, false},
+        {"a*b*c", "aXbYc", true, true},
+        {"a*b*c", "aXXbYYc", true, true},
+        {"a*b*c", "aXbYcZ", false, false},
+        {"a*b*c", "aXXbYY", false, false},
+        {"a*b*c", "abc", true, true},
+        {"??", "ab", true, true},
+        {"??", "a", false, false},
+        {"*.nothing", "a.b", false, false},
+        {"*.mid;*.mp3", "x.MP3", false, true},
+        {"*.mid;*.mp3", "x.wav", false, false},
+        {"", "x", false, false},
+        // The recycle bin's name begins with a no-break space, which a list entry loses.
+        {"\u00A0Recycle Bin", "\u00A0recycle bin", true, false},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(ListPattern(QString::fromUtf8(c.pattern)).matches(QString::fromUtf8(c.name)),
-                  c.match)
+    for (const Case& c : cases) {
+        const QString pattern = QString::fromUtf8(c.pattern);
+        const QString name = QString::fromUtf8(c.name);
+        EXPECT_EQ(wildcardMatches(pattern, name), c.wildcard) << c.pattern << " ~ " << c.name;
+        EXPECT_EQ(ListPattern::anyOf({pattern}).matches(name), c.wildcard)
             << c.pattern << " ~ " << c.name;
+        EXPECT_EQ(ListPattern(pattern).matches(name), c.list) << c.pattern << " ~ " << c.name;
+    }
 }
 
 // One folder with a file of every kind the filter bar separates, one without a point, hidden

@@ -11,32 +11,6 @@
 namespace qzn::test {
 namespace {
 
-TEST(WindowsPattern, MatchesAsAWindowsListingDoes) {
-    struct Case {
-        const char* pattern;
-        const char* name;
-        bool match;
-    } cases[] = {
-        {"*.*", "README", true},
-        {"*.*", "a.b.c", true},
-        {"*.LPG", "supset01.lpg", true},
-        {"*.?pg", "APSET001.LPG", true},
-        {"*.?pg", "APSET001.LMR", false},
-        {"SUPSET??.LPG", "SUPSET1.LPG", false},
-        {"SUPSET??.LPG", "SUPSET01.LPG", true},
-        {"QZN.ini", "qzn.INI", true},
-        {"QZN.ini", "QZN.ini.bak", false},
-        {"*", "", true},
-        {"a*b*c", "aXXbYYc", true},
-        {"a*b*c", "aXXbYY", false},
-        {"\u00A0Recycle Bin", "\u00A0recycle bin", true},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(windowsPatternMatch(QString::fromUtf8(c.pattern), QString::fromUtf8(c.name)),
-                  c.match)
-            << c.pattern << " ~ " << c.name;
-}
-
 TEST(WindowsListing, CountsPlainEntriesOnlyAndGivesRealNames) {
     QTemporaryDir dir;
     const QString root = dir.path();
