@@ -16,7 +16,7 @@
 
 #include "BenchHarness.h"
 #include "fileops/StagedCopies.h"
-#include "platform/SafeFileOps.h"
+#include "platform/files/SafeFileOps.h"
 #include "thumbdrive/OrganFile.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <map>
 
-#include "platform/LinuxDriveSystem.h"
+#include "platform/drives/LinuxDriveSystem.h"
 
 // The benchmarks link only the program's libraries, so the tests' tree builder comes in as
 // source.

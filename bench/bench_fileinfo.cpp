@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/LinuxServices.h"
+#include "platform/desktop/LinuxServices.h"
 #include "shell/CodeModule.h"
 #include "shell/frmMain.h"
 #include "thumbdrive/OrganFile.h"

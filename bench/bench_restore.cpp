@@ -19,9 +19,9 @@
 #include "fileops/NameLists.h"
 #include "fileops/RestorePlan.h"
 #include "fileops/RestoreWriter.h"
-#include "platform/FileLister.h"
-#include "platform/MessageBox.h"
 #include "platform/Platform.h"
+#include "platform/desktop/MessageBox.h"
+#include "platform/files/FileLister.h"
 #include "shell/CodeModule.h"
 #include "shell/Routine.h"
 

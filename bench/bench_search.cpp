@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/MessageBox.h"
+#include "platform/desktop/MessageBox.h"
 #include "shell/frmMain.h"
 #include "support/FirstActivation.h"
 #include "support/TestPlatform.h"

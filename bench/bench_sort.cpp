@@ -23,8 +23,8 @@
 #include "fileops/SortJournal.h"
 #include "fileops/SortPlan.h"
 #include "fileops/SortRun.h"
-#include "platform/RuntimeError.h"
-#include "platform/SafeFileOps.h"
+#include "platform/files/SafeFileOps.h"
+#include "platform/text/RuntimeError.h"
 #include "thumbdrive/OrganFile.h"
 
 namespace {

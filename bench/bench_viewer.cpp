@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/MessageBox.h"
+#include "platform/desktop/MessageBox.h"
 #include "support/TestPlatform.h"
 #include "tools/frmFileViewer.h"
 #include "widgets/ByteTextView.h"

@@ -11,7 +11,7 @@
 #include <QTextStream>
 #include <optional>
 
-#include "platform/FileRegistry.h"
+#include "platform/registry/FileRegistry.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include "installer/InstallerDesktop.h"
 #include "installer/InstallerSettings.h"
 #include "installer/frmInstaller.h"
-#include "platform/FileRegistry.h"
-#include "platform/LinuxEnvironment.h"
-#include "platform/LinuxServices.h"
-#include "platform/QtMessageBox.h"
 #include "platform/SanitizerDefaults.h"
+#include "platform/desktop/LinuxEnvironment.h"
+#include "platform/desktop/LinuxServices.h"
+#include "platform/desktop/QtMessageBox.h"
+#include "platform/registry/FileRegistry.h"
 
 namespace {
 

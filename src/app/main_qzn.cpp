@@ -2,9 +2,9 @@
 #include <QFontDatabase>
 #include <thread>
 
-#include "platform/FileRegistry.h"
-#include "platform/LinuxPlatform.h"
 #include "platform/SanitizerDefaults.h"
+#include "platform/desktop/LinuxPlatform.h"
+#include "platform/registry/FileRegistry.h"
 #include "shell/EventGuard.h"
 #include "shell/frmMain.h"
 

@@ -3,8 +3,8 @@
 #include <deque>
 #include <optional>
 
-#include "platform/CopyBatch.h"
-#include "platform/PathCase.h"
+#include "platform/files/CopyBatch.h"
+#include "platform/files/PathCase.h"
 #include "shell/Routine.h"
 
 namespace qzn {

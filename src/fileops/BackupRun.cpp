@@ -1,7 +1,7 @@
 #include "fileops/BackupRun.h"
 
 #include "fileops/BackupPlan.h"
-#include "platform/PathCase.h"
+#include "platform/files/PathCase.h"
 #include "shell/Routine.h"
 #include "thumbdrive/OrganFile.h"
 

@@ -9,10 +9,10 @@
 #include <algorithm>
 
 #include "fileops/BackupPlan.h"
-#include "platform/FileLister.h"
-#include "platform/PathCase.h"
-#include "platform/SafeFileOps.h"
-#include "platform/Trash.h"
+#include "platform/files/FileLister.h"
+#include "platform/files/PathCase.h"
+#include "platform/files/SafeFileOps.h"
+#include "platform/files/Trash.h"
 #include "thumbdrive/OrganFolder.h"
 
 namespace qzn {

@@ -1,6 +1,6 @@
 #include "fileops/RecycleBin.h"
 #include "fileops/RecycleNames.h"
-#include "platform/Trash.h"
+#include "platform/files/Trash.h"
 #include "shell/CodeModule.h"
 
 // The module's recycle-bin members: the shell declares them, the file operations that keep

@@ -5,7 +5,7 @@
 #include <QPushButton>
 #include <algorithm>
 
-#include "platform/SafeFileOps.h"
+#include "platform/files/SafeFileOps.h"
 #include "shell/Routine.h"
 #include "shell/frmMain.h"
 

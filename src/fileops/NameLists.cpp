@@ -1,8 +1,8 @@
 #include "fileops/NameLists.h"
 
 #include "fileops/SortPlan.h"
-#include "platform/FileLister.h"
-#include "platform/RuntimeError.h"
+#include "platform/files/FileLister.h"
+#include "platform/text/RuntimeError.h"
 
 namespace qzn::namelists {
 

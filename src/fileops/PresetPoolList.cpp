@@ -1,7 +1,7 @@
 #include "fileops/PresetPoolList.h"
 
 #include "fileops/SortPlan.h"
-#include "platform/Cp1252.h"
+#include "platform/text/Cp1252.h"
 
 namespace qzn::presetpool {
 

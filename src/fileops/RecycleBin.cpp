@@ -9,9 +9,9 @@
 #include <cerrno>
 #include <optional>
 
-#include "platform/CopyBatch.h"
-#include "platform/RuntimeError.h"
-#include "platform/SafeFileOps.h"
+#include "platform/files/CopyBatch.h"
+#include "platform/files/SafeFileOps.h"
+#include "platform/text/RuntimeError.h"
 
 namespace qzn {
 

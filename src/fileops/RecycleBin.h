@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "fileops/RecycleNames.h"
-#include "platform/FileSystem.h"
+#include "platform/files/FileSystem.h"
 
 namespace qzn {
 

@@ -1,7 +1,7 @@
 #include "fileops/RecycleNames.h"
 
-#include "platform/ListedNames.h"
-#include "platform/PathCase.h"
+#include "platform/files/PathCase.h"
+#include "platform/text/ListedNames.h"
 
 namespace qzn::recycle {
 

@@ -1,9 +1,9 @@
 #include "fileops/RenameCommand.h"
 
 #include "fileops/RenameFiles.h"
-#include "platform/MessageBox.h"
 #include "platform/Platform.h"
-#include "platform/SafeFileOps.h"
+#include "platform/desktop/MessageBox.h"
+#include "platform/files/SafeFileOps.h"
 #include "shell/CodeModule.h"
 #include "shell/Routine.h"
 #include "widgets/FileListBox.h"

@@ -7,7 +7,7 @@
 #include <QFile>
 
 #include "fileops/RenameRules.h"
-#include "platform/SafeFileOps.h"
+#include "platform/files/SafeFileOps.h"
 #include "thumbdrive/OrganFile.h"
 
 namespace qzn::renaming {

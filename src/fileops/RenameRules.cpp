@@ -1,6 +1,6 @@
 #include "fileops/RenameRules.h"
 
-#include "platform/Cp1252.h"
+#include "platform/text/Cp1252.h"
 #include "thumbdrive/OrganFile.h"
 
 namespace qzn::renaming {

@@ -3,7 +3,7 @@
 #include <QSet>
 #include <cmath>
 
-#include "platform/MessageBox.h"
+#include "platform/desktop/MessageBox.h"
 
 namespace qzn::restoreplan {
 

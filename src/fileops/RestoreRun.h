@@ -6,7 +6,7 @@
 
 #include "fileops/BackupStick.h"
 #include "fileops/RestorePlan.h"
-#include "platform/FileSystem.h"
+#include "platform/files/FileSystem.h"
 
 namespace qzn {
 

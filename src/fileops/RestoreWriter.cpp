@@ -5,10 +5,10 @@
 #include <optional>
 
 #include "fileops/RecycleBin.h"
-#include "platform/CopyBatch.h"
-#include "platform/MessageBox.h"
-#include "platform/PathCase.h"
-#include "platform/SafeFileOps.h"
+#include "platform/desktop/MessageBox.h"
+#include "platform/files/CopyBatch.h"
+#include "platform/files/PathCase.h"
+#include "platform/files/SafeFileOps.h"
 #include "shell/Routine.h"
 
 namespace qzn {

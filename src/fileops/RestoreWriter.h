@@ -7,7 +7,7 @@
 
 #include "fileops/RecycleNames.h"
 #include "fileops/RestorePlan.h"
-#include "platform/FileSystem.h"
+#include "platform/files/FileSystem.h"
 
 namespace qzn {
 

@@ -12,7 +12,7 @@
 #include <system_error>
 #include <thread>
 
-#include "platform/RuntimeError.h"
+#include "platform/text/RuntimeError.h"
 
 namespace qzn {
 

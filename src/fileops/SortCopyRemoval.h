@@ -3,8 +3,8 @@
 #include <QString>
 #include <vector>
 
-#include "platform/FileSystem.h"
-#include "platform/SafeFileOps.h"
+#include "platform/files/FileSystem.h"
+#include "platform/files/SafeFileOps.h"
 
 namespace qzn {
 

@@ -8,7 +8,7 @@
 #include <QUrl>
 #include <cctype>
 
-#include "platform/RuntimeError.h"
+#include "platform/text/RuntimeError.h"
 
 namespace qzn {
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "fileops/SortCopyRemoval.h"
-#include "platform/RuntimeError.h"
-#include "platform/SafeFileOps.h"
+#include "platform/files/SafeFileOps.h"
+#include "platform/text/RuntimeError.h"
 
 namespace qzn {
 

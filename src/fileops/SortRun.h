@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "fileops/SortJournal.h"
-#include "platform/FileSystem.h"
-#include "platform/SafeFileOps.h"
+#include "platform/files/FileSystem.h"
+#include "platform/files/SafeFileOps.h"
 
 namespace qzn {
 

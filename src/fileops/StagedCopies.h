@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "fileops/CopyNaming.h"
-#include "platform/CopyBatch.h"
+#include "platform/files/CopyBatch.h"
 
 namespace qzn {
 

@@ -1,6 +1,6 @@
 #include "fileops/StickRemovedNotice.h"
 
-#include "platform/MessageBox.h"
+#include "platform/desktop/MessageBox.h"
 #include "shell/CodeModule.h"
 #include "shell/Routine.h"
 

@@ -1,6 +1,6 @@
 #include "fileops/RetiredNames.h"
-#include "platform/MessageBox.h"
-#include "platform/SafeFileOps.h"
+#include "platform/desktop/MessageBox.h"
+#include "platform/files/SafeFileOps.h"
 #include "shell/Routine.h"
 #include "shell/frmMain.h"
 #include "widgets/FileListBox.h"

@@ -5,7 +5,7 @@
 #include <QFileInfo>
 
 #include "installer/InstallerFiles.h"
-#include "platform/RuntimeError.h"
+#include "platform/text/RuntimeError.h"
 
 namespace qzn::installer {
 

@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "platform/FileSystem.h"
+#include "platform/files/FileSystem.h"
 
 namespace qzn::installer {
 

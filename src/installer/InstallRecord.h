@@ -5,7 +5,7 @@
 #include <QString>
 #include <optional>
 
-#include "platform/Registry.h"
+#include "platform/registry/Registry.h"
 
 namespace qzn::installer {
 

@@ -9,8 +9,8 @@
 #include "installer/FolderRules.h"
 #include "installer/InstallerNames.h"
 #include "installer/PackageTable.h"
-#include "platform/Registry.h"
-#include "platform/SafeFileOps.h"
+#include "platform/files/SafeFileOps.h"
+#include "platform/registry/Registry.h"
 
 namespace qzn::installer {
 

@@ -15,7 +15,7 @@
 #include <QThread>
 #include <QTimer>
 
-#include "platform/LocalInstanceGuard.h"
+#include "platform/desktop/LocalInstanceGuard.h"
 
 namespace qzn::installer {
 

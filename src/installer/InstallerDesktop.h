@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "installer/InstallerServices.h"
-#include "platform/MessageBox.h"
+#include "platform/desktop/MessageBox.h"
 
 namespace qzn::installer {
 

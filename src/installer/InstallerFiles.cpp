@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/SafeFileOps.h"
+#include "platform/files/SafeFileOps.h"
 
 namespace qzn::installer {
 

@@ -4,7 +4,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "platform/FileSystem.h"
+#include "platform/files/FileSystem.h"
 
 // The installer's file work, all of it through the file-system seam. Failures are thrown as
 // RuntimeError with the run-time number of their errno. Nothing here follows a link.

@@ -2,7 +2,7 @@
 
 #include "config/BuildConfig.h"
 #include "installer/InstallerNames.h"
-#include "platform/MessageBox.h"
+#include "platform/desktop/MessageBox.h"
 
 namespace qzn::installer {
 

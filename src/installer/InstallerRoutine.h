@@ -4,7 +4,7 @@
 #include <QStringList>
 #include <functional>
 
-#include "platform/RuntimeError.h"
+#include "platform/text/RuntimeError.h"
 
 namespace qzn {
 class MessageBox;

@@ -1,7 +1,7 @@
 #include "installer/PackageTable.h"
 
-#include "platform/Mp3Module.h"
-#include "platform/VersionPageFetcherModule.h"
+#include "platform/desktop/VersionPageFetcherModule.h"
+#include "platform/media/Mp3Module.h"
 
 namespace qzn::installer {
 

@@ -24,7 +24,7 @@ struct PackageEntry {
 const std::vector<PackageEntry>& packageTable();
 
 // The modules the main program loads when it first needs what they bring; it looks for them
-// beside itself (platform/ProgramModule), so they go into the install folder.
+// beside itself (platform/desktop/ProgramModule), so they go into the install folder.
 QStringList programModules();
 
 // The installed name by the last three characters of the shipped name, compared exactly:

@@ -16,11 +16,11 @@
 #include "installer/InstallerNames.h"
 #include "installer/PackageTable.h"
 #include "installer/VersionFile.h"
-#include "platform/Environment.h"
-#include "platform/MessageBox.h"
-#include "platform/Registry.h"
-#include "platform/SafeFileOps.h"
-#include "platform/StandardFolders.h"
+#include "platform/desktop/Environment.h"
+#include "platform/desktop/MessageBox.h"
+#include "platform/desktop/StandardFolders.h"
+#include "platform/files/SafeFileOps.h"
+#include "platform/registry/Registry.h"
 
 namespace qzn::installer {
 

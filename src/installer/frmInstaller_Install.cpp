@@ -12,13 +12,13 @@
 #include "installer/PackageTable.h"
 #include "installer/VersionFile.h"
 #include "installer/frmInstaller.h"
-#include "platform/Environment.h"
-#include "platform/ListedNames.h"
-#include "platform/MessageBox.h"
-#include "platform/Registry.h"
-#include "platform/SafeFileOps.h"
-#include "platform/StandardFolders.h"
-#include "platform/SystemServices.h"
+#include "platform/desktop/Environment.h"
+#include "platform/desktop/MessageBox.h"
+#include "platform/desktop/StandardFolders.h"
+#include "platform/desktop/SystemServices.h"
+#include "platform/files/SafeFileOps.h"
+#include "platform/registry/Registry.h"
+#include "platform/text/ListedNames.h"
 
 namespace qzn::installer {
 

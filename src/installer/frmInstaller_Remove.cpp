@@ -3,10 +3,10 @@
 #include "installer/InstallTransaction.h"
 #include "installer/InstallerNames.h"
 #include "installer/frmInstaller.h"
-#include "platform/ListedNames.h"
-#include "platform/MessageBox.h"
-#include "platform/Registry.h"
-#include "platform/RuntimeError.h"
+#include "platform/desktop/MessageBox.h"
+#include "platform/registry/Registry.h"
+#include "platform/text/ListedNames.h"
+#include "platform/text/RuntimeError.h"
 
 namespace qzn::installer {
 

@@ -1,6 +1,6 @@
 #include "panes/FilterPatterns.h"
 
-#include "platform/RuntimeError.h"
+#include "platform/text/RuntimeError.h"
 
 namespace qzn {
 

@@ -1,6 +1,6 @@
 #include <QAction>
 
-#include "platform/DriveSystem.h"
+#include "platform/drives/DriveSystem.h"
 #include "shell/Routine.h"
 #include "shell/frmMain.h"
 

@@ -3,9 +3,9 @@
 #include <limits>
 
 #include "panes/OpenKind.h"
-#include "platform/DesktopOpener.h"
-#include "platform/MidiTempoMap.h"
-#include "platform/PathCase.h"
+#include "platform/desktop/DesktopOpener.h"
+#include "platform/files/PathCase.h"
+#include "platform/media/MidiTempoMap.h"
 #include "shell/Routine.h"
 #include "shell/frmMain.h"
 #include "thumbdrive/cMP3Info.h"

@@ -2,7 +2,7 @@
 #include <algorithm>
 
 #include "panes/SelectionRules.h"
-#include "platform/PathCase.h"
+#include "platform/files/PathCase.h"
 #include "shell/Routine.h"
 #include "shell/frmMain.h"
 

@@ -3,10 +3,10 @@
 #include <QDateTime>
 
 #include "config/BuildConfig.h"
-#include "platform/MessageBox.h"
-#include "platform/SystemServices.h"
-#include "platform/Trash.h"
-#include "platform/WinListing.h"
+#include "platform/desktop/MessageBox.h"
+#include "platform/desktop/SystemServices.h"
+#include "platform/files/Trash.h"
+#include "platform/files/WinListing.h"
 #include "shell/Routine.h"
 
 namespace qzn {

@@ -1,7 +1,7 @@
 #include "shell/EventGuard.h"
 
-#include "platform/MessageBox.h"
-#include "platform/SystemServices.h"
+#include "platform/desktop/MessageBox.h"
+#include "platform/desktop/SystemServices.h"
 
 namespace qzn {
 

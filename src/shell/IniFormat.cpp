@@ -4,8 +4,8 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/Rounding.h"
-#include "platform/RuntimeError.h"
+#include "platform/text/Rounding.h"
+#include "platform/text/RuntimeError.h"
 
 namespace qzn::ini {
 

@@ -4,7 +4,7 @@
 #include <functional>
 #include <type_traits>
 
-#include "platform/RuntimeError.h"
+#include "platform/text/RuntimeError.h"
 
 namespace qzn {
 

@@ -2,11 +2,11 @@
 
 #include <optional>
 
-#include "platform/Cp1252.h"
-#include "platform/MessageBox.h"
-#include "platform/PathCase.h"
-#include "platform/SafeFileOps.h"
-#include "platform/SystemServices.h"
+#include "platform/desktop/MessageBox.h"
+#include "platform/desktop/SystemServices.h"
+#include "platform/files/PathCase.h"
+#include "platform/files/SafeFileOps.h"
+#include "platform/text/Cp1252.h"
 #include "shell/CodeModule.h"
 #include "shell/IniFormat.h"
 #include "shell/Routine.h"

@@ -2,8 +2,8 @@
 
 #include <QPointer>
 
-#include "platform/MessageBox.h"
-#include "platform/Rounding.h"
+#include "platform/desktop/MessageBox.h"
+#include "platform/text/Rounding.h"
 #include "shell/EventGuard.h"
 #include "shell/Routine.h"
 #include "shell/frmMain.h"

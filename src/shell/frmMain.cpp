@@ -4,7 +4,7 @@
 #include <QMenu>
 #include <QMenuBar>
 
-#include "platform/WinColor.h"
+#include "platform/text/WinColor.h"
 #include "shell/LayoutPlacement.h"
 #include "widgets/Twips.h"
 #include "widgets/WrappingButton.h"

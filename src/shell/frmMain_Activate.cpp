@@ -1,10 +1,10 @@
 #include <QEvent>
 #include <QFileInfo>
 
-#include "platform/MessageBox.h"
-#include "platform/ProgramLauncher.h"
-#include "platform/SystemServices.h"
-#include "platform/VersionPageFetcher.h"
+#include "platform/desktop/MessageBox.h"
+#include "platform/desktop/ProgramLauncher.h"
+#include "platform/desktop/SystemServices.h"
+#include "platform/desktop/VersionPageFetcher.h"
 #include "shell/Routine.h"
 #include "shell/VersionPage.h"
 #include "shell/WindowLife.h"

@@ -1,6 +1,6 @@
 #include <QAction>
 
-#include "platform/DesktopOpener.h"
+#include "platform/desktop/DesktopOpener.h"
 #include "shell/Routine.h"
 #include "shell/WindowLife.h"
 #include "shell/frmAbout.h"

@@ -3,13 +3,13 @@
 #include <QRegularExpression>
 #include <cstring>
 
-#include "platform/Cp1252.h"
-#include "platform/Environment.h"
-#include "platform/Registry.h"
-#include "platform/Rounding.h"
-#include "platform/SafeFileOps.h"
-#include "platform/TextUtil.h"
-#include "platform/WinListing.h"
+#include "platform/desktop/Environment.h"
+#include "platform/files/SafeFileOps.h"
+#include "platform/files/WinListing.h"
+#include "platform/registry/Registry.h"
+#include "platform/text/Cp1252.h"
+#include "platform/text/Rounding.h"
+#include "platform/text/TextUtil.h"
 #include "shell/Routine.h"
 #include "shell/frmMain.h"
 

@@ -6,11 +6,11 @@
 #include <QScreen>
 #include <cerrno>
 
-#include "platform/Environment.h"
-#include "platform/MessageBox.h"
-#include "platform/PathCase.h"
-#include "platform/Registry.h"
-#include "platform/SystemServices.h"
+#include "platform/desktop/Environment.h"
+#include "platform/desktop/MessageBox.h"
+#include "platform/desktop/SystemServices.h"
+#include "platform/files/PathCase.h"
+#include "platform/registry/Registry.h"
 #include "shell/Routine.h"
 #include "shell/frmMain.h"
 #include "widgets/Twips.h"

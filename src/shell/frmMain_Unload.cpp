@@ -1,8 +1,8 @@
 #include <QAction>
 #include <QCloseEvent>
 
-#include "platform/SystemServices.h"
-#include "platform/VersionPageFetcher.h"
+#include "platform/desktop/SystemServices.h"
+#include "platform/desktop/VersionPageFetcher.h"
 #include "shell/Routine.h"
 #include "shell/WindowLife.h"
 #include "shell/frmMain.h"

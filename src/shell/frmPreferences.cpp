@@ -13,8 +13,8 @@
 #include <QScopedValueRollback>
 #include <functional>
 
-#include "platform/ColorPicker.h"
-#include "platform/WinColor.h"
+#include "platform/desktop/ColorPicker.h"
+#include "platform/text/WinColor.h"
 #include "shell/EventGuard.h"
 #include "shell/PreferenceRules.h"
 #include "shell/Routine.h"

@@ -1,6 +1,6 @@
 #include "thumbdrive/DeviceEventQueue.h"
 
-#include "platform/DriveSystem.h"
+#include "platform/drives/DriveSystem.h"
 
 namespace qzn {
 

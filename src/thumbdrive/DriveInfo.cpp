@@ -1,8 +1,8 @@
 #include "thumbdrive/DriveInfo.h"
 
-#include "platform/DriveSystem.h"
-#include "platform/DriveText.h"
-#include "platform/TextUtil.h"
+#include "platform/drives/DriveSystem.h"
+#include "platform/drives/DriveText.h"
+#include "platform/text/TextUtil.h"
 #include "shell/CodeModule.h"
 #include "shell/Routine.h"
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "platform/Rounding.h"
+#include "platform/text/Rounding.h"
 
 namespace qzn::mp3 {
 

@@ -10,11 +10,11 @@
 #include <cstring>
 #include <limits>
 
-#include "platform/Cp1252.h"
-#include "platform/Rounding.h"
-#include "platform/RuntimeError.h"
-#include "platform/SafeFileOps.h"
-#include "platform/TextUtil.h"
+#include "platform/files/SafeFileOps.h"
+#include "platform/text/Cp1252.h"
+#include "platform/text/Rounding.h"
+#include "platform/text/RuntimeError.h"
+#include "platform/text/TextUtil.h"
 
 namespace qzn::organfile {
 

@@ -6,9 +6,9 @@
 #include <QFile>
 #include <cerrno>
 
-#include "platform/PathCase.h"
-#include "platform/RuntimeError.h"
-#include "platform/WinListing.h"
+#include "platform/files/PathCase.h"
+#include "platform/files/WinListing.h"
+#include "platform/text/RuntimeError.h"
 
 namespace qzn {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "platform/DriveSystem.h"
+#include "platform/drives/DriveSystem.h"
 
 namespace qzn {
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <utility>
 
-#include "platform/DriveSystem.h"
+#include "platform/drives/DriveSystem.h"
 
 namespace qzn {
 

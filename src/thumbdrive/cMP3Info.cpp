@@ -11,8 +11,8 @@
 #include <cstring>
 #include <functional>
 
-#include "platform/RuntimeError.h"
-#include "platform/SafeFileOps.h"
+#include "platform/files/SafeFileOps.h"
+#include "platform/text/RuntimeError.h"
 #include "shell/CodeModule.h"
 #include "shell/Routine.h"
 

@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/DriveSystem.h"
+#include "platform/drives/DriveSystem.h"
 #include "thumbdrive/VolumeCommands.h"
 
 namespace qzn {

@@ -8,7 +8,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 
-#include "platform/DriveSystem.h"
+#include "platform/drives/DriveSystem.h"
 
 namespace qzn {
 

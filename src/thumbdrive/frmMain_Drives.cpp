@@ -1,7 +1,7 @@
 #include <QAction>
 
-#include "platform/DriveSystem.h"
-#include "platform/DriveText.h"
+#include "platform/drives/DriveSystem.h"
+#include "platform/drives/DriveText.h"
 #include "shell/Routine.h"
 #include "shell/frmMain.h"
 #include "thumbdrive/DeviceEventGate.h"

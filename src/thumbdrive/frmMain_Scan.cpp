@@ -2,13 +2,13 @@
 
 #include <QFile>
 
-#include "platform/DriveSystem.h"
-#include "platform/DriveText.h"
-#include "platform/Environment.h"
-#include "platform/MessageBox.h"
-#include "platform/PathCase.h"
-#include "platform/SafeFileOps.h"
-#include "platform/WinListing.h"
+#include "platform/desktop/Environment.h"
+#include "platform/desktop/MessageBox.h"
+#include "platform/drives/DriveSystem.h"
+#include "platform/drives/DriveText.h"
+#include "platform/files/PathCase.h"
+#include "platform/files/SafeFileOps.h"
+#include "platform/files/WinListing.h"
 #include "shell/Routine.h"
 #include "shell/frmMain.h"
 #include "thumbdrive/DeviceEventGate.h"

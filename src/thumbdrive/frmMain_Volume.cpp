@@ -1,10 +1,10 @@
 #include <optional>
 
-#include "platform/DriveSystem.h"
-#include "platform/DriveText.h"
-#include "platform/Environment.h"
-#include "platform/MessageBox.h"
-#include "platform/PathCase.h"
+#include "platform/desktop/Environment.h"
+#include "platform/desktop/MessageBox.h"
+#include "platform/drives/DriveSystem.h"
+#include "platform/drives/DriveText.h"
+#include "platform/files/PathCase.h"
 #include "shell/Routine.h"
 #include "shell/frmMain.h"
 #include "thumbdrive/OrganFolder.h"

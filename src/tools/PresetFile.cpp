@@ -8,8 +8,8 @@
 #include <cerrno>
 #include <utility>
 
-#include "platform/RuntimeError.h"
-#include "platform/SafeFileOps.h"
+#include "platform/files/SafeFileOps.h"
+#include "platform/text/RuntimeError.h"
 
 namespace qzn {
 

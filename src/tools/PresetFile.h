@@ -5,7 +5,7 @@
 #include <QByteArray>
 #include <QString>
 
-#include "platform/FileSystem.h"
+#include "platform/files/FileSystem.h"
 
 namespace qzn {
 

@@ -1,7 +1,7 @@
 #include "tools/PresetNames.h"
 
-#include "platform/Cp1252.h"
-#include "platform/TextUtil.h"
+#include "platform/text/Cp1252.h"
+#include "platform/text/TextUtil.h"
 
 namespace qzn::presetnames {
 

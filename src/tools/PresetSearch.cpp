@@ -4,7 +4,7 @@
 #include <map>
 #include <tuple>
 
-#include "platform/Cp1252.h"
+#include "platform/text/Cp1252.h"
 
 namespace qzn::presetsearch {
 

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <random>
 
-#include "platform/RuntimeError.h"
-#include "platform/SafeFileOps.h"
+#include "platform/files/SafeFileOps.h"
+#include "platform/text/RuntimeError.h"
 #include "thumbdrive/OrganFile.h"
 
 namespace qzn::testfiles {

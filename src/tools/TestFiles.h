@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/FileSystem.h"
+#include "platform/files/FileSystem.h"
 
 // The developers' test files: small files with an organ file's first line under the organ's
 // numbered names, made in a new folder of their own. The choices and the draws fix every

@@ -15,9 +15,9 @@
 #include <QVBoxLayout>
 #include <cerrno>
 
-#include "platform/FileSystem.h"
-#include "platform/MessageBox.h"
-#include "platform/SafeFileOps.h"
+#include "platform/desktop/MessageBox.h"
+#include "platform/files/FileSystem.h"
+#include "platform/files/SafeFileOps.h"
 #include "shell/CodeModule.h"
 #include "shell/EventGuard.h"
 #include "shell/Routine.h"

@@ -3,7 +3,7 @@
 #include <QMouseEvent>
 #include <QTimer>
 
-#include "platform/MessageBox.h"
+#include "platform/desktop/MessageBox.h"
 #include "shell/CodeModule.h"
 #include "shell/EventGuard.h"
 #include "shell/Routine.h"

@@ -7,9 +7,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "platform/MessageBox.h"
-#include "platform/SafeFileOps.h"
-#include "platform/SystemServices.h"
+#include "platform/desktop/MessageBox.h"
+#include "platform/desktop/SystemServices.h"
+#include "platform/files/SafeFileOps.h"
 #include "shell/EventGuard.h"
 #include "shell/Routine.h"
 #include "tools/TestFiles.h"

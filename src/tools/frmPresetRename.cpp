@@ -14,8 +14,8 @@
 #include <cmath>
 #include <functional>
 
-#include "platform/MessageBox.h"
-#include "platform/PathCase.h"
+#include "platform/desktop/MessageBox.h"
+#include "platform/files/PathCase.h"
 #include "shell/CodeModule.h"
 #include "shell/EventGuard.h"
 #include "shell/Routine.h"

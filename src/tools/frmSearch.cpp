@@ -8,9 +8,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "platform/MessageBox.h"
-#include "platform/SafeFileOps.h"
-#include "platform/WinListing.h"
+#include "platform/desktop/MessageBox.h"
+#include "platform/files/SafeFileOps.h"
+#include "platform/files/WinListing.h"
 #include "shell/EventGuard.h"
 #include "shell/Routine.h"
 #include "shell/frmMain.h"

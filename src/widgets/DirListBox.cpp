@@ -3,10 +3,10 @@
 #include <QDir>
 #include <QStyle>
 
-#include "platform/DriveSystem.h"
-#include "platform/FileLister.h"
-#include "platform/PathCase.h"
-#include "platform/RuntimeError.h"
+#include "platform/drives/DriveSystem.h"
+#include "platform/files/FileLister.h"
+#include "platform/files/PathCase.h"
+#include "platform/text/RuntimeError.h"
 #include "widgets/ControlEvents.h"
 #include "widgets/DriveListBox.h"
 

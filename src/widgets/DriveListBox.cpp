@@ -2,8 +2,8 @@
 
 #include <QAbstractItemView>
 
-#include "platform/DriveText.h"
-#include "platform/RuntimeError.h"
+#include "platform/drives/DriveText.h"
+#include "platform/text/RuntimeError.h"
 #include "widgets/ControlEvents.h"
 
 namespace qzn {

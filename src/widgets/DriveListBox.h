@@ -5,7 +5,7 @@
 #include <QString>
 #include <optional>
 
-#include "platform/DriveSystem.h"
+#include "platform/drives/DriveSystem.h"
 
 namespace qzn {
 

@@ -9,10 +9,10 @@
 #include <QPalette>
 #include <QPointer>
 
-#include "platform/FileLister.h"
-#include "platform/RuntimeError.h"
-#include "platform/WinColor.h"
-#include "platform/WinKeyCodes.h"
+#include "platform/files/FileLister.h"
+#include "platform/text/RuntimeError.h"
+#include "platform/text/WinColor.h"
+#include "platform/text/WinKeyCodes.h"
 #include "widgets/ControlEvents.h"
 
 namespace qzn {

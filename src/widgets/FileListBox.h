@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "platform/WinColor.h"
+#include "platform/text/WinColor.h"
 
 class QDrag;
 

@@ -4,8 +4,8 @@
 #include <QStyle>
 #include <QToolButton>
 
-#include "platform/MediaBackend.h"
-#include "platform/RuntimeError.h"
+#include "platform/media/MediaBackend.h"
+#include "platform/text/RuntimeError.h"
 
 namespace qzn {
 

@@ -4,7 +4,7 @@
 #include <QFocusEvent>
 #include <QValidator>
 
-#include "platform/Cp1252.h"
+#include "platform/text/Cp1252.h"
 
 namespace qzn {
 

@@ -3,7 +3,7 @@
 #include <ostream>
 
 #include "fileops/BackupRowFixture.h"
-#include "platform/MessageBox.h"
+#include "platform/desktop/MessageBox.h"
 #include "support/FaultMatrix.h"
 
 namespace qzn::test::backup_fault_matrix {

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "fileops/BackupRowFixture.h"
-#include "platform/MessageBox.h"
+#include "platform/desktop/MessageBox.h"
 #include "support/FaultyFileSystem.h"
 
 namespace qzn::test {

@@ -7,7 +7,7 @@
 #include "fileops/BackupRowFixture.h"
 #include "fileops/BackupRun.h"
 #include "fileops/ProgressPace.h"
-#include "platform/MessageBox.h"
+#include "platform/desktop/MessageBox.h"
 #include "shell/Routine.h"
 #include "support/FaultyFileSystem.h"
 #include "support/PaintCount.h"

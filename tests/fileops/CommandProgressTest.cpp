@@ -6,7 +6,7 @@
 #include "fileops/CommandContext.h"
 #include "fileops/ProgressPace.h"
 #include "fileops/RestoreFixture.h"
-#include "platform/MessageBox.h"
+#include "platform/desktop/MessageBox.h"
 #include "shell/Routine.h"
 #include "support/PaintCount.h"
 #include "support/UserGestures.h"

@@ -4,7 +4,7 @@
 #include <QMap>
 
 #include "panes/SelectionFixture.h"
-#include "platform/MessageBox.h"
+#include "platform/desktop/MessageBox.h"
 #include "thumbdrive/OrganFile.h"
 
 namespace qzn::test {

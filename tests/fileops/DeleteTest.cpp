@@ -4,7 +4,7 @@
 
 #include "fileops/DeleteFixture.h"
 #include "fileops/RecycleNames.h"
-#include "platform/Trash.h"
+#include "platform/files/Trash.h"
 #include "support/TrashListing.h"
 
 namespace qzn::test {

@@ -6,7 +6,7 @@
 #include <cerrno>
 
 #include "fileops/RecycleBin.h"
-#include "platform/SafeFileOps.h"
+#include "platform/files/SafeFileOps.h"
 #include "support/FaultyFileSystem.h"
 #include "support/TestPlatform.h"
 

@@ -9,7 +9,7 @@
 #include "fileops/RenameFiles.h"
 #include "fileops/RenameFixture.h"
 #include "fileops/RenameRules.h"
-#include "platform/SafeFileOps.h"
+#include "platform/files/SafeFileOps.h"
 
 namespace qzn::test {
 namespace {

@@ -5,7 +5,7 @@
 #include "fileops/RenameFiles.h"
 #include "fileops/RenameFixture.h"
 #include "fileops/RenameRules.h"
-#include "platform/SafeFileOps.h"
+#include "platform/files/SafeFileOps.h"
 #include "support/FaultMatrix.h"
 
 namespace qzn::test::rename_fault_matrix {

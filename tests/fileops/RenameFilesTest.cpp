@@ -4,7 +4,7 @@
 #include "fileops/RenameFixture.h"
 #include "fileops/RenameFoldingFileSystem.h"
 #include "fileops/RenameRules.h"
-#include "platform/SafeFileOps.h"
+#include "platform/files/SafeFileOps.h"
 #include "support/FaultyFileSystem.h"
 
 namespace qzn::test {

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "fileops/BackupRowFixture.h"
-#include "platform/MessageBox.h"
-#include "platform/SafeFileOps.h"
+#include "platform/desktop/MessageBox.h"
+#include "platform/files/SafeFileOps.h"
 
 namespace qzn::test {
 

@@ -9,7 +9,7 @@
 #include <optional>
 
 #include "fileops/SortCopyRemoval.h"
-#include "platform/RuntimeError.h"
+#include "platform/text/RuntimeError.h"
 #include "support/FaultyFileSystem.h"
 
 namespace qzn::test {

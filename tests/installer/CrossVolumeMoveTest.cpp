@@ -6,7 +6,7 @@
 
 #include "installer/CrossVolumeFileSystem.h"
 #include "installer/InstallerFiles.h"
-#include "platform/RuntimeError.h"
+#include "platform/text/RuntimeError.h"
 #include "support/TestPlatform.h"
 #include "support/TestTree.h"
 

@@ -15,9 +15,9 @@
 #include "installer/InstallTransaction.h"
 #include "installer/InstallerFixture.h"
 #include "installer/InstallerNames.h"
-#include "platform/Mp3Module.h"
-#include "platform/ProgramModule.h"
-#include "platform/VersionPageFetcherModule.h"
+#include "platform/desktop/ProgramModule.h"
+#include "platform/desktop/VersionPageFetcherModule.h"
+#include "platform/media/Mp3Module.h"
 #include "support/TestPlatform.h"
 
 namespace qzn::installer::test {

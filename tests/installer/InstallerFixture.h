@@ -9,9 +9,9 @@
 
 #include "installer/InstallerServices.h"
 #include "installer/frmInstaller.h"
-#include "platform/FileRegistry.h"
-#include "platform/LinuxEnvironment.h"
-#include "platform/MessageBox.h"
+#include "platform/desktop/LinuxEnvironment.h"
+#include "platform/desktop/MessageBox.h"
+#include "platform/registry/FileRegistry.h"
 #include "support/FakePlatform.h"
 #include "support/FaultyFileSystem.h"
 #include "support/ScopedEnv.h"

@@ -15,7 +15,7 @@
 #include "installer/InstallerDesktop.h"
 #include "installer/InstallerFixture.h"
 #include "installer/InstallerNames.h"
-#include "platform/LocalInstanceGuard.h"
+#include "platform/desktop/LocalInstanceGuard.h"
 #include "shell/frmMain.h"
 #include "support/TestPlatform.h"
 

@@ -7,7 +7,7 @@
 #include "installer/InstallTransaction.h"
 #include "installer/InstallerFixture.h"
 #include "installer/InstallerNames.h"
-#include "platform/MessageBox.h"
+#include "platform/desktop/MessageBox.h"
 #include "support/TestPlatform.h"
 
 namespace qzn::installer::test {

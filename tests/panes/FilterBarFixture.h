@@ -7,7 +7,7 @@
 #include <QMenuBar>
 #include <QTest>
 
-#include "platform/Registry.h"
+#include "platform/registry/Registry.h"
 #include "shell/frmMain.h"
 #include "support/StartedWindow.h"
 

@@ -6,8 +6,8 @@
 #include <QTest>
 
 #include "panes/frmContext.h"
-#include "platform/FakeDriveSystem.h"
-#include "platform/Registry.h"
+#include "platform/drives/FakeDriveSystem.h"
+#include "platform/registry/Registry.h"
 #include "shell/frmMain.h"
 #include "support/FirstActivation.h"
 #include "support/TestPlatform.h"

@@ -9,7 +9,7 @@
 #include <QToolButton>
 
 #include "panes/FileCommands.h"
-#include "platform/MediaBackendFactory.h"
+#include "platform/media/MediaBackendFactory.h"
 #include "shell/frmMain.h"
 #include "support/FirstActivation.h"
 #include "support/TestPlatform.h"

@@ -11,9 +11,9 @@
 #include <functional>
 #include <utility>
 
-#include "platform/CopyBatch.h"
-#include "platform/RuntimeError.h"
-#include "platform/SafeFileOps.h"
+#include "platform/files/CopyBatch.h"
+#include "platform/files/SafeFileOps.h"
+#include "platform/text/RuntimeError.h"
 #include "support/ErrorNumber.h"
 #include "support/FaultyFileSystem.h"
 #include "support/TestPlatform.h"

@@ -3,7 +3,7 @@
 
 #include <QSet>
 
-#include "platform/Cp850.h"
+#include "platform/text/Cp850.h"
 
 namespace qzn::test {
 namespace {

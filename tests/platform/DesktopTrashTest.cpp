@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/Trash.h"
+#include "platform/files/Trash.h"
 #include "support/TestPlatform.h"
 #include "support/TrashListing.h"
 #include "support/Unprivileged.h"

@@ -9,9 +9,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "platform/DeviceMonitor.h"
-#include "platform/DeviceSource.h"
-#include "platform/LinuxDriveSystem.h"
+#include "platform/drives/DeviceMonitor.h"
+#include "platform/drives/DeviceSource.h"
+#include "platform/drives/LinuxDriveSystem.h"
 #include "support/DriveEventLog.h"
 #include "support/FakeSysTree.h"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/DriveTable.h"
+#include "platform/drives/DriveTable.h"
 
 namespace qzn::test {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/DriveText.h"
+#include "platform/drives/DriveText.h"
 #include "support/TestPlatform.h"
 
 namespace qzn::test {

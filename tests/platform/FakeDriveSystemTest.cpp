@@ -6,8 +6,8 @@
 #include <QTemporaryDir>
 #include <cerrno>
 
-#include "platform/FakeDriveSystem.h"
-#include "platform/FileFakeDriveSystem.h"
+#include "platform/drives/FakeDriveSystem.h"
+#include "platform/drives/FileFakeDriveSystem.h"
 #include "support/DriveEventLog.h"
 #include "support/ScopedEnv.h"
 #include "support/TestPlatform.h"

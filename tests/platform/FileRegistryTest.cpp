@@ -6,7 +6,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include "platform/FileRegistry.h"
+#include "platform/registry/FileRegistry.h"
 #include "support/TestPlatform.h"
 
 namespace qzn::test {

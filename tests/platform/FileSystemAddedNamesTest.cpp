@@ -8,8 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/FileSystem.h"
-#include "platform/SafeFileOps.h"
+#include "platform/files/FileSystem.h"
+#include "platform/files/SafeFileOps.h"
 #include "support/TestPlatform.h"
 #include "support/TestTree.h"
 

@@ -8,8 +8,8 @@
 #include <cerrno>
 #include <functional>
 
-#include "platform/FakeDriveSystem.h"
-#include "platform/LinuxDriveSystem.h"
+#include "platform/drives/FakeDriveSystem.h"
+#include "platform/drives/LinuxDriveSystem.h"
 #include "support/FakeSysTree.h"
 #include "support/Unprivileged.h"
 

@@ -11,8 +11,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/FileRegistry.h"
-#include "platform/LinuxEnvironment.h"
+#include "platform/desktop/LinuxEnvironment.h"
+#include "platform/registry/FileRegistry.h"
 #include "support/ScopedEnv.h"
 
 namespace qzn {

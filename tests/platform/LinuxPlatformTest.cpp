@@ -5,10 +5,10 @@
 #include <QTemporaryDir>
 #include <type_traits>
 
-#include "platform/FakeMediaBackend.h"
-#include "platform/FileFakeDriveSystem.h"
-#include "platform/LinuxPlatform.h"
-#include "platform/WinColor.h"
+#include "platform/desktop/LinuxPlatform.h"
+#include "platform/drives/FileFakeDriveSystem.h"
+#include "platform/media/FakeMediaBackend.h"
+#include "platform/text/WinColor.h"
 #include "support/MemoryRegistry.h"
 #include "support/ScopedEnv.h"
 #include "support/TestPlatform.h"

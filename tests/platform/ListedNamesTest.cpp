@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/ListedNames.h"
+#include "platform/text/ListedNames.h"
 #include "support/TestPlatform.h"
 
 namespace qzn::test {

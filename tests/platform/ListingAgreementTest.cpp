@@ -4,9 +4,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "platform/FileLister.h"
-#include "platform/RuntimeError.h"
-#include "platform/WinListing.h"
+#include "platform/files/FileLister.h"
+#include "platform/files/WinListing.h"
+#include "platform/text/RuntimeError.h"
 #include "support/ErrorNumber.h"
 #include "support/TestPlatform.h"
 

@@ -8,7 +8,7 @@
 #include <QStandardPaths>
 #include <memory>
 
-#include "platform/LocalInstanceGuard.h"
+#include "platform/desktop/LocalInstanceGuard.h"
 
 namespace qzn {
 namespace {

@@ -8,10 +8,10 @@
 #include <QTest>
 #include <vector>
 
-#include "platform/FakeMediaBackend.h"
-#include "platform/FluidSynthMidiBackend.h"
-#include "platform/MediaBackendFactory.h"
-#include "platform/QtMp3Backend.h"
+#include "platform/media/FakeMediaBackend.h"
+#include "platform/media/FluidSynthMidiBackend.h"
+#include "platform/media/MediaBackendFactory.h"
+#include "platform/media/QtMp3Backend.h"
 #include "support/ScopedEnv.h"
 #include "support/TestPlatform.h"
 

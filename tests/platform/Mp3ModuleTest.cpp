@@ -5,8 +5,8 @@
 #include <QFile>
 #include <vector>
 
-#include "platform/Mp3Module.h"
-#include "platform/QtMp3Backend.h"
+#include "platform/media/Mp3Module.h"
+#include "platform/media/QtMp3Backend.h"
 #include "support/TestPlatform.h"
 
 namespace qzn::test {

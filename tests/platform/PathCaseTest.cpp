@@ -3,7 +3,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 
-#include "platform/PathCase.h"
+#include "platform/files/PathCase.h"
 #include "support/TestPlatform.h"
 
 namespace qzn::test {

@@ -4,9 +4,9 @@
 #include <QFileInfo>
 #include <QProcess>
 
-#include "platform/Mp3Module.h"
-#include "platform/ProgramModule.h"
-#include "platform/VersionPageFetcherModule.h"
+#include "platform/desktop/ProgramModule.h"
+#include "platform/desktop/VersionPageFetcherModule.h"
+#include "platform/media/Mp3Module.h"
 
 namespace qzn::test {
 namespace {

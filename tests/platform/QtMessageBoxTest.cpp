@@ -9,8 +9,8 @@
 #include <QTimer>
 #include <functional>
 
-#include "platform/QtInputBox.h"
-#include "platform/QtMessageBox.h"
+#include "platform/desktop/QtInputBox.h"
+#include "platform/desktop/QtMessageBox.h"
 
 namespace qzn {
 namespace {

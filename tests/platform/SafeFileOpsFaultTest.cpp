@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/RuntimeError.h"
-#include "platform/SafeFileOps.h"
+#include "platform/files/SafeFileOps.h"
+#include "platform/text/RuntimeError.h"
 #include "support/ErrorNumber.h"
 #include "support/FaultyFileSystem.h"
 #include "support/TestPlatform.h"

@@ -11,10 +11,10 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include "platform/FatAttributes.h"
-#include "platform/RuntimeError.h"
-#include "platform/SafeFileOps.h"
-#include "platform/WinListing.h"
+#include "platform/drives/FatAttributes.h"
+#include "platform/files/SafeFileOps.h"
+#include "platform/files/WinListing.h"
+#include "platform/text/RuntimeError.h"
 #include "support/ErrorNumber.h"
 #include "support/TestPlatform.h"
 

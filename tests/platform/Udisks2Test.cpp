@@ -9,8 +9,8 @@
 #include <functional>
 #include <optional>
 
-#include "platform/LinuxDriveSystem.h"
-#include "platform/Udisks2Client.h"
+#include "platform/drives/LinuxDriveSystem.h"
+#include "platform/drives/Udisks2Client.h"
 #include "support/FakeSysTree.h"
 #include "support/FakeUdisks2.h"
 

@@ -9,7 +9,7 @@
 #include <QTemporaryDir>
 #include <stdexcept>
 
-#include "platform/LinuxEnvironment.h"
+#include "platform/desktop/LinuxEnvironment.h"
 #include "support/TestPlatform.h"
 #include "support/Unprivileged.h"
 

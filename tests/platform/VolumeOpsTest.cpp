@@ -8,10 +8,10 @@
 #include <QTemporaryDir>
 #include <cerrno>
 
-#include "platform/FakeDriveSystem.h"
-#include "platform/FileFakeDriveSystem.h"
-#include "platform/LinuxDriveSystem.h"
-#include "platform/VolumeTools.h"
+#include "platform/drives/FakeDriveSystem.h"
+#include "platform/drives/FileFakeDriveSystem.h"
+#include "platform/drives/LinuxDriveSystem.h"
+#include "platform/drives/VolumeTools.h"
 #include "support/FakeSysTree.h"
 #include "support/TestPlatform.h"
 

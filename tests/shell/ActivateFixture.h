@@ -7,7 +7,7 @@
 #include <QWidget>
 #include <memory>
 
-#include "platform/MessageBox.h"
+#include "platform/desktop/MessageBox.h"
 #include "shell/frmMain.h"
 #include "support/StartedWindow.h"
 

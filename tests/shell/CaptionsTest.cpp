@@ -4,7 +4,7 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 
-#include "platform/Registry.h"
+#include "platform/registry/Registry.h"
 #include "shell/frmMain.h"
 #include "support/FirstActivation.h"
 #include "support/TestPlatform.h"

@@ -2,9 +2,9 @@
 
 #include <QDir>
 
-#include "platform/DriveSystem.h"
-#include "platform/DriveSystemFactory.h"
-#include "platform/Registry.h"
+#include "platform/drives/DriveSystem.h"
+#include "platform/drives/DriveSystemFactory.h"
+#include "platform/registry/Registry.h"
 #include "shell/frmMain.h"
 #include "support/ScopedEnv.h"
 #include "support/TestPlatform.h"

@@ -3,7 +3,7 @@
 #include <limits>
 #include <optional>
 
-#include "platform/RuntimeError.h"
+#include "platform/text/RuntimeError.h"
 #include "shell/IniFormat.h"
 
 namespace qzn::test {

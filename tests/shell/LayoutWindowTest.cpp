@@ -8,7 +8,7 @@
 #include <QTest>
 #include <map>
 
-#include "platform/Registry.h"
+#include "platform/registry/Registry.h"
 #include "shell/frmMain.h"
 #include "support/FirstActivation.h"
 #include "support/TestPlatform.h"

@@ -6,8 +6,8 @@
 #include <QMenuBar>
 #include <QTest>
 
-#include "platform/FakeDriveSystem.h"
-#include "platform/Registry.h"
+#include "platform/drives/FakeDriveSystem.h"
+#include "platform/registry/Registry.h"
 #include "shell/frmMain.h"
 #include "support/StartedWindow.h"
 

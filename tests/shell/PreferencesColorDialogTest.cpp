@@ -4,7 +4,7 @@
 #include <QColorDialog>
 #include <QTimer>
 
-#include "platform/LinuxPlatform.h"
+#include "platform/desktop/LinuxPlatform.h"
 
 namespace qzn {
 namespace {

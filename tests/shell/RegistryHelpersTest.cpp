@@ -7,9 +7,9 @@
 #include <QFile>
 #include <QTimer>
 
-#include "platform/FileRegistry.h"
-#include "platform/MessageBox.h"
-#include "platform/RuntimeError.h"
+#include "platform/desktop/MessageBox.h"
+#include "platform/registry/FileRegistry.h"
+#include "platform/text/RuntimeError.h"
 #include "shell/frmMain.h"
 #include "support/TestPlatform.h"
 

@@ -8,7 +8,7 @@
 #include <functional>
 #include <limits>
 
-#include "platform/MessageBox.h"
+#include "platform/desktop/MessageBox.h"
 #include "shell/CodeModule.h"
 #include "support/TestPlatform.h"
 #include "support/Unprivileged.h"

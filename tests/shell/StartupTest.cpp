@@ -9,7 +9,7 @@
 #include <QTimer>
 
 #include "panes/frmContext.h"
-#include "platform/Registry.h"
+#include "platform/registry/Registry.h"
 #include "shell/frmMain.h"
 #include "support/FirstActivation.h"
 #include "support/TestPlatform.h"

@@ -7,7 +7,7 @@
 #include <QTcpSocket>
 
 #include "config/BuildConfig.h"
-#include "platform/VersionPageFetcher.h"
+#include "platform/desktop/VersionPageFetcher.h"
 #include "shell/ActivateFixture.h"
 #include "support/ScopedEnv.h"
 

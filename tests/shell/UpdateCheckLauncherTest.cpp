@@ -3,7 +3,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "platform/ProgramLauncher.h"
+#include "platform/desktop/ProgramLauncher.h"
 #include "support/TestPlatform.h"
 
 namespace qzn::test {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/PageTitle.h"
+#include "platform/text/PageTitle.h"
 #include "shell/VersionPage.h"
 
 namespace qzn {

@@ -9,8 +9,8 @@
 #include <optional>
 #include <vector>
 
-#include "platform/ColorPicker.h"
-#include "platform/DesktopOpener.h"
+#include "platform/desktop/ColorPicker.h"
+#include "platform/desktop/DesktopOpener.h"
 
 namespace qzn::test {
 

@@ -4,7 +4,7 @@
 #include <QStringList>
 #include <utility>
 
-#include "platform/DriveSystem.h"
+#include "platform/drives/DriveSystem.h"
 
 namespace qzn::test {
 

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "platform/RuntimeError.h"
+#include "platform/text/RuntimeError.h"
 
 namespace qzn::test {
 

@@ -9,10 +9,10 @@
 #include <memory>
 #include <vector>
 
-#include "platform/Environment.h"
-#include "platform/MessageBox.h"
 #include "platform/Platform.h"
-#include "platform/SystemServices.h"
+#include "platform/desktop/Environment.h"
+#include "platform/desktop/MessageBox.h"
+#include "platform/desktop/SystemServices.h"
 
 namespace qzn::test {
 

@@ -5,7 +5,7 @@
 #include <QString>
 #include <QTemporaryDir>
 
-#include "platform/DeviceSource.h"
+#include "platform/drives/DeviceSource.h"
 
 namespace qzn::test {
 

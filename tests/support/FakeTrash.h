@@ -7,7 +7,7 @@
 #include <QString>
 #include <vector>
 
-#include "platform/Trash.h"
+#include "platform/files/Trash.h"
 
 namespace qzn::test {
 

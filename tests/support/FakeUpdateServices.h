@@ -6,8 +6,8 @@
 #include <functional>
 #include <vector>
 
-#include "platform/ProgramLauncher.h"
-#include "platform/VersionPageFetcher.h"
+#include "platform/desktop/ProgramLauncher.h"
+#include "platform/desktop/VersionPageFetcher.h"
 
 namespace qzn::test {
 

@@ -6,8 +6,8 @@
 #include <QFileInfo>
 #include <algorithm>
 
-#include "platform/MessageBox.h"
-#include "platform/SafeFileOps.h"
+#include "platform/desktop/MessageBox.h"
+#include "platform/files/SafeFileOps.h"
 #include "support/TestPlatform.h"
 
 namespace qzn::test::matrix {

@@ -4,7 +4,7 @@
 #include <QStringList>
 #include <vector>
 
-#include "platform/FileSystem.h"
+#include "platform/files/FileSystem.h"
 
 namespace qzn::test {
 

@@ -2,7 +2,7 @@
 
 #include <QMap>
 
-#include "platform/Registry.h"
+#include "platform/registry/Registry.h"
 
 namespace qzn::test {
 

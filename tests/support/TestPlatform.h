@@ -3,8 +3,8 @@
 #include <QTemporaryDir>
 #include <memory>
 
-#include "platform/FakeDriveSystem.h"
-#include "platform/FakeMediaBackend.h"
+#include "platform/drives/FakeDriveSystem.h"
+#include "platform/media/FakeMediaBackend.h"
 #include "shell/CodeModule.h"
 #include "support/DesktopDoubles.h"
 #include "support/FakePlatform.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/DriveSystem.h"
+#include "platform/drives/DriveSystem.h"
 #include "thumbdrive/DeviceEventQueue.h"
 
 namespace qzn::test {

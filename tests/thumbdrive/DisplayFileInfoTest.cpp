@@ -4,7 +4,7 @@
 #include <QFile>
 #include <QLocale>
 
-#include "platform/MessageBox.h"
+#include "platform/desktop/MessageBox.h"
 #include "shell/CodeModule.h"
 #include "shell/frmMain.h"
 #include "support/TestPlatform.h"

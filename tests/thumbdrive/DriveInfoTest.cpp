@@ -2,8 +2,8 @@
 
 #include <QDir>
 
-#include "platform/FakeDriveSystem.h"
-#include "platform/MessageBox.h"
+#include "platform/desktop/MessageBox.h"
+#include "platform/drives/FakeDriveSystem.h"
 #include "shell/frmMain.h"
 #include "support/TestPlatform.h"
 #include "thumbdrive/DriveInfo.h"

@@ -11,8 +11,8 @@
 #include <QTimer>
 #include <functional>
 
-#include "platform/FakeDriveSystem.h"
-#include "platform/Registry.h"
+#include "platform/drives/FakeDriveSystem.h"
+#include "platform/registry/Registry.h"
 #include "shell/frmMain.h"
 #include "support/StartedWindow.h"
 #include "thumbdrive/frmFormat.h"

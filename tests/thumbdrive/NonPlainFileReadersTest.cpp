@@ -12,9 +12,9 @@
 #include <functional>
 #include <future>
 
-#include "platform/MessageBox.h"
-#include "platform/RuntimeError.h"
-#include "platform/SafeFileOps.h"
+#include "platform/desktop/MessageBox.h"
+#include "platform/files/SafeFileOps.h"
+#include "platform/text/RuntimeError.h"
 #include "shell/frmMain.h"
 #include "support/TestPlatform.h"
 #include "support/TestTree.h"

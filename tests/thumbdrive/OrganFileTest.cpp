@@ -3,8 +3,8 @@
 #include <QDir>
 #include <QFile>
 
-#include "platform/MessageBox.h"
-#include "platform/RuntimeError.h"
+#include "platform/desktop/MessageBox.h"
+#include "platform/text/RuntimeError.h"
 #include "shell/CodeModule.h"
 #include "shell/frmMain.h"
 #include "support/ErrorNumber.h"

@@ -7,9 +7,9 @@
 #include <QTest>
 #include <vector>
 
-#include "platform/FakeDriveSystem.h"
-#include "platform/MessageBox.h"
-#include "platform/Registry.h"
+#include "platform/desktop/MessageBox.h"
+#include "platform/drives/FakeDriveSystem.h"
+#include "platform/registry/Registry.h"
 #include "shell/frmMain.h"
 #include "support/StartedWindow.h"
 

@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "fileops/CopyFixture.h"
-#include "platform/FakeDriveSystem.h"
+#include "platform/drives/FakeDriveSystem.h"
 #include "support/FaultyFileSystem.h"
 #include "thumbdrive/frmFormat.h"
 

@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <functional>
 
-#include "platform/MessageBox.h"
+#include "platform/desktop/MessageBox.h"
 #include "support/TestPlatform.h"
 #include "thumbdrive/cMP3Info.h"
 

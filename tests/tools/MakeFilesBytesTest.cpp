@@ -3,7 +3,7 @@
 #include <QTemporaryDir>
 #include <cerrno>
 
-#include "platform/RuntimeError.h"
+#include "platform/text/RuntimeError.h"
 #include "support/FaultyFileSystem.h"
 #include "support/TestPlatform.h"
 #include "thumbdrive/OrganFile.h"

@@ -2,7 +2,7 @@
 #include <cerrno>
 #include <ostream>
 
-#include "platform/MessageBox.h"
+#include "platform/desktop/MessageBox.h"
 #include "support/FaultyFileSystem.h"
 #include "tools/FileViewerFixture.h"
 #include "tools/PresetEditorFixture.h"

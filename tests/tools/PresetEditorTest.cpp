@@ -8,7 +8,7 @@
 #include <functional>
 
 #include "panes/SelectionFixture.h"
-#include "platform/MessageBox.h"
+#include "platform/desktop/MessageBox.h"
 #include "support/FaultyFileSystem.h"
 #include "thumbdrive/OrganFile.h"
 #include "tools/PresetEditorFixture.h"

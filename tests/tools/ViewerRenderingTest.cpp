@@ -3,7 +3,7 @@
 #include <QByteArray>
 #include <vector>
 
-#include "platform/Cp1252.h"
+#include "platform/text/Cp1252.h"
 #include "support/TestPlatform.h"
 #include "tools/ViewerPacing.h"
 #include "tools/ViewerRendering.h"

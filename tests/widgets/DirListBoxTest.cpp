@@ -4,8 +4,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
-#include "platform/FakeDriveSystem.h"
-#include "platform/RuntimeError.h"
+#include "platform/drives/FakeDriveSystem.h"
+#include "platform/text/RuntimeError.h"
 #include "support/ErrorNumber.h"
 #include "support/TestPlatform.h"
 #include "widgets/DirListBox.h"

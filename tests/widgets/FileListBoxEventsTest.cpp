@@ -3,7 +3,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "platform/WinKeyCodes.h"
+#include "platform/text/WinKeyCodes.h"
 #include "support/TestPlatform.h"
 #include "widgets/FileListBox.h"
 

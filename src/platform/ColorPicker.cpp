@@ -1,7 +1,0 @@
-#include "platform/ColorPicker.h"
-
-namespace qzn {
-
-ColorPicker::~ColorPicker() = default;
-
-}  // namespace qzn

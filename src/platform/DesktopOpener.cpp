@@ -1,7 +1,0 @@
-#include "platform/DesktopOpener.h"
-
-namespace qzn {
-
-DesktopOpener::~DesktopOpener() = default;
-
-}  // namespace qzn

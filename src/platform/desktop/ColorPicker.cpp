@@ -1,0 +1,7 @@
+#include "platform/desktop/ColorPicker.h"
+
+namespace qzn {
+
+ColorPicker::~ColorPicker() = default;
+
+}  // namespace qzn

@@ -1,0 +1,7 @@
+#include "platform/desktop/DesktopOpener.h"
+
+namespace qzn {
+
+DesktopOpener::~DesktopOpener() = default;
+
+}  // namespace qzn
