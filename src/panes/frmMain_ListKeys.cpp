@@ -1,5 +1,6 @@
 #include <QAction>
 
+#include "panes/FileCommands.h"
 #include "shell/Routine.h"
 #include "shell/frmMain.h"
 

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "panes/FileCommands.h"
 #include "panes/OpenKind.h"
 #include "platform/desktop/DesktopOpener.h"
 #include "platform/files/PathCase.h"

@@ -13,6 +13,7 @@
 #include <map>
 
 #include "fileops/RestoreFixture.h"
+#include "panes/FileCommands.h"
 #include "panes/frmContext.h"
 #include "support/UserGestures.h"
 
