@@ -12,12 +12,6 @@
 
 namespace qzn {
 
-bool ProgressPace::due(qint64 nowMs) {
-    if (last_ && nowMs - *last_ < kLeastMsBetween) return false;
-    last_ = nowMs;
-    return true;
-}
-
 CommandProgress::CommandProgress(Routine& r, QLabel& panel, QProgressBar& bar)
     : r_(r), panel_(panel), bar_(bar), barPainted_(bar.updatesEnabled()) {
     clock_.start();
@@ -86,8 +80,6 @@ void CommandContext::noticeStickRemoved(const QString& whatStays) {
     removedNoticed_ = true;
     qzn::noticeStickRemoved(cm_, r_, whatStays);
 }
-
-bool CommandContext::step(const std::function<void()>& fn) { return r_.step(QString(), fn); }
 
 CommandContext commandOn(frmMain& w, Routine& r, FileSystem& fs) {
     return CommandContext(w.cm(), r, fs, w.acceptedStick, *w.sbarPanels[1], *w.pbarMain);

@@ -2,7 +2,6 @@
 
 #include <QElapsedTimer>
 #include <QString>
-#include <functional>
 #include <optional>
 
 #include "fileops/BackupStick.h"
@@ -57,8 +56,8 @@ private:
 // What a command that changes files or the stick is handed at its start: the program kept
 // busy (no other such command starts while the context lives), the stick the last scan
 // accepted, the file system it works through, the window's progress, the one notice of a
-// stick pulled, and the step that sends a failure to the error box. Commands read their
-// inputs here instead of from the window's fields.
+// stick pulled, and the routine whose steps send a failure to the error box. Commands read
+// their inputs here instead of from the window's fields.
 class CommandContext {
 public:
     CommandContext(CodeModule& cm, Routine& r, FileSystem& fs, std::optional<AcceptedStick> stick,
@@ -79,10 +78,6 @@ public:
     // The command's one notice that it stopped because its stick was removed or changed;
     // `whatStays` says what became of the files. Later calls say nothing.
     void noticeStickRemoved(const QString& whatStays);
-    bool stickRemovedNoticed() const { return removedNoticed_; }
-
-    // One step of the command; false when its failure was answered with Ignore.
-    bool step(const std::function<void()>& fn);
 
 private:
     CodeModule& cm_;

@@ -13,7 +13,11 @@ public:
 
     // True for the first call and then once at least kLeastMsBetween have passed, on a
     // monotonic clock, since the last call that was true.
-    bool due(qint64 nowMs);
+    bool due(qint64 nowMs) {
+        if (last_ && nowMs - *last_ < kLeastMsBetween) return false;
+        last_ = nowMs;
+        return true;
+    }
 
 private:
     std::optional<qint64> last_;

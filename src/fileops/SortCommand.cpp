@@ -264,7 +264,7 @@ sortplan::SortPlan SortCommand::planSort(const std::vector<sortplan::ListedFile>
                                          const QStringList& entries) {
     const int n = static_cast<int>(files.size());
     if (n > 0) command_.progress().begin(n);
-    // The loop itself does no window work; the text changes with each whole percent.
+    // The plan's loop shows its progress only when the whole percent changes.
     QString shown;
     sortplan::SortPlan plan = sortplan::makeSortPlan(files, entries, [&](qsizetype row) {
         const QString text = QStringLiteral("SORTING FILES: ") + sortplan::percentText(row + 1, n);

@@ -31,9 +31,9 @@ WindowLife::Running::~Running() {
 }
 
 bool WindowLife::windowFree() const {
-    const ScanState* gate = window_.scanState;
+    const ScanState* scans = window_.scanState;
     const Platform& platform = cm_.platform();
-    return running_ == 0 && !cm_.busy() && !(gate && gate->scanning()) &&
+    return running_ == 0 && !cm_.busy() && !(scans && scans->scanning()) &&
            !platform.messageBox->open() && !platform.inputBox->open();
 }
 
