@@ -21,7 +21,7 @@
 #include <random>
 #include <string>
 
-#include "thumbdrive/OrganFile.h"
+#include "thumbdrive/core/OrganFile.h"
 
 namespace qzn::bench {
 

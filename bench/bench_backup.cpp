@@ -23,19 +23,19 @@
 #include <string>
 
 #include "BenchHarness.h"
-#include "fileops/BackupPlan.h"
 #include "fileops/BackupRun.h"
 #include "fileops/BackupStick.h"
 #include "fileops/BackupSwap.h"
 #include "fileops/CommandContext.h"
+#include "fileops/core/BackupPlan.h"
 #include "platform/Platform.h"
 #include "platform/drives/FakeDriveSystem.h"
 #include "platform/drives/LinuxDriveSystem.h"
-#include "platform/files/SafeFileOps.h"
 #include "platform/files/Trash.h"
+#include "platform/files/core/SafeFileOps.h"
 #include "shell/CodeModule.h"
 #include "shell/Routine.h"
-#include "thumbdrive/OrganFile.h"
+#include "thumbdrive/core/OrganFile.h"
 
 namespace {
 

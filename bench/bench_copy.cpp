@@ -15,9 +15,9 @@
 #include <string>
 
 #include "BenchHarness.h"
-#include "fileops/StagedCopies.h"
-#include "platform/files/SafeFileOps.h"
-#include "thumbdrive/OrganFile.h"
+#include "fileops/core/StagedCopies.h"
+#include "platform/files/core/SafeFileOps.h"
+#include "thumbdrive/core/OrganFile.h"
 
 namespace {
 

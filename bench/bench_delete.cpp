@@ -14,7 +14,7 @@
 #include <random>
 
 #include "BenchHarness.h"
-#include "fileops/RecycleBin.h"
+#include "fileops/core/RecycleBin.h"
 
 namespace {
 

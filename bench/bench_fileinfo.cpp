@@ -18,8 +18,8 @@
 #include "platform/desktop/LinuxServices.h"
 #include "shell/CodeModule.h"
 #include "shell/frmMain.h"
-#include "thumbdrive/OrganFile.h"
 #include "thumbdrive/cMP3Info.h"
+#include "thumbdrive/core/OrganFile.h"
 
 namespace {
 

@@ -16,12 +16,12 @@
 #include <string>
 
 #include "BenchHarness.h"
-#include "fileops/NameLists.h"
-#include "fileops/RestorePlan.h"
 #include "fileops/RestoreWriter.h"
+#include "fileops/core/NameLists.h"
+#include "fileops/core/RestorePlan.h"
 #include "platform/Platform.h"
 #include "platform/desktop/MessageBox.h"
-#include "platform/files/FileLister.h"
+#include "platform/files/core/FileLister.h"
 #include "shell/CodeModule.h"
 #include "shell/Routine.h"
 

@@ -29,8 +29,8 @@
 #include "shell/frmMain.h"
 #include "support/FirstActivation.h"
 #include "support/TestPlatform.h"
-#include "tools/PresetSearch.h"
-#include "tools/TestFiles.h"
+#include "tools/core/PresetSearch.h"
+#include "tools/core/TestFiles.h"
 #include "tools/frmSearch.h"
 #include "widgets/FileListBox.h"
 

@@ -20,12 +20,12 @@
 
 #include "BenchHarness.h"
 #include "fileops/SortCopyRemoval.h"
-#include "fileops/SortJournal.h"
-#include "fileops/SortPlan.h"
 #include "fileops/SortRun.h"
-#include "platform/files/SafeFileOps.h"
-#include "platform/text/RuntimeError.h"
-#include "thumbdrive/OrganFile.h"
+#include "fileops/core/SortJournal.h"
+#include "fileops/core/SortPlan.h"
+#include "platform/files/core/SafeFileOps.h"
+#include "platform/text/core/RuntimeError.h"
+#include "thumbdrive/core/OrganFile.h"
 
 namespace {
 

@@ -27,3 +27,13 @@ if [ "$found" -ne 0 ]; then
   echo "check-layers: the includes above run back up a layer (order: ${layers[*]})" >&2
   exit 1
 fi
+
+# A core/ folder holds pure logic (Qt Core only): its files include only other core/ files and
+# the generated build values.
+core_files=$(find . -path '*/core/*' \( -name '*.cpp' -o -name '*.h' \) | sort)
+if [ -n "$core_files" ] &&
+    grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]+"' $core_files |
+    grep -vE '#[[:space:]]*include[[:space:]]+"([^"]*/core/[^"/]+|config/BuildConfig\.h)"'; then
+  echo "check-layers: the includes above leave the core/ folders" >&2
+  exit 1
+fi

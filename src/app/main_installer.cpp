@@ -8,8 +8,8 @@
 #include "platform/SanitizerDefaults.h"
 #include "platform/desktop/LinuxEnvironment.h"
 #include "platform/desktop/LinuxServices.h"
-#include "platform/desktop/QtMessageBox.h"
 #include "platform/registry/FileRegistry.h"
+#include "platform/ui/QtMessageBox.h"
 
 namespace {
 

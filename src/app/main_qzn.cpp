@@ -3,8 +3,8 @@
 #include <thread>
 
 #include "platform/SanitizerDefaults.h"
-#include "platform/desktop/LinuxPlatform.h"
 #include "platform/registry/FileRegistry.h"
+#include "platform/ui/LinuxPlatform.h"
 #include "shell/EventGuard.h"
 #include "shell/frmMain.h"
 

@@ -3,8 +3,8 @@
 #include <deque>
 #include <optional>
 
-#include "platform/files/CopyBatch.h"
-#include "platform/files/PathCase.h"
+#include "platform/files/core/CopyBatch.h"
+#include "platform/files/core/PathCase.h"
 #include "shell/Routine.h"
 
 namespace qzn {

@@ -4,7 +4,7 @@
 #include <QString>
 #include <functional>
 
-#include "platform/files/FileSystem.h"
+#include "platform/files/core/FileSystem.h"
 
 namespace qzn {
 

@@ -7,19 +7,19 @@
 #include <QFileInfo>
 #include <memory>
 
-#include "fileops/BackupPlan.h"
 #include "fileops/BackupRun.h"
 #include "fileops/BackupSwap.h"
 #include "fileops/CommandContext.h"
-#include "fileops/PoolPlan.h"
+#include "fileops/core/BackupPlan.h"
+#include "fileops/core/PoolPlan.h"
 #include "platform/desktop/MessageBox.h"
-#include "platform/files/FileLister.h"
-#include "platform/files/PathCase.h"
-#include "platform/files/SafeFileOps.h"
 #include "platform/files/Trash.h"
+#include "platform/files/core/FileLister.h"
+#include "platform/files/core/PathCase.h"
+#include "platform/files/core/SafeFileOps.h"
 #include "shell/Routine.h"
 #include "shell/frmMain.h"
-#include "thumbdrive/OrganFolder.h"
+#include "thumbdrive/core/OrganFolder.h"
 
 namespace qzn {
 

@@ -1,9 +1,9 @@
 #include "fileops/BackupRun.h"
 
-#include "fileops/BackupPlan.h"
-#include "platform/files/PathCase.h"
+#include "fileops/core/BackupPlan.h"
+#include "platform/files/core/PathCase.h"
 #include "shell/Routine.h"
-#include "thumbdrive/OrganFile.h"
+#include "thumbdrive/core/OrganFile.h"
 
 namespace qzn {
 

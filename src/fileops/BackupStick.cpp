@@ -4,7 +4,7 @@
 
 #include <QFile>
 
-#include "thumbdrive/OrganFolder.h"
+#include "thumbdrive/core/OrganFolder.h"
 
 namespace qzn {
 

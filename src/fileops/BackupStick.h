@@ -5,7 +5,7 @@
 #include <QString>
 #include <optional>
 
-#include "platform/drives/DriveSystem.h"
+#include "platform/drives/core/DriveSystem.h"
 #include "shell/AcceptedStick.h"
 
 namespace qzn {

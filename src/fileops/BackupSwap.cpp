@@ -8,12 +8,12 @@
 #include <QSet>
 #include <algorithm>
 
-#include "fileops/BackupPlan.h"
-#include "platform/files/FileLister.h"
-#include "platform/files/PathCase.h"
-#include "platform/files/SafeFileOps.h"
+#include "fileops/core/BackupPlan.h"
 #include "platform/files/Trash.h"
-#include "thumbdrive/OrganFolder.h"
+#include "platform/files/core/FileLister.h"
+#include "platform/files/core/PathCase.h"
+#include "platform/files/core/SafeFileOps.h"
+#include "thumbdrive/core/OrganFolder.h"
 
 namespace qzn {
 

@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "platform/files/FileSystem.h"
+#include "platform/files/core/FileSystem.h"
 
 namespace qzn {
 

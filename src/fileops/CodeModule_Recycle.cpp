@@ -1,5 +1,5 @@
-#include "fileops/RecycleBin.h"
-#include "fileops/RecycleNames.h"
+#include "fileops/core/RecycleBin.h"
+#include "fileops/core/RecycleNames.h"
 #include "platform/files/Trash.h"
 #include "shell/CodeModule.h"
 

@@ -5,7 +5,7 @@
 #include <QPushButton>
 #include <algorithm>
 
-#include "platform/files/SafeFileOps.h"
+#include "platform/files/core/SafeFileOps.h"
 #include "shell/Routine.h"
 #include "shell/frmMain.h"
 

@@ -3,7 +3,7 @@
 #include "fileops/RenameFiles.h"
 #include "platform/Platform.h"
 #include "platform/desktop/MessageBox.h"
-#include "platform/files/SafeFileOps.h"
+#include "platform/files/core/SafeFileOps.h"
 #include "shell/CodeModule.h"
 #include "shell/Routine.h"
 #include "widgets/FileListBox.h"

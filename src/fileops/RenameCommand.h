@@ -3,7 +3,7 @@
 #include <QString>
 #include <optional>
 
-#include "fileops/RenameRules.h"
+#include "fileops/core/RenameRules.h"
 
 namespace qzn {
 

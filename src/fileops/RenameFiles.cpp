@@ -6,9 +6,9 @@
 
 #include <QFile>
 
-#include "fileops/RenameRules.h"
-#include "platform/files/SafeFileOps.h"
-#include "thumbdrive/OrganFile.h"
+#include "fileops/core/RenameRules.h"
+#include "platform/files/core/SafeFileOps.h"
+#include "thumbdrive/core/OrganFile.h"
 
 namespace qzn::renaming {
 

@@ -3,7 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
-#include "platform/files/FileSystem.h"
+#include "platform/files/core/FileSystem.h"
 
 // The disk side of File > Rename: the look at a file's stored-name field and the rename that
 // also writes it. Failures are thrown as RuntimeError with the run-time number of the cause.

@@ -6,15 +6,15 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
-#include "fileops/BackupPlan.h"
 #include "fileops/CommandContext.h"
-#include "fileops/NameLists.h"
-#include "fileops/RecycleNames.h"
 #include "fileops/RestoreWriter.h"
+#include "fileops/core/BackupPlan.h"
+#include "fileops/core/NameLists.h"
+#include "fileops/core/RecycleNames.h"
 #include "platform/desktop/MessageBox.h"
-#include "platform/files/FileLister.h"
-#include "platform/files/PathCase.h"
-#include "platform/files/SafeFileOps.h"
+#include "platform/files/core/FileLister.h"
+#include "platform/files/core/PathCase.h"
+#include "platform/files/core/SafeFileOps.h"
 #include "shell/Routine.h"
 #include "shell/frmMain.h"
 

@@ -5,8 +5,8 @@
 #include <optional>
 
 #include "fileops/BackupStick.h"
-#include "fileops/RestorePlan.h"
-#include "platform/files/FileSystem.h"
+#include "fileops/core/RestorePlan.h"
+#include "platform/files/core/FileSystem.h"
 
 namespace qzn {
 

@@ -4,11 +4,11 @@
 #include <QSet>
 #include <optional>
 
-#include "fileops/RecycleBin.h"
+#include "fileops/core/RecycleBin.h"
 #include "platform/desktop/MessageBox.h"
-#include "platform/files/CopyBatch.h"
-#include "platform/files/PathCase.h"
-#include "platform/files/SafeFileOps.h"
+#include "platform/files/core/CopyBatch.h"
+#include "platform/files/core/PathCase.h"
+#include "platform/files/core/SafeFileOps.h"
 #include "shell/Routine.h"
 
 namespace qzn {

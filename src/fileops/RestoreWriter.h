@@ -5,9 +5,9 @@
 #include <functional>
 #include <vector>
 
-#include "fileops/RecycleNames.h"
-#include "fileops/RestorePlan.h"
-#include "platform/files/FileSystem.h"
+#include "fileops/core/RecycleNames.h"
+#include "fileops/core/RestorePlan.h"
+#include "platform/files/core/FileSystem.h"
 
 namespace qzn {
 

@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "fileops/CommandContext.h"
-#include "fileops/SortPlan.h"
 #include "fileops/StickRemovedNotice.h"
+#include "fileops/core/SortPlan.h"
 #include "platform/desktop/MessageBox.h"
-#include "platform/drives/FatAttributes.h"
-#include "platform/files/FileLister.h"
-#include "platform/files/SafeFileOps.h"
-#include "platform/text/ListedNames.h"
+#include "platform/drives/core/FatAttributes.h"
+#include "platform/files/core/FileLister.h"
+#include "platform/files/core/SafeFileOps.h"
+#include "platform/text/core/ListedNames.h"
 #include "shell/Routine.h"
 #include "shell/frmMain.h"
 #include "thumbdrive/ScreenPointer.h"

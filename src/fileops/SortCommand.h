@@ -5,8 +5,8 @@
 #include <QString>
 #include <optional>
 
-#include "fileops/SortJournal.h"
 #include "fileops/SortRun.h"
+#include "fileops/core/SortJournal.h"
 #include "shell/AcceptedStick.h"
 
 namespace qzn {

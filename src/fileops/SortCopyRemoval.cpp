@@ -12,7 +12,7 @@
 #include <system_error>
 #include <thread>
 
-#include "platform/text/RuntimeError.h"
+#include "platform/text/core/RuntimeError.h"
 
 namespace qzn {
 

@@ -3,8 +3,8 @@
 #include <QString>
 #include <vector>
 
-#include "platform/files/FileSystem.h"
-#include "platform/files/SafeFileOps.h"
+#include "platform/files/core/FileSystem.h"
+#include "platform/files/core/SafeFileOps.h"
 
 namespace qzn {
 

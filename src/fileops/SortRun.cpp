@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "fileops/SortCopyRemoval.h"
-#include "platform/files/SafeFileOps.h"
-#include "platform/text/RuntimeError.h"
+#include "platform/files/core/SafeFileOps.h"
+#include "platform/text/core/RuntimeError.h"
 
 namespace qzn {
 

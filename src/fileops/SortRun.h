@@ -4,9 +4,9 @@
 #include <functional>
 #include <vector>
 
-#include "fileops/SortJournal.h"
-#include "platform/files/FileSystem.h"
-#include "platform/files/SafeFileOps.h"
+#include "fileops/core/SortJournal.h"
+#include "platform/files/core/FileSystem.h"
+#include "platform/files/core/SafeFileOps.h"
 
 namespace qzn {
 

@@ -1,6 +1,6 @@
-#include "fileops/RetiredNames.h"
+#include "fileops/core/RetiredNames.h"
 #include "platform/desktop/MessageBox.h"
-#include "platform/files/SafeFileOps.h"
+#include "platform/files/core/SafeFileOps.h"
 #include "shell/Routine.h"
 #include "shell/frmMain.h"
 #include "widgets/FileListBox.h"

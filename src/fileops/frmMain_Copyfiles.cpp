@@ -5,17 +5,17 @@
 #include <optional>
 
 #include "fileops/CommandContext.h"
-#include "fileops/CopyNaming.h"
-#include "fileops/StagedCopies.h"
+#include "fileops/core/CopyNaming.h"
+#include "fileops/core/StagedCopies.h"
 #include "platform/desktop/MessageBox.h"
-#include "platform/drives/DriveSystem.h"
-#include "platform/files/PathCase.h"
-#include "platform/files/SafeFileOps.h"
-#include "platform/files/WinListing.h"
+#include "platform/drives/core/DriveSystem.h"
+#include "platform/files/core/PathCase.h"
+#include "platform/files/core/SafeFileOps.h"
+#include "platform/files/core/WinListing.h"
 #include "shell/Routine.h"
 #include "shell/frmMain.h"
-#include "thumbdrive/OrganFolder.h"
 #include "thumbdrive/ScreenPointer.h"
+#include "thumbdrive/core/OrganFolder.h"
 
 namespace qzn {
 

@@ -1,5 +1,5 @@
 #include "fileops/RenameCommand.h"
-#include "platform/files/FileSystem.h"
+#include "platform/files/core/FileSystem.h"
 #include "shell/CodeModule.h"
 #include "shell/Routine.h"
 #include "shell/frmMain.h"

@@ -5,11 +5,11 @@
 #include <QFile>
 #include <cerrno>
 
-#include "installer/DesktopEntry.h"
-#include "installer/FolderRules.h"
-#include "installer/InstallerNames.h"
 #include "installer/PackageTable.h"
-#include "platform/files/SafeFileOps.h"
+#include "installer/core/DesktopEntry.h"
+#include "installer/core/FolderRules.h"
+#include "installer/core/InstallerNames.h"
+#include "platform/files/core/SafeFileOps.h"
 #include "platform/registry/Registry.h"
 
 namespace qzn::installer {

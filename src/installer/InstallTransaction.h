@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "installer/InstallRecord.h"
-#include "installer/InstallerFiles.h"
+#include "installer/core/InstallerFiles.h"
 
 namespace qzn {
 class Registry;

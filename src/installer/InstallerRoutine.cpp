@@ -1,7 +1,7 @@
 #include "installer/InstallerRoutine.h"
 
 #include "config/BuildConfig.h"
-#include "installer/InstallerNames.h"
+#include "installer/core/InstallerNames.h"
 #include "platform/desktop/MessageBox.h"
 
 namespace qzn::installer {

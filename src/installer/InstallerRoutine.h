@@ -4,7 +4,7 @@
 #include <QStringList>
 #include <functional>
 
-#include "platform/text/RuntimeError.h"
+#include "platform/text/core/RuntimeError.h"
 
 namespace qzn {
 class MessageBox;

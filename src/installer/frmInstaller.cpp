@@ -10,16 +10,16 @@
 #include <future>
 #include <memory>
 
-#include "installer/DesktopEntry.h"
-#include "installer/FolderRules.h"
 #include "installer/InstallTransaction.h"
-#include "installer/InstallerNames.h"
 #include "installer/PackageTable.h"
-#include "installer/VersionFile.h"
+#include "installer/core/DesktopEntry.h"
+#include "installer/core/FolderRules.h"
+#include "installer/core/InstallerNames.h"
+#include "installer/core/VersionFile.h"
 #include "platform/desktop/Environment.h"
 #include "platform/desktop/MessageBox.h"
 #include "platform/desktop/StandardFolders.h"
-#include "platform/files/SafeFileOps.h"
+#include "platform/files/core/SafeFileOps.h"
 #include "platform/registry/Registry.h"
 
 namespace qzn::installer {

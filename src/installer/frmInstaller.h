@@ -11,9 +11,9 @@
 
 #include "installer/InstallRecord.h"
 #include "installer/InstallTransaction.h"
-#include "installer/InstallerFiles.h"
 #include "installer/InstallerRoutine.h"
 #include "installer/InstallerServices.h"
+#include "installer/core/InstallerFiles.h"
 
 namespace qzn::installer {
 

@@ -1,12 +1,12 @@
 #include <QApplication>
 
 #include "installer/InstallTransaction.h"
-#include "installer/InstallerNames.h"
+#include "installer/core/InstallerNames.h"
 #include "installer/frmInstaller.h"
 #include "platform/desktop/MessageBox.h"
 #include "platform/registry/Registry.h"
-#include "platform/text/ListedNames.h"
-#include "platform/text/RuntimeError.h"
+#include "platform/text/core/ListedNames.h"
+#include "platform/text/core/RuntimeError.h"
 
 namespace qzn::installer {
 

@@ -1,7 +1,7 @@
-#include "panes/FilterPatterns.h"
+#include "panes/core/FilterPatterns.h"
 #include "shell/Routine.h"
 #include "shell/frmMain.h"
-#include "thumbdrive/ThumbdriveRules.h"
+#include "thumbdrive/core/ThumbdriveRules.h"
 
 namespace qzn {
 

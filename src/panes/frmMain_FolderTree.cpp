@@ -1,6 +1,6 @@
 #include <QAction>
 
-#include "platform/drives/DriveSystem.h"
+#include "platform/drives/core/DriveSystem.h"
 #include "shell/Routine.h"
 #include "shell/frmMain.h"
 

@@ -3,10 +3,10 @@
 #include <limits>
 
 #include "panes/FileCommands.h"
-#include "panes/OpenKind.h"
+#include "panes/core/OpenKind.h"
 #include "platform/desktop/DesktopOpener.h"
-#include "platform/files/PathCase.h"
-#include "platform/media/MidiTempoMap.h"
+#include "platform/files/core/PathCase.h"
+#include "platform/media/core/MidiTempoMap.h"
 #include "shell/Routine.h"
 #include "shell/frmMain.h"
 #include "thumbdrive/cMP3Info.h"

@@ -1,7 +1,7 @@
 #include <QAction>
 #include <QCursor>
 
-#include "panes/SelectionRules.h"
+#include "panes/core/SelectionRules.h"
 #include "panes/frmContext.h"
 #include "shell/Routine.h"
 #include "shell/frmMain.h"

@@ -1,8 +1,8 @@
 #include <QAction>
 #include <algorithm>
 
-#include "panes/SelectionRules.h"
-#include "platform/files/PathCase.h"
+#include "panes/core/SelectionRules.h"
+#include "platform/files/core/PathCase.h"
 #include "shell/Routine.h"
 #include "shell/frmMain.h"
 

@@ -1,6 +1,6 @@
 #include <QAction>
 
-#include "panes/FilterPatterns.h"
+#include "panes/core/FilterPatterns.h"
 #include "shell/Routine.h"
 #include "shell/frmMain.h"
 

@@ -6,7 +6,7 @@
 #include "platform/desktop/MessageBox.h"
 #include "platform/desktop/SystemServices.h"
 #include "platform/files/Trash.h"
-#include "platform/files/WinListing.h"
+#include "platform/files/core/WinListing.h"
 #include "shell/Routine.h"
 
 namespace qzn {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/Platform.h"
-#include "shell/RecycleDestination.h"
+#include "shell/core/RecycleDestination.h"
 
 namespace qzn {
 

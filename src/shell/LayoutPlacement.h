@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-#include "shell/MainLayout.h"
+#include "shell/core/MainLayout.h"
 #include "widgets/Twips.h"
 
 namespace qzn {

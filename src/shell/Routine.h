@@ -4,7 +4,7 @@
 #include <functional>
 #include <type_traits>
 
-#include "platform/text/RuntimeError.h"
+#include "platform/text/core/RuntimeError.h"
 
 namespace qzn {
 

@@ -4,12 +4,12 @@
 
 #include "platform/desktop/MessageBox.h"
 #include "platform/desktop/SystemServices.h"
-#include "platform/files/PathCase.h"
-#include "platform/files/SafeFileOps.h"
-#include "platform/text/Cp1252.h"
+#include "platform/files/core/PathCase.h"
+#include "platform/files/core/SafeFileOps.h"
+#include "platform/text/core/Cp1252.h"
 #include "shell/CodeModule.h"
-#include "shell/IniFormat.h"
 #include "shell/Routine.h"
+#include "shell/core/IniFormat.h"
 
 namespace qzn {
 

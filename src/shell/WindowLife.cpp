@@ -3,7 +3,7 @@
 #include <QPointer>
 
 #include "platform/desktop/MessageBox.h"
-#include "platform/text/Rounding.h"
+#include "platform/text/core/Rounding.h"
 #include "shell/EventGuard.h"
 #include "shell/Routine.h"
 #include "shell/frmMain.h"

@@ -6,8 +6,8 @@
 #include "platform/desktop/SystemServices.h"
 #include "platform/desktop/VersionPageFetcher.h"
 #include "shell/Routine.h"
-#include "shell/VersionPage.h"
 #include "shell/WindowLife.h"
+#include "shell/core/VersionPage.h"
 #include "shell/frmMain.h"
 
 namespace qzn {

@@ -4,12 +4,12 @@
 #include <cstring>
 
 #include "platform/desktop/Environment.h"
-#include "platform/files/SafeFileOps.h"
-#include "platform/files/WinListing.h"
+#include "platform/files/core/SafeFileOps.h"
+#include "platform/files/core/WinListing.h"
 #include "platform/registry/Registry.h"
-#include "platform/text/Cp1252.h"
-#include "platform/text/Rounding.h"
-#include "platform/text/TextUtil.h"
+#include "platform/text/core/Cp1252.h"
+#include "platform/text/core/Rounding.h"
+#include "platform/text/core/TextUtil.h"
 #include "shell/Routine.h"
 #include "shell/frmMain.h"
 

@@ -9,7 +9,7 @@
 #include "platform/desktop/Environment.h"
 #include "platform/desktop/MessageBox.h"
 #include "platform/desktop/SystemServices.h"
-#include "platform/files/PathCase.h"
+#include "platform/files/core/PathCase.h"
 #include "platform/registry/Registry.h"
 #include "shell/Routine.h"
 #include "shell/frmMain.h"

@@ -1,6 +1,6 @@
 #include "shell/CodeModule.h"
 #include "shell/Routine.h"
-#include "thumbdrive/OrganFile.h"
+#include "thumbdrive/core/OrganFile.h"
 
 namespace qzn {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "shell/ScanState.h"
-#include "thumbdrive/DeviceEventQueue.h"
+#include "thumbdrive/core/DeviceEventQueue.h"
 
 namespace qzn {
 

@@ -1,8 +1,8 @@
 #include "thumbdrive/DriveInfo.h"
 
-#include "platform/drives/DriveSystem.h"
-#include "platform/drives/DriveText.h"
-#include "platform/text/TextUtil.h"
+#include "platform/drives/core/DriveSystem.h"
+#include "platform/drives/core/DriveText.h"
+#include "platform/text/core/TextUtil.h"
 #include "shell/CodeModule.h"
 #include "shell/Routine.h"
 

@@ -2,7 +2,7 @@
 
 #include "shell/Routine.h"
 #include "shell/frmMain.h"
-#include "thumbdrive/ThumbdriveRules.h"
+#include "thumbdrive/core/ThumbdriveRules.h"
 
 // What the main window shows and allows once it has no thumbdrive to work on: the scan
 // refusing a drive and the stick leaving both end here, each in its own order of steps.

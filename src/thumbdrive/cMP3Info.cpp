@@ -11,8 +11,8 @@
 #include <cstring>
 #include <functional>
 
-#include "platform/files/SafeFileOps.h"
-#include "platform/text/RuntimeError.h"
+#include "platform/files/core/SafeFileOps.h"
+#include "platform/text/core/RuntimeError.h"
 #include "shell/CodeModule.h"
 #include "shell/Routine.h"
 

@@ -4,7 +4,7 @@
 #include <QtGlobal>
 #include <array>
 
-#include "thumbdrive/Mp3Header.h"
+#include "thumbdrive/core/Mp3Header.h"
 
 namespace qzn {
 

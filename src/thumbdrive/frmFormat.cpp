@@ -7,8 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/drives/DriveSystem.h"
-#include "thumbdrive/VolumeCommands.h"
+#include "platform/drives/core/DriveSystem.h"
+#include "thumbdrive/core/VolumeCommands.h"
 
 namespace qzn {
 

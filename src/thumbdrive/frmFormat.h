@@ -8,7 +8,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 
-#include "platform/drives/DriveSystem.h"
+#include "platform/drives/core/DriveSystem.h"
 
 namespace qzn {
 

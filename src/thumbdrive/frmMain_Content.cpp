@@ -1,10 +1,10 @@
-#include "platform/drives/DriveSystem.h"
-#include "platform/drives/DriveText.h"
-#include "platform/files/WinListing.h"
+#include "platform/drives/core/DriveSystem.h"
+#include "platform/drives/core/DriveText.h"
+#include "platform/files/core/WinListing.h"
 #include "shell/Routine.h"
 #include "shell/frmMain.h"
-#include "thumbdrive/OrganFolder.h"
-#include "thumbdrive/ThumbdriveRules.h"
+#include "thumbdrive/core/OrganFolder.h"
+#include "thumbdrive/core/ThumbdriveRules.h"
 
 namespace qzn {
 

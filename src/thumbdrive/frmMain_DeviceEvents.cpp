@@ -1,5 +1,5 @@
-#include "platform/drives/DriveSystem.h"
-#include "platform/drives/DriveText.h"
+#include "platform/drives/core/DriveSystem.h"
+#include "platform/drives/core/DriveText.h"
 #include "shell/Routine.h"
 #include "shell/frmMain.h"
 #include "thumbdrive/NoThumbdrive.h"

@@ -1,7 +1,7 @@
 #include <QAction>
 
-#include "platform/drives/DriveSystem.h"
-#include "platform/drives/DriveText.h"
+#include "platform/drives/core/DriveSystem.h"
+#include "platform/drives/core/DriveText.h"
 #include "shell/Routine.h"
 #include "shell/frmMain.h"
 #include "thumbdrive/DeviceEventGate.h"

@@ -1,6 +1,6 @@
 #include "shell/Routine.h"
 #include "shell/frmMain.h"
-#include "thumbdrive/OrganFile.h"
+#include "thumbdrive/core/OrganFile.h"
 
 namespace qzn {
 

@@ -4,19 +4,19 @@
 
 #include "platform/desktop/Environment.h"
 #include "platform/desktop/MessageBox.h"
-#include "platform/drives/DriveSystem.h"
-#include "platform/drives/DriveText.h"
-#include "platform/files/PathCase.h"
-#include "platform/files/SafeFileOps.h"
-#include "platform/files/WinListing.h"
+#include "platform/drives/core/DriveSystem.h"
+#include "platform/drives/core/DriveText.h"
+#include "platform/files/core/PathCase.h"
+#include "platform/files/core/SafeFileOps.h"
+#include "platform/files/core/WinListing.h"
 #include "shell/Routine.h"
 #include "shell/frmMain.h"
 #include "thumbdrive/DeviceEventGate.h"
 #include "thumbdrive/DriveInfo.h"
 #include "thumbdrive/NoThumbdrive.h"
-#include "thumbdrive/OrganFolder.h"
 #include "thumbdrive/ScreenPointer.h"
-#include "thumbdrive/ThumbdriveRules.h"
+#include "thumbdrive/core/OrganFolder.h"
+#include "thumbdrive/core/ThumbdriveRules.h"
 
 namespace qzn {
 

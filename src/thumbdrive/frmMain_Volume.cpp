@@ -2,13 +2,13 @@
 
 #include "platform/desktop/Environment.h"
 #include "platform/desktop/MessageBox.h"
-#include "platform/drives/DriveSystem.h"
-#include "platform/drives/DriveText.h"
-#include "platform/files/PathCase.h"
+#include "platform/drives/core/DriveSystem.h"
+#include "platform/drives/core/DriveText.h"
+#include "platform/files/core/PathCase.h"
 #include "shell/Routine.h"
 #include "shell/frmMain.h"
-#include "thumbdrive/OrganFolder.h"
-#include "thumbdrive/VolumeCommands.h"
+#include "thumbdrive/core/OrganFolder.h"
+#include "thumbdrive/core/VolumeCommands.h"
 #include "thumbdrive/frmFormat.h"
 
 namespace qzn {

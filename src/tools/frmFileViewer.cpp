@@ -16,13 +16,13 @@
 #include <cerrno>
 
 #include "platform/desktop/MessageBox.h"
-#include "platform/files/FileSystem.h"
-#include "platform/files/SafeFileOps.h"
+#include "platform/files/core/FileSystem.h"
+#include "platform/files/core/SafeFileOps.h"
 #include "shell/CodeModule.h"
 #include "shell/EventGuard.h"
 #include "shell/Routine.h"
 #include "thumbdrive/ScreenPointer.h"
-#include "tools/ViewerPacing.h"
+#include "tools/core/ViewerPacing.h"
 #include "widgets/ByteTextView.h"
 #include "widgets/Twips.h"
 

@@ -5,7 +5,7 @@
 #include <QString>
 #include <functional>
 
-#include "tools/ViewerRendering.h"
+#include "tools/core/ViewerRendering.h"
 
 class QAction;
 class QActionGroup;

@@ -9,10 +9,10 @@
 
 #include "platform/desktop/MessageBox.h"
 #include "platform/desktop/SystemServices.h"
-#include "platform/files/SafeFileOps.h"
+#include "platform/files/core/SafeFileOps.h"
 #include "shell/EventGuard.h"
 #include "shell/Routine.h"
-#include "tools/TestFiles.h"
+#include "tools/core/TestFiles.h"
 #include "widgets/Twips.h"
 
 namespace qzn {

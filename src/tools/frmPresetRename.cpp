@@ -15,12 +15,12 @@
 #include <functional>
 
 #include "platform/desktop/MessageBox.h"
-#include "platform/files/PathCase.h"
+#include "platform/files/core/PathCase.h"
 #include "shell/CodeModule.h"
 #include "shell/EventGuard.h"
 #include "shell/Routine.h"
 #include "shell/frmMain.h"
-#include "tools/PresetNames.h"
+#include "tools/core/PresetNames.h"
 #include "widgets/FileListBox.h"
 #include "widgets/NameEdit.h"
 #include "widgets/Twips.h"

@@ -7,8 +7,8 @@
 #include <set>
 #include <vector>
 
-#include "thumbdrive/OrganFile.h"
-#include "tools/PresetFile.h"
+#include "thumbdrive/core/OrganFile.h"
+#include "tools/core/PresetFile.h"
 
 class QCheckBox;
 class QLabel;

@@ -9,12 +9,12 @@
 #include <QRadioButton>
 
 #include "platform/desktop/MessageBox.h"
-#include "platform/files/SafeFileOps.h"
-#include "platform/files/WinListing.h"
+#include "platform/files/core/SafeFileOps.h"
+#include "platform/files/core/WinListing.h"
 #include "shell/EventGuard.h"
 #include "shell/Routine.h"
 #include "shell/frmMain.h"
-#include "tools/PresetSearch.h"
+#include "tools/core/PresetSearch.h"
 #include "widgets/Twips.h"
 
 namespace qzn {

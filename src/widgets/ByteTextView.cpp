@@ -10,7 +10,7 @@
 #include <climits>
 #include <cstring>
 
-#include "platform/text/Cp1252.h"
+#include "platform/text/core/Cp1252.h"
 
 namespace qzn {
 

@@ -3,10 +3,10 @@
 #include <QDir>
 #include <QStyle>
 
-#include "platform/drives/DriveSystem.h"
-#include "platform/files/FileLister.h"
-#include "platform/files/PathCase.h"
-#include "platform/text/RuntimeError.h"
+#include "platform/drives/core/DriveSystem.h"
+#include "platform/files/core/FileLister.h"
+#include "platform/files/core/PathCase.h"
+#include "platform/text/core/RuntimeError.h"
 #include "widgets/ControlEvents.h"
 #include "widgets/DriveListBox.h"
 

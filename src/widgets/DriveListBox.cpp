@@ -2,8 +2,8 @@
 
 #include <QAbstractItemView>
 
-#include "platform/drives/DriveText.h"
-#include "platform/text/RuntimeError.h"
+#include "platform/drives/core/DriveText.h"
+#include "platform/text/core/RuntimeError.h"
 #include "widgets/ControlEvents.h"
 
 namespace qzn {

@@ -9,10 +9,10 @@
 #include <QPalette>
 #include <QPointer>
 
-#include "platform/files/FileLister.h"
-#include "platform/text/RuntimeError.h"
+#include "platform/files/core/FileLister.h"
 #include "platform/text/WinColor.h"
-#include "platform/text/WinKeyCodes.h"
+#include "platform/text/core/RuntimeError.h"
+#include "platform/text/core/WinKeyCodes.h"
 #include "widgets/ControlEvents.h"
 
 namespace qzn {

@@ -5,7 +5,7 @@
 #include <QToolButton>
 
 #include "platform/media/MediaBackend.h"
-#include "platform/text/RuntimeError.h"
+#include "platform/text/core/RuntimeError.h"
 
 namespace qzn {
 

@@ -4,7 +4,7 @@
 #include <QFocusEvent>
 #include <QValidator>
 
-#include "platform/text/Cp1252.h"
+#include "platform/text/core/Cp1252.h"
 
 namespace qzn {
 

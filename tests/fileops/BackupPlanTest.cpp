@@ -2,7 +2,7 @@
 
 #include <QMap>
 
-#include "fileops/BackupPlan.h"
+#include "fileops/core/BackupPlan.h"
 
 namespace qzn::test::backup_plan {
 namespace {

@@ -4,8 +4,8 @@
 #include <QMap>
 #include <QTest>
 
-#include "thumbdrive/OrganFile.h"
 #include "thumbdrive/ScanFixture.h"
+#include "thumbdrive/core/OrganFile.h"
 
 namespace qzn::test {
 

@@ -3,10 +3,10 @@
 #include <QElapsedTimer>
 #include <QProgressBar>
 
-#include "fileops/BackupPlan.h"
 #include "fileops/BackupRowFixture.h"
 #include "fileops/BackupRun.h"
 #include "fileops/ProgressPace.h"
+#include "fileops/core/BackupPlan.h"
 #include "platform/desktop/MessageBox.h"
 #include "shell/Routine.h"
 #include "support/FaultyFileSystem.h"

@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "fileops/CopyFixture.h"
-#include "fileops/RetiredNames.h"
+#include "fileops/core/RetiredNames.h"
 #include "support/FaultyFileSystem.h"
 
 namespace qzn::test {

@@ -8,8 +8,8 @@
 #include <functional>
 
 #include "fileops/CopyFixture.h"
-#include "platform/files/CopyBatch.h"
-#include "platform/files/SafeFileOps.h"
+#include "platform/files/core/CopyBatch.h"
+#include "platform/files/core/SafeFileOps.h"
 #include "support/FaultyFileSystem.h"
 
 namespace qzn::test {

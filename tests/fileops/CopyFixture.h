@@ -5,7 +5,7 @@
 
 #include "panes/SelectionFixture.h"
 #include "platform/desktop/MessageBox.h"
-#include "thumbdrive/OrganFile.h"
+#include "thumbdrive/core/OrganFile.h"
 
 namespace qzn::test {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "fileops/CopyNaming.h"
+#include "fileops/core/CopyNaming.h"
 
 namespace qzn::test {
 namespace {

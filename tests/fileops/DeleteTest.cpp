@@ -3,7 +3,7 @@
 #include <QGuiApplication>
 
 #include "fileops/DeleteFixture.h"
-#include "fileops/RecycleNames.h"
+#include "fileops/core/RecycleNames.h"
 #include "platform/files/Trash.h"
 #include "support/TrashListing.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "fileops/FreeNames.h"
+#include "fileops/core/FreeNames.h"
 
 namespace qzn::test {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <QTemporaryDir>
 
-#include "fileops/NameLists.h"
-#include "fileops/PresetPoolList.h"
+#include "fileops/core/NameLists.h"
+#include "fileops/core/PresetPoolList.h"
 #include "support/TestPlatform.h"
 
 namespace qzn::test {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "fileops/OrganNames.h"
+#include "fileops/core/OrganNames.h"
 
 namespace qzn::test {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <QMap>
 
-#include "fileops/PoolPlan.h"
+#include "fileops/core/PoolPlan.h"
 
 namespace qzn::test {
 namespace {

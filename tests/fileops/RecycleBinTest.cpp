@@ -5,8 +5,8 @@
 #include <QTemporaryDir>
 #include <cerrno>
 
-#include "fileops/RecycleBin.h"
-#include "platform/files/SafeFileOps.h"
+#include "fileops/core/RecycleBin.h"
+#include "platform/files/core/SafeFileOps.h"
 #include "support/FaultyFileSystem.h"
 #include "support/TestPlatform.h"
 

@@ -2,7 +2,7 @@
 
 #include <QSet>
 
-#include "fileops/RecycleNames.h"
+#include "fileops/core/RecycleNames.h"
 #include "support/TestPlatform.h"
 
 namespace qzn::test {

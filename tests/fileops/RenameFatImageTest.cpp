@@ -8,8 +8,8 @@
 
 #include "fileops/RenameFiles.h"
 #include "fileops/RenameFixture.h"
-#include "fileops/RenameRules.h"
-#include "platform/files/SafeFileOps.h"
+#include "fileops/core/RenameRules.h"
+#include "platform/files/core/SafeFileOps.h"
 
 namespace qzn::test {
 namespace {

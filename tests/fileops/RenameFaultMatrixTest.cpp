@@ -4,8 +4,8 @@
 
 #include "fileops/RenameFiles.h"
 #include "fileops/RenameFixture.h"
-#include "fileops/RenameRules.h"
-#include "platform/files/SafeFileOps.h"
+#include "fileops/core/RenameRules.h"
+#include "platform/files/core/SafeFileOps.h"
 #include "support/FaultMatrix.h"
 
 namespace qzn::test::rename_fault_matrix {

@@ -3,8 +3,8 @@
 #include "fileops/RenameFiles.h"
 #include "fileops/RenameFixture.h"
 #include "fileops/RenameFoldingFileSystem.h"
-#include "fileops/RenameRules.h"
-#include "platform/files/SafeFileOps.h"
+#include "fileops/core/RenameRules.h"
+#include "platform/files/core/SafeFileOps.h"
 #include "support/FaultyFileSystem.h"
 
 namespace qzn::test {

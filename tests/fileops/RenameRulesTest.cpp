@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "fileops/RenameRules.h"
-#include "thumbdrive/OrganFile.h"
+#include "fileops/core/RenameRules.h"
+#include "thumbdrive/core/OrganFile.h"
 
 namespace qzn::test::rename_rules {
 namespace {

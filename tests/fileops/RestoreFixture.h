@@ -2,7 +2,7 @@
 
 #include "fileops/BackupRowFixture.h"
 #include "platform/desktop/MessageBox.h"
-#include "platform/files/SafeFileOps.h"
+#include "platform/files/core/SafeFileOps.h"
 
 namespace qzn::test {
 

@@ -2,7 +2,7 @@
 
 #include <QSet>
 
-#include "fileops/RestorePlan.h"
+#include "fileops/core/RestorePlan.h"
 
 namespace qzn::test {
 namespace {

@@ -2,10 +2,10 @@
 
 #include "fileops/SortCommand.h"
 #include "fileops/SortHostileJournals.h"
-#include "fileops/SortJournal.h"
+#include "fileops/core/SortJournal.h"
 #include "support/TestPlatform.h"
-#include "thumbdrive/OrganFile.h"
 #include "thumbdrive/ScanFixture.h"
+#include "thumbdrive/core/OrganFile.h"
 
 namespace qzn::test {
 namespace {

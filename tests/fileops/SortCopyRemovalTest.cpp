@@ -9,7 +9,7 @@
 #include <optional>
 
 #include "fileops/SortCopyRemoval.h"
-#include "platform/text/RuntimeError.h"
+#include "platform/text/core/RuntimeError.h"
 #include "support/FaultyFileSystem.h"
 
 namespace qzn::test {

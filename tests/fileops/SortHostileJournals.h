@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "fileops/SortCommand.h"
-#include "fileops/SortJournal.h"
+#include "fileops/core/SortJournal.h"
 
 namespace qzn::test {
 

@@ -3,8 +3,8 @@
 #include <functional>
 #include <vector>
 
-#include "fileops/SortJournal.h"
-#include "fileops/SortPlan.h"
+#include "fileops/core/SortJournal.h"
+#include "fileops/core/SortPlan.h"
 
 namespace qzn::test {
 namespace {

@@ -5,8 +5,8 @@
 #include <QFileInfo>
 
 #include "installer/CrossVolumeFileSystem.h"
-#include "installer/InstallerFiles.h"
-#include "platform/text/RuntimeError.h"
+#include "installer/core/InstallerFiles.h"
+#include "platform/text/core/RuntimeError.h"
 #include "support/TestPlatform.h"
 #include "support/TestTree.h"
 

@@ -7,7 +7,7 @@
 
 #include "installer/CrossVolumeFileSystem.h"
 #include "installer/InstallerFixture.h"
-#include "installer/InstallerNames.h"
+#include "installer/core/InstallerNames.h"
 #include "support/TestPlatform.h"
 
 // Every way a run can fail part way: each call of each kind on the file-system seam, each

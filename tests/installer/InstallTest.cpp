@@ -14,7 +14,7 @@
 #include "installer/BuiltInManifest.h"
 #include "installer/InstallTransaction.h"
 #include "installer/InstallerFixture.h"
-#include "installer/InstallerNames.h"
+#include "installer/core/InstallerNames.h"
 #include "platform/desktop/ProgramModule.h"
 #include "platform/desktop/VersionPageFetcherModule.h"
 #include "platform/media/Mp3Module.h"

@@ -6,7 +6,7 @@
 #include <QFileInfo>
 #include <QLocale>
 
-#include "installer/InstallerNames.h"
+#include "installer/core/InstallerNames.h"
 #include "support/TestPlatform.h"
 
 namespace qzn::installer::test {

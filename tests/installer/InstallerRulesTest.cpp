@@ -4,12 +4,12 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "installer/DesktopEntry.h"
-#include "installer/FolderRules.h"
 #include "installer/InstallRecord.h"
 #include "installer/InstallerFixture.h"
 #include "installer/PackageTable.h"
-#include "installer/VersionFile.h"
+#include "installer/core/DesktopEntry.h"
+#include "installer/core/FolderRules.h"
+#include "installer/core/VersionFile.h"
 #include "support/ScopedEnv.h"
 #include "support/TestTree.h"
 

@@ -14,7 +14,7 @@
 
 #include "installer/InstallerDesktop.h"
 #include "installer/InstallerFixture.h"
-#include "installer/InstallerNames.h"
+#include "installer/core/InstallerNames.h"
 #include "platform/desktop/LocalInstanceGuard.h"
 #include "shell/frmMain.h"
 #include "support/TestPlatform.h"

@@ -7,7 +7,7 @@
 #include "installer/InstallRecord.h"
 #include "installer/InstallTransaction.h"
 #include "installer/InstallerFixture.h"
-#include "installer/InstallerNames.h"
+#include "installer/core/InstallerNames.h"
 #include "support/TestPlatform.h"
 
 // The install record is read back at every start, and a run that ended half way is finished

@@ -6,7 +6,7 @@
 
 #include "installer/InstallTransaction.h"
 #include "installer/InstallerFixture.h"
-#include "installer/InstallerNames.h"
+#include "installer/core/InstallerNames.h"
 #include "platform/desktop/MessageBox.h"
 #include "support/TestPlatform.h"
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "panes/FilterPatterns.h"
-#include "platform/text/RuntimeError.h"
+#include "panes/core/FilterPatterns.h"
+#include "platform/text/core/RuntimeError.h"
 #include "support/ErrorNumber.h"
 #include "support/TestPlatform.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "panes/OpenKind.h"
+#include "panes/core/OpenKind.h"
 
 namespace qzn {
 namespace {

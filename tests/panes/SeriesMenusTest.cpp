@@ -1,5 +1,5 @@
 #include "panes/FilterBarFixture.h"
-#include "panes/FilterPatterns.h"
+#include "panes/core/FilterPatterns.h"
 
 namespace qzn::test {
 namespace {

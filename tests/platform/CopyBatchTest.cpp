@@ -11,9 +11,9 @@
 #include <functional>
 #include <utility>
 
-#include "platform/files/CopyBatch.h"
-#include "platform/files/SafeFileOps.h"
-#include "platform/text/RuntimeError.h"
+#include "platform/files/core/CopyBatch.h"
+#include "platform/files/core/SafeFileOps.h"
+#include "platform/text/core/RuntimeError.h"
 #include "support/ErrorNumber.h"
 #include "support/FaultyFileSystem.h"
 #include "support/TestPlatform.h"

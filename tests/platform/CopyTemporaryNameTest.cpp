@@ -3,7 +3,7 @@
 #include <QDir>
 #include <QFile>
 
-#include "platform/files/SafeFileOps.h"
+#include "platform/files/core/SafeFileOps.h"
 #include "support/TestPlatform.h"
 
 namespace qzn::test {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/text/Cp1252.h"
+#include "platform/text/core/Cp1252.h"
 
 namespace qzn::test {
 namespace {

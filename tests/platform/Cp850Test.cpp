@@ -3,7 +3,7 @@
 
 #include <QSet>
 
-#include "platform/text/Cp850.h"
+#include "platform/text/core/Cp850.h"
 
 namespace qzn::test {
 namespace {

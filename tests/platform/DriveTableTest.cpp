@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/drives/DriveTable.h"
+#include "platform/drives/core/DriveTable.h"
 
 namespace qzn::test {
 namespace {

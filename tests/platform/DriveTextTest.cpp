@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/drives/DriveText.h"
+#include "platform/drives/core/DriveText.h"
 #include "support/TestPlatform.h"
 
 namespace qzn::test {

@@ -3,8 +3,8 @@
 #include <QDir>
 #include <QTemporaryDir>
 
-#include "platform/files/FileLister.h"
-#include "platform/text/RuntimeError.h"
+#include "platform/files/core/FileLister.h"
+#include "platform/text/core/RuntimeError.h"
 #include "support/ErrorNumber.h"
 #include "support/TestPlatform.h"
 

@@ -8,8 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/files/FileSystem.h"
-#include "platform/files/SafeFileOps.h"
+#include "platform/files/core/FileSystem.h"
+#include "platform/files/core/SafeFileOps.h"
 #include "support/TestPlatform.h"
 #include "support/TestTree.h"
 

@@ -5,10 +5,10 @@
 #include <QTemporaryDir>
 #include <type_traits>
 
-#include "platform/desktop/LinuxPlatform.h"
 #include "platform/drives/FileFakeDriveSystem.h"
 #include "platform/media/FakeMediaBackend.h"
 #include "platform/text/WinColor.h"
+#include "platform/ui/LinuxPlatform.h"
 #include "support/MemoryRegistry.h"
 #include "support/ScopedEnv.h"
 #include "support/TestPlatform.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/text/ListedNames.h"
+#include "platform/text/core/ListedNames.h"
 #include "support/TestPlatform.h"
 
 namespace qzn::test {

@@ -4,9 +4,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "platform/files/FileLister.h"
-#include "platform/files/WinListing.h"
-#include "platform/text/RuntimeError.h"
+#include "platform/files/core/FileLister.h"
+#include "platform/files/core/WinListing.h"
+#include "platform/text/core/RuntimeError.h"
 #include "support/ErrorNumber.h"
 #include "support/TestPlatform.h"
 

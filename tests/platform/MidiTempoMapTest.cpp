@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/media/MidiTempoMap.h"
+#include "platform/media/core/MidiTempoMap.h"
 #include "support/TestPlatform.h"
 
 namespace qzn::test {

@@ -3,7 +3,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 
-#include "platform/files/PathCase.h"
+#include "platform/files/core/PathCase.h"
 #include "support/TestPlatform.h"
 
 namespace qzn::test {

@@ -9,8 +9,8 @@
 #include <QTimer>
 #include <functional>
 
-#include "platform/desktop/QtInputBox.h"
-#include "platform/desktop/QtMessageBox.h"
+#include "platform/ui/QtInputBox.h"
+#include "platform/ui/QtMessageBox.h"
 
 namespace qzn {
 namespace {

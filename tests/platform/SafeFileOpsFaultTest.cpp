@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/files/SafeFileOps.h"
-#include "platform/text/RuntimeError.h"
+#include "platform/files/core/SafeFileOps.h"
+#include "platform/text/core/RuntimeError.h"
 #include "support/ErrorNumber.h"
 #include "support/FaultyFileSystem.h"
 #include "support/TestPlatform.h"

@@ -11,10 +11,10 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include "platform/drives/FatAttributes.h"
-#include "platform/files/SafeFileOps.h"
-#include "platform/files/WinListing.h"
-#include "platform/text/RuntimeError.h"
+#include "platform/drives/core/FatAttributes.h"
+#include "platform/files/core/SafeFileOps.h"
+#include "platform/files/core/WinListing.h"
+#include "platform/text/core/RuntimeError.h"
 #include "support/ErrorNumber.h"
 #include "support/TestPlatform.h"
 

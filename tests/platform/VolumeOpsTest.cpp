@@ -11,7 +11,7 @@
 #include "platform/drives/FakeDriveSystem.h"
 #include "platform/drives/FileFakeDriveSystem.h"
 #include "platform/drives/LinuxDriveSystem.h"
-#include "platform/drives/VolumeTools.h"
+#include "platform/drives/core/VolumeTools.h"
 #include "support/FakeSysTree.h"
 #include "support/TestPlatform.h"
 

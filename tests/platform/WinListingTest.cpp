@@ -4,8 +4,8 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
-#include "platform/files/FileLister.h"
-#include "platform/files/WinListing.h"
+#include "platform/files/core/FileLister.h"
+#include "platform/files/core/WinListing.h"
 #include "support/TestPlatform.h"
 
 namespace qzn::test {

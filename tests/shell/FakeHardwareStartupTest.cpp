@@ -2,8 +2,8 @@
 
 #include <QDir>
 
-#include "platform/drives/DriveSystem.h"
 #include "platform/drives/DriveSystemFactory.h"
+#include "platform/drives/core/DriveSystem.h"
 #include "platform/registry/Registry.h"
 #include "shell/frmMain.h"
 #include "support/ScopedEnv.h"

@@ -3,8 +3,8 @@
 #include <limits>
 #include <optional>
 
-#include "platform/text/RuntimeError.h"
-#include "shell/IniFormat.h"
+#include "platform/text/core/RuntimeError.h"
+#include "shell/core/IniFormat.h"
 
 namespace qzn::test {
 namespace {

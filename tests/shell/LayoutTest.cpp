@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/MainLayout.h"
+#include "shell/core/MainLayout.h"
 
 namespace qzn::test {
 namespace {

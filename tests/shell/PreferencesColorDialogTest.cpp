@@ -4,7 +4,7 @@
 #include <QColorDialog>
 #include <QTimer>
 
-#include "platform/desktop/LinuxPlatform.h"
+#include "platform/ui/LinuxPlatform.h"
 
 namespace qzn {
 namespace {

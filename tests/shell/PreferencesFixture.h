@@ -12,7 +12,7 @@
 #include <QTimer>
 #include <functional>
 
-#include "shell/PreferenceRules.h"
+#include "shell/core/PreferenceRules.h"
 #include "shell/frmAbout.h"
 #include "shell/frmMain.h"
 #include "shell/frmPreferences.h"

@@ -3,7 +3,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "panes/FilterPatterns.h"
+#include "panes/core/FilterPatterns.h"
 #include "shell/PreferencesFixture.h"
 
 namespace qzn::test {

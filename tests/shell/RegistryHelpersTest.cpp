@@ -9,7 +9,7 @@
 
 #include "platform/desktop/MessageBox.h"
 #include "platform/registry/FileRegistry.h"
-#include "platform/text/RuntimeError.h"
+#include "platform/text/core/RuntimeError.h"
 #include "shell/frmMain.h"
 #include "support/TestPlatform.h"
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/text/PageTitle.h"
-#include "shell/VersionPage.h"
+#include "platform/text/core/PageTitle.h"
+#include "shell/core/VersionPage.h"
 
 namespace qzn {
 namespace {

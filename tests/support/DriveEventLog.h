@@ -4,7 +4,7 @@
 #include <QStringList>
 #include <utility>
 
-#include "platform/drives/DriveSystem.h"
+#include "platform/drives/core/DriveSystem.h"
 
 namespace qzn::test {
 

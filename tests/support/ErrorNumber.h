@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "platform/text/RuntimeError.h"
+#include "platform/text/core/RuntimeError.h"
 
 namespace qzn::test {
 

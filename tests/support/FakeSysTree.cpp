@@ -10,7 +10,7 @@
 #include <QStringDecoder>
 #include <cctype>
 
-#include "platform/text/Cp850.h"
+#include "platform/text/core/Cp850.h"
 
 namespace qzn::test {
 

@@ -7,7 +7,7 @@
 #include <algorithm>
 
 #include "platform/desktop/MessageBox.h"
-#include "platform/files/SafeFileOps.h"
+#include "platform/files/core/SafeFileOps.h"
 #include "support/TestPlatform.h"
 
 namespace qzn::test::matrix {

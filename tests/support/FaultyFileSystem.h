@@ -4,7 +4,7 @@
 #include <QStringList>
 #include <vector>
 
-#include "platform/files/FileSystem.h"
+#include "platform/files/core/FileSystem.h"
 
 namespace qzn::test {
 

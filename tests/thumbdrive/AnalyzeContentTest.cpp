@@ -1,5 +1,5 @@
 #include "thumbdrive/ScanFixture.h"
-#include "thumbdrive/ThumbdriveRules.h"
+#include "thumbdrive/core/ThumbdriveRules.h"
 
 namespace qzn::test {
 namespace {

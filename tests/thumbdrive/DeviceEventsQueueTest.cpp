@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/drives/DriveSystem.h"
-#include "thumbdrive/DeviceEventQueue.h"
+#include "platform/drives/core/DriveSystem.h"
+#include "thumbdrive/core/DeviceEventQueue.h"
 
 namespace qzn::test {
 namespace {

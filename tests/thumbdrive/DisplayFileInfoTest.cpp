@@ -8,7 +8,7 @@
 #include "shell/CodeModule.h"
 #include "shell/frmMain.h"
 #include "support/TestPlatform.h"
-#include "thumbdrive/OrganFile.h"
+#include "thumbdrive/core/OrganFile.h"
 
 namespace qzn::test {
 namespace {

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "thumbdrive/Mp3Header.h"
+#include "thumbdrive/core/Mp3Header.h"
 
 namespace qzn::mp3 {
 namespace {

@@ -13,13 +13,13 @@
 #include <future>
 
 #include "platform/desktop/MessageBox.h"
-#include "platform/files/SafeFileOps.h"
-#include "platform/text/RuntimeError.h"
+#include "platform/files/core/SafeFileOps.h"
+#include "platform/text/core/RuntimeError.h"
 #include "shell/frmMain.h"
 #include "support/TestPlatform.h"
 #include "support/TestTree.h"
-#include "thumbdrive/OrganFile.h"
 #include "thumbdrive/cMP3Info.h"
+#include "thumbdrive/core/OrganFile.h"
 
 namespace qzn::test {
 namespace {

@@ -4,13 +4,13 @@
 #include <QFile>
 
 #include "platform/desktop/MessageBox.h"
-#include "platform/text/RuntimeError.h"
+#include "platform/text/core/RuntimeError.h"
 #include "shell/CodeModule.h"
 #include "shell/frmMain.h"
 #include "support/ErrorNumber.h"
 #include "support/TestPlatform.h"
 #include "support/Unprivileged.h"
-#include "thumbdrive/OrganFile.h"
+#include "thumbdrive/core/OrganFile.h"
 
 namespace qzn::test {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "support/TestPlatform.h"
-#include "thumbdrive/ThumbdriveRules.h"
+#include "thumbdrive/core/ThumbdriveRules.h"
 
 namespace qzn::test {
 namespace {

@@ -14,7 +14,7 @@
 
 #include "thumbdrive/ScanFixture.h"
 #include "tools/ViewerCommand.h"
-#include "tools/ViewerRendering.h"
+#include "tools/core/ViewerRendering.h"
 #include "widgets/ByteTextView.h"
 
 namespace qzn::test {

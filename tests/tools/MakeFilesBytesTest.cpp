@@ -3,10 +3,10 @@
 #include <QTemporaryDir>
 #include <cerrno>
 
-#include "platform/text/RuntimeError.h"
+#include "platform/text/core/RuntimeError.h"
 #include "support/FaultyFileSystem.h"
 #include "support/TestPlatform.h"
-#include "thumbdrive/OrganFile.h"
+#include "thumbdrive/core/OrganFile.h"
 #include "tools/MakeFilesFixture.h"
 
 namespace qzn::test {

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "tools/TestFiles.h"
+#include "tools/core/TestFiles.h"
 
 namespace qzn::test {
 

@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "panes/SelectionFixture.h"
-#include "thumbdrive/OrganFile.h"
+#include "thumbdrive/core/OrganFile.h"
 #include "tools/frmPresetRename.h"
 #include "widgets/NameEdit.h"
 

@@ -10,7 +10,7 @@
 #include "panes/SelectionFixture.h"
 #include "platform/desktop/MessageBox.h"
 #include "support/FaultyFileSystem.h"
-#include "thumbdrive/OrganFile.h"
+#include "thumbdrive/core/OrganFile.h"
 #include "tools/PresetEditorFixture.h"
 #include "tools/frmPresetRename.h"
 #include "widgets/NameEdit.h"

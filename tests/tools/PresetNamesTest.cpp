@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "tools/PresetNames.h"
+#include "tools/core/PresetNames.h"
 
 namespace qzn::presetnames {
 namespace {

@@ -9,8 +9,8 @@
 #include <functional>
 
 #include "panes/SelectionFixture.h"
-#include "thumbdrive/OrganFile.h"
-#include "tools/PresetSearch.h"
+#include "thumbdrive/core/OrganFile.h"
+#include "tools/core/PresetSearch.h"
 #include "tools/frmSearch.h"
 
 namespace qzn::test {

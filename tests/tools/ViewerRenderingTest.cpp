@@ -3,10 +3,10 @@
 #include <QByteArray>
 #include <vector>
 
-#include "platform/text/Cp1252.h"
+#include "platform/text/core/Cp1252.h"
 #include "support/TestPlatform.h"
-#include "tools/ViewerPacing.h"
-#include "tools/ViewerRendering.h"
+#include "tools/core/ViewerPacing.h"
+#include "tools/core/ViewerRendering.h"
 
 namespace qzn::viewer {
 namespace {

@@ -5,7 +5,7 @@
 #include <QTemporaryDir>
 
 #include "platform/drives/FakeDriveSystem.h"
-#include "platform/text/RuntimeError.h"
+#include "platform/text/core/RuntimeError.h"
 #include "support/ErrorNumber.h"
 #include "support/TestPlatform.h"
 #include "widgets/DirListBox.h"

@@ -3,7 +3,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "platform/text/WinKeyCodes.h"
+#include "platform/text/core/WinKeyCodes.h"
 #include "support/TestPlatform.h"
 #include "widgets/FileListBox.h"
 

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "platform/desktop/SystemServices.h"
-#include "platform/text/RuntimeError.h"
+#include "platform/text/core/RuntimeError.h"
 
 class QSocketNotifier;
 

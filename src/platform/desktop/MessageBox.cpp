@@ -1,6 +1,6 @@
 #include "platform/desktop/MessageBox.h"
 
-#include "platform/text/RuntimeError.h"
+#include "platform/text/core/RuntimeError.h"
 
 namespace qzn {
 

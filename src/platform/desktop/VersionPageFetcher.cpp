@@ -4,7 +4,7 @@
 
 #include "config/BuildConfig.h"
 #include "platform/desktop/ProgramModule.h"
-#include "platform/text/PageTitle.h"
+#include "platform/text/core/PageTitle.h"
 
 namespace qzn {
 

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "platform/drives/DriveSystem.h"
+#include "platform/drives/core/DriveSystem.h"
 
 namespace qzn {
 

@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "platform/files/PathCase.h"
+#include "platform/files/core/PathCase.h"
 
 namespace qzn {
 

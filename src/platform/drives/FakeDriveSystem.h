@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "platform/drives/DriveSystem.h"
+#include "platform/drives/core/DriveSystem.h"
 
 namespace qzn {
 

@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "platform/drives/DriveText.h"
+#include "platform/drives/core/DriveText.h"
 
 namespace qzn {
 

@@ -25,9 +25,9 @@
 #include "platform/drives/DeviceMonitor.h"
 #include "platform/drives/DeviceSource.h"
 #include "platform/drives/Udisks2Client.h"
-#include "platform/drives/VolumeTools.h"
-#include "platform/files/PathCase.h"
-#include "platform/text/Cp1252.h"
+#include "platform/drives/core/VolumeTools.h"
+#include "platform/files/core/PathCase.h"
+#include "platform/text/core/Cp1252.h"
 
 namespace qzn {
 

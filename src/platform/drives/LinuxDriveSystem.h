@@ -10,8 +10,8 @@
 #include <memory>
 #include <optional>
 
-#include "platform/drives/DriveSystem.h"
-#include "platform/drives/DriveTable.h"
+#include "platform/drives/core/DriveSystem.h"
+#include "platform/drives/core/DriveTable.h"
 
 namespace qzn {
 

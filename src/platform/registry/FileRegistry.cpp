@@ -10,7 +10,7 @@
 #include <utility>
 
 #include "platform/desktop/StandardFolders.h"
-#include "platform/text/Cp1252.h"
+#include "platform/text/core/Cp1252.h"
 
 namespace qzn {
 

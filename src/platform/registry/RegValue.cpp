@@ -1,7 +1,7 @@
 #include <QtEndian>
 
 #include "platform/registry/Registry.h"
-#include "platform/text/Cp1252.h"
+#include "platform/text/core/Cp1252.h"
 
 namespace qzn {
 
