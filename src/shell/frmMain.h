@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/drives/core/DriveText.h"
 #include "shell/AcceptedStick.h"
 #include "shell/CodeModule.h"
 #include "shell/EventGuard.h"
@@ -114,7 +115,8 @@ public:
     // ---- Main-window state ----------------------------------------------------------
     std::uint8_t OrganSeries = 0;
     QString LocalDataFolder;
-    QString UsbDriveLetter;
+    // Where a Part shows the drive, it is `UsbDriveLetter.text()`: the letter without colon.
+    DriveLetter UsbDriveLetter;
     QString UsbVolumeName;
     QString UsbSerialNumber;
     QString UsbFileSystem;

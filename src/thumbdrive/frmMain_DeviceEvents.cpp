@@ -13,7 +13,7 @@ namespace {
 // the letter no longer holds the device the scan looked at.
 bool thumbdriveLeft(frmMain& w, DriveSystem& drives, std::int32_t deviceType,
                     std::int32_t deviceId) {
-    const QChar letter = parseDriveText(w.UsbDriveLetter.left(1)).letter;
+    const QChar letter = w.UsbDriveLetter.letter();
     if (letter.isNull()) return true;
     if (deviceType == DeviceBroadcast::Volume &&
         (static_cast<std::uint32_t>(deviceId) &
@@ -29,7 +29,7 @@ bool thumbdriveLeft(frmMain& w, DriveSystem& drives, std::int32_t deviceType,
 bool anotherStickOnItsLetter(frmMain& w, CodeModule& cm, DriveSystem& drives,
                              std::int32_t deviceId) {
     if (!cm.UsbPresent || w.UsbDeviceId.isEmpty()) return false;
-    const QChar letter = parseDriveText(w.UsbDriveLetter.left(1)).letter;
+    const QChar letter = w.UsbDriveLetter.letter();
     if (letter.isNull() || (static_cast<std::uint32_t>(deviceId) &
                             static_cast<std::uint32_t>(DeviceBroadcast::unitMask(letter))) == 0)
         return false;

@@ -113,7 +113,7 @@ private:
         bool found = false;
         for (char16_t l = u'A'; l <= u'Z' && !found; ++l) {
             if (w_.GetDriveType(QString(QChar(l))) == static_cast<int>(DriveKind::Removable)) {
-                w_.UsbDriveLetter = QString(QChar(l));
+                w_.UsbDriveLetter = DriveLetter(QChar(l));
                 found = true;
             }
         }
@@ -133,11 +133,12 @@ private:
             w_.sbarPanels[2]->setText(QStringLiteral("ANALYZING THUMBDRIVE, JUST A MOMENT..."));
         });
 
-        if (DeviceID_ != 0) w_.UsbDriveLetter = w_.GetDrive(DeviceType_, DeviceID_);
-        letter_ = parseDriveText(w_.UsbDriveLetter.left(1)).letter;
+        if (DeviceID_ != 0)
+            w_.UsbDriveLetter = DriveLetter::ofText(w_.GetDrive(DeviceType_, DeviceID_));
+        letter_ = w_.UsbDriveLetter.letter();
 
         r_.step(QString(), [&] {
-            w_.UsbSerialNumber = serialNumberText(w_.GetSerialNumber(w_.UsbDriveLetter));
+            w_.UsbSerialNumber = serialNumberText(w_.GetSerialNumber(w_.UsbDriveLetter.text()));
         });
         r_.step(QString(), [&] {
             const VolumeFacts facts = drives_.volumeFacts(letter_);
@@ -156,7 +157,7 @@ private:
     // A drive of the wrong kind or file system is told so; an empty one may be formatted.
     bool driveFitsOrgan() {
         DriveInfo probe(cm_);
-        probe.Initialize(w_.UsbDriveLetter.left(1) + QStringLiteral(":\\"));
+        probe.Initialize(w_.UsbDriveLetter.text() + QStringLiteral(":\\"));
         w_.UsbFileSystem = probe.FileSystemName;
 
         const bool typeOk = probe.DriveType == static_cast<int>(DriveKind::Removable) ||
@@ -166,7 +167,7 @@ private:
         const bool fileSystemOk =
             w_.UsbFileSystem == QLatin1String("FAT") || w_.UsbFileSystem == QLatin1String("FAT32");
         if (!fileSystemOk) {
-            if (cm_.DriveEmpty(w_.UsbDriveLetter)) {
+            if (cm_.DriveEmpty(w_.UsbDriveLetter.text())) {
                 cm_.MsgTitle = QStringLiteral("WRONG FILE SYSTEM");
                 cm_.MsgStyle = MsgStyleCode::YesNo | MsgStyleCode::Question;
                 cm_.MsgText = wrongFileSystemText(cm_, probe.FileSystemName);
@@ -254,7 +255,7 @@ private:
         // there are its own, staged and waiting to be placed.
         if (!cm_.busy()) removeLeftoverCopyTemporaries(organFolder_);
         w_.offerInterruptedSort(organFolder_);
-        w_.AnalyzeContent(w_.UsbDriveLetter);
+        w_.AnalyzeContent(w_.UsbDriveLetter.text());
 
         showOrganFolder(w_, r_, organFolder_);
         sortTest(w_, r_, organFolder_, true);

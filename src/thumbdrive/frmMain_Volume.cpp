@@ -15,8 +15,6 @@ namespace qzn {
 
 namespace {
 
-QChar letterOf(const QString& drive) { return parseDriveText(drive).letter; }
-
 // The volume the last scan checked in the drive in use, as the scan recorded it.
 VolumeIdentity checkedVolume(const frmMain& w) {
     return VolumeIdentity{w.UsbDeviceId, w.UsbSerialNumber.toUInt(nullptr, 16), w.UsbVolumeName};
@@ -28,7 +26,7 @@ VolumeIdentity checkedVolume(const frmMain& w) {
 VolumeRefusal refusalFor(frmMain& w) {
     CodeModule& cm = w.cm();
     DriveSystem& drives = *cm.platform().drives;
-    const QChar letter = letterOf(w.UsbDriveLetter);
+    const QChar letter = w.UsbDriveLetter.letter();
     const auto entry = letter.isNull() ? std::nullopt : drives.drive(letter);
     const QStringList folders = {cm.ProgramFolder, cm.DocumentsFolder,
                                  cm.platform().environment->documentsFolder()};
@@ -41,8 +39,7 @@ VolumeRefusal refusalFor(frmMain& w) {
 void leaveWhenRefused(frmMain& w, Routine& r) {
     const VolumeRefusal refusal = refusalFor(w);
     if (refusal == VolumeRefusal::None) return;
-    w.cm().MsgBox(volumeRefusalText(refusal, w.UsbDriveLetter.left(1).toUpper()),
-                  MsgStyleCode::Exclamation);
+    w.cm().MsgBox(volumeRefusalText(refusal, w.UsbDriveLetter.text()), MsgStyleCode::Exclamation);
     r.leave();
 }
 
@@ -76,15 +73,15 @@ void frmMain::btnRenameVol_Click() {
             r.step(QString(), [&] { leaveWhenRefused(*this, r); });
             r.step(QString(), [&] {
                 // A refused label shows only in what the rescan reads back.
-                cm_.platform().drives->setLabel(letterOf(UsbDriveLetter), name);
+                cm_.platform().drives->setLabel(UsbDriveLetter.letter(), name);
                 sbarPanels[3]->setText(QStringLiteral("Volume Name: ") + UsbVolumeName +
                                        QStringLiteral("        Serial Number:") + UsbSerialNumber);
             });
         }
         command.release();
         r.step(QString(), [&] {
-            const auto [type, id] = rescanArguments(
-                cm_.platform().drives->drive(letterOf(UsbDriveLetter)), UsbDeviceId);
+            const auto [type, id] =
+                rescanArguments(cm_.platform().drives->drive(UsbDriveLetter.letter()), UsbDeviceId);
             ScanForUSBs(type, id);
         });
     });
@@ -98,8 +95,8 @@ void frmMain::mnuFileFormat_Click() {
         r.step(QString(), [&] { leaveWhenRefused(*this, r); });
 
         bool empty = false;
-        r.step(QString(), [&] { empty = cm_.DriveEmpty(UsbDriveLetter); });
-        const QString driveLine = QStringLiteral("Drive: ") + UsbDriveLetter +
+        r.step(QString(), [&] { empty = cm_.DriveEmpty(UsbDriveLetter.text()); });
+        const QString driveLine = QStringLiteral("Drive: ") + UsbDriveLetter.text() +
                                   QStringLiteral(":\\    VolumeName: ") + UsbVolumeName;
         const QString heading =
             QStringLiteral("YOU ARE ABOUT TO FORMAT THIS THUMBDRIVE") + cm_.CRCR;
@@ -124,14 +121,15 @@ void frmMain::mnuFileFormat_Click() {
             cm_.MsgBox(QStringLiteral(
                 "In the next window, be sure to select \"FAT\" in the File System dropdown box."));
         });
-        const QString drive = UsbDriveLetter.left(1).toUpper();
-        if (GetDriveType(drive) != static_cast<std::int16_t>(DriveKind::Removable)) r.leave();
+        const DriveLetter drive = UsbDriveLetter;
+        if (GetDriveType(drive.text()) != static_cast<std::int16_t>(DriveKind::Removable))
+            r.leave();
 
         int result = frmFormat::FormatCancelled;
         r.step(QString(), [&] {
             // The boxes let events run: the stick may have been swapped meanwhile.
             leaveWhenRefused(*this, r);
-            result = frmFormat::formatDrive(*cm_.platform().drives, letterOf(drive),
+            result = frmFormat::formatDrive(*cm_.platform().drives, drive.letter(),
                                             checkedVolume(*this), this);
         });
         // Close without a format ends the command: the drive is as it was, and a rescan would
@@ -141,7 +139,7 @@ void frmMain::mnuFileFormat_Click() {
         // drive without one, still offered a format.
         if (result >= 0) {
             r.step(QString(), [&] {
-                const QString root = cm_.platform().drives->rootOf(letterOf(drive));
+                const QString root = cm_.platform().drives->rootOf(drive.letter());
                 if (root.isEmpty()) return;
                 if (!cm_.FolderExists(pathInFolder(root, kOrganFolderName)))
                     makeOrganFolder(root, WhenNameTaken::Accept);
@@ -150,7 +148,7 @@ void frmMain::mnuFileFormat_Click() {
         command.release();
         r.step(QString(), [&] {
             const auto [type, id] =
-                rescanArguments(cm_.platform().drives->drive(letterOf(drive)), UsbDeviceId);
+                rescanArguments(cm_.platform().drives->drive(drive.letter()), UsbDeviceId);
             ScanForUSBs(type, id);
         });
         // The panes show what the format left.

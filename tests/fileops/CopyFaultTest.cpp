@@ -347,7 +347,7 @@ TEST_P(StickPulled, EndsWithOneNoticeAndNoErrorBox) {
     FakeDrive stick;
     stick.folder = tp.home() + "/stick";
     const QChar letter = tp.drives.addDrive(stick);
-    w->UsbDriveLetter = QString(letter) + ":";
+    w->UsbDriveLetter = DriveLetter(letter);
     w->acceptedStick = acceptStick(letter, stick.folder, stick.folder + "/QUORIN", QString(),
                                    QString(), QString());
     const QString elsewhere = tp.home() + "/pulled";

@@ -218,7 +218,7 @@ TEST_F(CopyPaste, ButtonsAfterARunFollowTheOrganFolder) {
     FakeDrive stick;
     stick.folder = tp.home() + "/stick";
     const QChar letter = tp.drives.addDrive(stick);
-    w->UsbDriveLetter = QString(letter) + ":";
+    w->UsbDriveLetter = DriveLetter(letter);
     w->acceptedStick = acceptStick(letter, stick.folder, stick.folder + "/QUORIN", QString(),
                                    QString(), QString());
     w->btnSort->setEnabled(false);

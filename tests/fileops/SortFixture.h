@@ -68,7 +68,7 @@ protected:
 
     // The stick as the scan accepts it.
     void showStick() {
-        w->UsbDriveLetter = "E";
+        w->UsbDriveLetter = DriveLetter(u'E');
         w->UsbSerialNumber = "1A2B3C4D";
         w->UsbVolumeName = "ORGAN1";
         w->acceptedStick = acceptStick('E', tp.home() + "/stick", usbFolder, QString(),

@@ -43,5 +43,22 @@ TEST(DriveText, ReadsTheDriveAndThePathBelowItsRoot) {
     }
 }
 
+// What a drive event's text gives: its first character, when that is a letter A to Z.
+TEST(DriveText, KeepsADriveAsOneLetter) {
+    struct Case {
+        const char* text;
+        const char* kept;
+    } cases[] = {
+        {"E", "E"}, {"e", "E"}, {"e:\\QUORIN", "E"}, {"", ""}, {"4", ""}, {"\u0131", ""},
+    };
+    for (const Case& c : cases) {
+        const DriveLetter d = DriveLetter::ofText(QString::fromUtf8(c.text));
+        EXPECT_EQ(d.text(), QString::fromUtf8(c.kept)) << c.text;
+        EXPECT_EQ(d.isNull(), d.text().isEmpty()) << c.text;
+    }
+    EXPECT_EQ(DriveLetter(u'f'), DriveLetter(u'F'));
+    EXPECT_NE(DriveLetter(u'F'), DriveLetter());
+}
+
 }  // namespace
 }  // namespace qzn::test

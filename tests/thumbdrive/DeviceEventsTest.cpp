@@ -42,7 +42,7 @@ TEST_F(DeviceEvents, PullingTheStickInUseShowsNoThumbdrive) {
     EXPECT_FALSE(cm->UsbPresent);
     EXPECT_EQ(w->UsbDeviceId, "");
     // The identity stays as the scan left it.
-    EXPECT_EQ(w->UsbDriveLetter, "D");
+    EXPECT_EQ(w->UsbDriveLetter.text(), "D");
     EXPECT_EQ(w->UsbVolumeName, "ORGAN1");
     EXPECT_EQ(w->UsbSerialNumber, "1A2B3C4D");
     EXPECT_EQ(w->UsbFileSystem, "FAT32");
@@ -77,7 +77,7 @@ TEST_F(DeviceEvents, ASecondStickBecomesTheOneInUse) {
     const QChar first = plugOrganStick("first", "FIRST", 1);
     const QChar second = plugOrganStick("second", "SECOND", 2);
     ASSERT_EQ(second, u'E');
-    EXPECT_EQ(w->UsbDriveLetter, "E");
+    EXPECT_EQ(w->UsbDriveLetter.text(), "E");
     EXPECT_EQ(panel(3), "Volume Name: SECOND  Serial Number:2  DevID:16");
 
     drives.unplug(first);
@@ -121,11 +121,11 @@ TEST_F(DeviceEvents, OnlyAVolumeArrivingStartsAScan) {
         SCOPED_TRACE(c.type);
         emit drives.deviceArrival(c.type, c.id);
         EXPECT_TRUE(tp.messageBox.shown().empty());
-        EXPECT_EQ(w->UsbDriveLetter, "");
+        EXPECT_EQ(w->UsbDriveLetter.text(), "");
         EXPECT_FALSE(cm->UsbPresent);
     }
     emit drives.deviceArrival(DeviceBroadcast::Volume, DeviceBroadcast::unitMask(u'E'));
-    EXPECT_EQ(w->UsbDriveLetter, "E");
+    EXPECT_EQ(w->UsbDriveLetter.text(), "E");
     EXPECT_TRUE(cm->UsbPresent);
 }
 
@@ -140,7 +140,7 @@ TEST_F(DeviceEvents, EventsDuringAScanWaitUntilItEnds) {
         drives.plug(drive(other, "OTHER", 0x0B));
         drives.unplug(first);
         EXPECT_EQ(tp.messageBox.shown().size(), 1u);
-        EXPECT_EQ(w->UsbDriveLetter, "D");
+        EXPECT_EQ(w->UsbDriveLetter.text(), "D");
         return Yes;
     });
     first = drives.plug(drive(makeStick("first", {"song.mp3"})));
@@ -149,7 +149,7 @@ TEST_F(DeviceEvents, EventsDuringAScanWaitUntilItEnds) {
     EXPECT_EQ(w->UsbVolumeName, "ORGAN1");
     ASSERT_TRUE(settles([&] { return w->UsbVolumeName == "OTHER"; }));
     EXPECT_EQ(boxTitles(), QStringList{"NO QUORIN FOLDER"});
-    EXPECT_EQ(w->UsbDriveLetter, "F");
+    EXPECT_EQ(w->UsbDriveLetter.text(), "F");
     EXPECT_TRUE(cm->UsbPresent);
     EXPECT_EQ(w->flbUSB->Path(), other + "/QUORIN");
     EXPECT_EQ(entries(w->flbUSB), QStringList{"ESONG001.EMR"});
@@ -167,11 +167,11 @@ TEST_F(DeviceEvents, EventsDuringALongOperationWaitUntilItEnds) {
         drives.plug(drive(makeStick("b", {"QUORIN/"}), "", 0xB));
         QCoreApplication::processEvents();
         EXPECT_TRUE(cm->UsbPresent);
-        EXPECT_EQ(w->UsbDriveLetter, "D");
+        EXPECT_EQ(w->UsbDriveLetter.text(), "D");
         EXPECT_TRUE(tp.messageBox.shown().empty());
         tp.messageBox.answer(Ok);
     }
-    ASSERT_TRUE(settles([&] { return w->UsbDriveLetter == "E"; }));
+    ASSERT_TRUE(settles([&] { return w->UsbDriveLetter == DriveLetter(u'E'); }));
     EXPECT_EQ(boxTexts(), QStringList{"The attached thumbdrive needs a Volume Name."});
     EXPECT_EQ(w->UsbSerialNumber, "B");
     EXPECT_TRUE(cm->UsbPresent);

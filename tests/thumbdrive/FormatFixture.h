@@ -41,7 +41,7 @@ public:
         drive.letter = u'E';
         QDir().mkpath(drive.folder);
         ASSERT_EQ(tp.drives.addDrive(drive), QChar(u'E'));
-        w->UsbDriveLetter = "E";
+        w->UsbDriveLetter = DriveLetter(u'E');
         w->UsbVolumeName = drive.label;
         w->UsbSerialNumber = QString::number(drive.serial, 16).toUpper();
         w->UsbFileSystem = drive.fileSystem;

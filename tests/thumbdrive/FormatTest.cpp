@@ -163,7 +163,7 @@ TEST_F(Format, RefusesADriveItMustLeaveAlone) {
         tp.messageBox.clear();
         tp.drives.unplug(u'E');
         QDir(stick()).removeRecursively();
-        w->UsbDriveLetter.clear();
+        w->UsbDriveLetter = DriveLetter();
         w->UsbDeviceId.clear();
         c.arrange(*this);
         const auto folder = tp.drives.fakeDrive(u'E');

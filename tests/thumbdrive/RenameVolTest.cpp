@@ -72,7 +72,7 @@ TEST_F(RenameVol, RefusesADriveItMustLeaveAlone) {
         tp.messageBox.clear();
         tp.drives.unplug(u'E');
         QDir(stick()).removeRecursively();
-        w->UsbDriveLetter.clear();
+        w->UsbDriveLetter = DriveLetter();
         w->UsbDeviceId.clear();
         c.arrange(*this);
         const QString labelBefore = tp.drives.volumeFacts(u'E').label;

@@ -19,7 +19,7 @@ TEST_F(Scan, AnOrganStickPluggedInIsTakenAndShown) {
     ASSERT_EQ(drives.plug(drive(stick)), u'D');
 
     EXPECT_TRUE(tp.messageBox.shown().empty());
-    EXPECT_EQ(w->UsbDriveLetter, "D");
+    EXPECT_EQ(w->UsbDriveLetter.text(), "D");
     EXPECT_EQ(w->UsbSerialNumber, "1A2B3C4D");
     EXPECT_EQ(w->UsbVolumeName, "ORGAN1");
     EXPECT_EQ(w->UsbFileSystem, "FAT32");
@@ -215,7 +215,7 @@ TEST_F(Scan, ARefusedDriveLeavesNothingEnabledThatWouldActOnIt) {
             EXPECT_EQ(b.title, kAppTitle);
             EXPECT_EQ(b.style, 0);
         }
-        EXPECT_EQ(w->UsbDriveLetter, QString(other));
+        EXPECT_EQ(w->UsbDriveLetter.text(), QString(other));
         EXPECT_EQ(w->UsbFileSystem, c.fileSystem);
         EXPECT_FALSE(cm->UsbPresent);
         // Still the drive checked, for File > Format.
@@ -413,7 +413,7 @@ TEST_F(Scan, ARescanTakesTheFirstRemovableDriveByLetter) {
     w->ScanForUSBs(0, 0);
 
     EXPECT_TRUE(tp.messageBox.shown().empty());
-    EXPECT_EQ(w->UsbDriveLetter, "E");
+    EXPECT_EQ(w->UsbDriveLetter.text(), "E");
     EXPECT_EQ(panel(3), "Volume Name: FIRST  Serial Number:E  DevID:0");
     EXPECT_TRUE(cm->UsbPresent);
 }
@@ -440,7 +440,7 @@ TEST_F(Scan, ARescanWithoutRemovableDriveShowsNoThumbdrive) {
     EXPECT_EQ(w->flbDocs->Path(), documents());
     EXPECT_TRUE(cm->UsbPresent);
     EXPECT_EQ(thumbdriveButtons(), before);
-    EXPECT_EQ(w->UsbDriveLetter, "D");
+    EXPECT_EQ(w->UsbDriveLetter.text(), "D");
     EXPECT_EQ(panel(1), QString::number(w->flbDocs->ListCount()) + " items");
     EXPECT_EQ(panel(2), "");
 }

@@ -43,7 +43,7 @@ protected:
             u'E', tp.home() + "/stick", DriveKind::Removable, "FAT32", "ORGAN1", 0x1A2B3C4D, true,
             true};
         ASSERT_EQ(tp.drives.addDrive(stick), QChar(u'E'));
-        w->UsbDriveLetter = "E";
+        w->UsbDriveLetter = DriveLetter(u'E');
         w->UsbVolumeName = stick.label;
         w->UsbSerialNumber = "1A2B3C4D";
         w->UsbFileSystem = stick.fileSystem;

@@ -19,4 +19,27 @@ DriveText parseDriveText(const QString& text);
 // The upper-case drive letter a character names, or null: only A to Z name drives.
 QChar driveLetterOf(QChar c);
 
+// One drive, A to Z, or none. A drive kept as text had to be parsed back at each use; this
+// form is written as text only where it is shown or handed to a routine that takes text.
+class DriveLetter {
+public:
+    DriveLetter() = default;
+    // None unless `c` is a letter A to Z, of either case.
+    explicit DriveLetter(QChar c) : letter_(driveLetterOf(c)) {}
+    // The drive a text's first character names: "E", "e:" and "E:\Music" give E.
+    static DriveLetter ofText(const QString& text) {
+        return text.isEmpty() ? DriveLetter() : DriveLetter(text.at(0));
+    }
+
+    bool isNull() const { return letter_.isNull(); }
+    // Upper case; null for none.
+    QChar letter() const { return letter_; }
+    // The letter alone, without colon; empty for none.
+    QString text() const { return isNull() ? QString() : QString(letter_); }
+    friend bool operator==(const DriveLetter&, const DriveLetter&) = default;
+
+private:
+    QChar letter_;
+};
+
 }  // namespace qzn
