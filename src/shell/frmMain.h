@@ -115,7 +115,7 @@ public:
     // ---- Main-window state ----------------------------------------------------------
     std::uint8_t OrganSeries = 0;
     QString LocalDataFolder;
-    // Where a Part shows the drive, it is `UsbDriveLetter.text()`: the letter without colon.
+    // Shown and handed to the drive routines as `UsbDriveLetter.text()`: the letter alone.
     DriveLetter UsbDriveLetter;
     QString UsbVolumeName;
     QString UsbSerialNumber;
