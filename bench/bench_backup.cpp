@@ -210,7 +210,7 @@ void UpdateFrom(benchmark::State& state) {
                 documents() + "/" + backupplan::stagingFolderName("ORGAN1 - 1A2B3C4D");
             QDir().mkdir(staging);
             backUp(backupplan::Command::Update, staging);
-            if (swapInStaging(backupFolder(), staging, trash).files > 0)
+            if (swapInStaging(backupFolder(), staging, trash, realFileSystem()).files > 0)
                 std::fprintf(stderr, "the trash refused old files\n");
         });
 }

@@ -92,7 +92,7 @@ void SafeCopy(benchmark::State& state, const FileSet* set) {
             if (staged.full()) placeStaged();
         }
         placeStaged();
-        syncVolume(target());
+        syncVolume(target(), realFileSystem());
     });
 }
 

@@ -50,7 +50,7 @@ void MoveIntoOwnBin(benchmark::State& state) {
         const QStringList names = QDir(stick()).entryList(QDir::Files, QDir::Name);
         QStringList paths;
         for (const QString& name : names) paths << stick() + "/" + name;
-        const BinMoveOutcome outcome = moveIntoOwnBin(paths, bin());
+        const BinMoveOutcome outcome = moveIntoOwnBin(paths, bin(), {}, realFileSystem());
         if (!outcome.kept.empty()) std::fprintf(stderr, "kept %zu files\n", outcome.kept.size());
     });
 }

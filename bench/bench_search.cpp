@@ -79,7 +79,7 @@ QStringList makeFiles(const QString& folder) {
                     .leftJustified(series.presetNameWidth, ' ');
             bytes.replace(places[i].position - 1, series.presetNameWidth, name);
         }
-        tf::writeFile(folder, {planned.name, bytes});
+        tf::writeFile(folder, {planned.name, bytes}, realFileSystem());
         names << planned.name;
         ++n;
     }

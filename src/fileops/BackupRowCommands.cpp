@@ -362,7 +362,7 @@ bool BackupRowCommands::addAllToComputer() {
     // A backup is never merged into: that is what Update FROM Thumbdrive is for. Asked
     // first, so that an old backup beside it is not sent to the trash by a command that
     // copies nothing.
-    if (nameTaken(cm.DocumentsFolder, QFileInfo(backupFolder).fileName())) {
+    if (nameTaken(cm.DocumentsFolder, QFileInfo(backupFolder).fileName(), *cm.platform().files)) {
         r_.step(QString(), [&] {
             cm.MsgBox(QStringLiteral("The backup folder \"") + backupFolder +
                           QStringLiteral("\" exists already, so nothing was copied.") + cm.CRCR +

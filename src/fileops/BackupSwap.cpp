@@ -20,10 +20,10 @@ namespace qzn {
 namespace {
 
 // A free name for the old backup while it is taken apart.
-QString retiringName(const QString& documents, const QString& backupName) {
+QString retiringName(const QString& documents, const QString& backupName, FileSystem& fs) {
     const QString base = backupplan::retiringFolderName(backupName);
     QString name = base;
-    for (int n = 2; nameTaken(documents, name); ++n) name = base + QString::number(n);
+    for (int n = 2; nameTaken(documents, name, fs); ++n) name = base + QString::number(n);
     return name;
 }
 
@@ -54,7 +54,7 @@ void retire(const QString& old, const QString& backupFolder, Trash& trash, FileS
         QDir(old).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QString& name : rest) {
         if (plain.contains(name) || movedByBytes.contains(name)) continue;
-        if (nameTaken(backupFolder, name) ||
+        if (nameTaken(backupFolder, name, fs) ||
             !moveNoReplace(fs, pathInFolder(old, name), pathInFolder(backupFolder, name)))
             ++kept;
     }
@@ -97,7 +97,7 @@ OldBackupLeft swapInStaging(const QString& backupFolder, const QString& staging,
     const QString existing = existingFolder(backupFolder);
     QString retiring;
     if (!existing.isEmpty()) {
-        retiring = retiringName(documents, backupName);
+        retiring = retiringName(documents, backupName, fs);
         renameNoReplace(documents, QFileInfo(existing).fileName(), retiring, fs);
     }
     try {
@@ -135,7 +135,7 @@ RetiredRecovery recoverRetiredBackups(const QString& backupFolder, Trash& trash,
     for (const QString& name : retired) {
         QString visible = name;
         if (name.startsWith(u'.')) {
-            visible = retiringName(documents, backupName);
+            visible = retiringName(documents, backupName, fs);
             renameNoReplace(documents, name, visible, fs);
         }
         retire(pathInFolder(documents, visible), backupFolder, trash, fs, recovery.left);

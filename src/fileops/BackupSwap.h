@@ -22,7 +22,7 @@ struct OldBackupLeft {
 // the old backup's plain files go to `trash`, and what a listing of plain files does not
 // show (hidden files, sub-folders) moves into the new backup. Nothing is ever replaced.
 OldBackupLeft swapInStaging(const QString& backupFolder, const QString& staging, Trash& trash,
-                            FileSystem& fs = realFileSystem());
+                            FileSystem& fs);
 
 // What became of the old backups an interrupted swap had left beside the backup folder.
 struct RetiredRecovery {
@@ -39,7 +39,6 @@ struct RetiredRecovery {
 // is no backup. Beside the backup folder, they are retired as a swap retires the old
 // backup, from under the visible name, so that the trash gives their files back into a
 // folder the lists show. Nothing is ever replaced or deleted.
-RetiredRecovery recoverRetiredBackups(const QString& backupFolder, Trash& trash,
-                                      FileSystem& fs = realFileSystem());
+RetiredRecovery recoverRetiredBackups(const QString& backupFolder, Trash& trash, FileSystem& fs);
 
 }  // namespace qzn

@@ -13,7 +13,7 @@ bool CodeModule::Recycle(const QString& path, int /*mode*/, RecycleDestination d
                          QString* reason) {
     if (destination == RecycleDestination::SystemTrash)
         return platform_.trash->moveToTrash(path, reason);
-    const BinMoveOutcome outcome = moveIntoOwnBin({path}, RecycleBinFolder());
+    const BinMoveOutcome outcome = moveIntoOwnBin({path}, RecycleBinFolder(), {}, *platform_.files);
     if (!outcome.moved.empty()) return true;
     if (reason) *reason = recycle::keptNotice(outcome.kept);
     return false;

@@ -174,6 +174,9 @@ void CopyPasteCommands::mnuFileNewFldr_Click() { w_.mnuFileNewFldr_Click(); }
 void CopyPasteCommands::mnuFileEmpty_Click() { w_.mnuFileEmpty_Click(); }
 
 void frmMain::connectFileops() {
+    CopyFileSystem = cm_.platform().files;
+    RenameFileSystem = cm_.platform().files;
+    SortFileSystem = cm_.platform().files;
     setFileCommands(std::make_unique<CopyPasteCommands>(*this));
     connect(mnuFileConvert, &QAction::triggered, this, guarded(&frmMain::mnuFileConvert_Click));
     connect(mnuFilePrint, &QAction::triggered, this, guarded(&frmMain::mnuFilePrint_Click));
@@ -187,7 +190,7 @@ void frmMain::connectFileops() {
     // What a copy cut short left in a computer folder goes when the list reads that folder,
     // never while a copy runs: the temporaries may then be its own.
     flbDocs->beforeReading = [this](const QString& folder) {
-        if (!cm_.busy()) removeLeftoverCopyTemporaries(folder);
+        if (!cm_.busy()) removeLeftoverCopyTemporaries(folder, *cm_.platform().files);
     };
 }
 

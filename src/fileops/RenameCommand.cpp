@@ -35,7 +35,7 @@ RenameCommand::Pass RenameCommand::pass() {
     if (accepted.outcome != renaming::Outcome::Accepted) return Pass::Done;
     bool taken = false;
     r_.step(QStringLiteral("Check existing file: ") + pathOf(accepted.newName),
-            [&] { taken = nameTaken(folder_, accepted.newName); });
+            [&] { taken = nameTaken(folder_, accepted.newName, *cm_.platform().files); });
     if (taken) return inUse(plan.rule);
     place(plan, accepted);
     return Pass::Done;

@@ -149,7 +149,7 @@ void RestoreWriter::writeOthers(CopyBatch& batch, const QStringList& others) {
             // The file replaced goes into the own bin first, like every file the run takes
             // off the stick.
             if (answer == MsgAnswerCode::No) {
-                const QString existing = realEntryName(organFolder_, name);
+                const QString existing = realEntryName(organFolder_, name, fs_);
                 if (!moveToBin({pathInFolder(organFolder_, existing)})) {
                     if (outcome_.stickGone) return;
                     ++outcome_.failed;

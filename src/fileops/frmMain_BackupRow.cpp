@@ -34,8 +34,7 @@ void frmMain::btnUSB_Docs_Click(std::int16_t Index) {
                [&](Routine& r) {
                    // Restore and the copies go through the window's file system, which
                    // tests make fail on purpose.
-                   CommandContext context =
-                       commandOn(*this, r, CopyFileSystem ? *CopyFileSystem : realFileSystem());
+                   CommandContext context = commandOn(*this, r, *CopyFileSystem);
                    BackupRowCommands row(*this, context);
                    const std::uint8_t seriesAtStart = row.prologue();
                    const bool completed = Index == BackupRowCommands::Restore

@@ -51,10 +51,10 @@ void frmMain::convertRetiredName(Routine& r, const QString& folder, const QStrin
                                  int& copies) {
     const std::optional<organnames::RetiredName> parts = organnames::splitRetiredName(entry);
     if (!parts) return;
-    FileSystem& fs = CopyFileSystem ? *CopyFileSystem : realFileSystem();
+    FileSystem& fs = *CopyFileSystem;
     r.step(QString(), [&] {
         int k = 0;
-        while (nameTaken(folder, organnames::convertedName(*parts, k))) ++k;
+        while (nameTaken(folder, organnames::convertedName(*parts, k), *cm_.platform().files)) ++k;
         renameNoReplace(folder, entry, organnames::convertedName(*parts, k), fs);
         if (k > 0) ++copies;
     });

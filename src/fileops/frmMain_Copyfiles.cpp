@@ -381,7 +381,7 @@ void frmMain::copyFileNames(const QString& Direction, const QStringList& recorde
     const QStringList names = recorded;
     // Nothing recorded: nothing to copy and nothing to report.
     if (names.isEmpty()) return;
-    FileSystem& fs = CopyFileSystem ? *CopyFileSystem : realFileSystem();
+    FileSystem& fs = *CopyFileSystem;
     DefaultPointerOnExit pointerGuard;
     const QString sourceFolder = CopySourceFolder;
     const QString targetFolder = CopyTargetFolder;

@@ -212,8 +212,7 @@ void frmMain::mnuFileDelete_Click() {
     if (!command) return;
     runRoutine(cm_, QStringLiteral("frmMain.mnuFileDelete_Click"), [&](Routine& r) {
         const DefaultPointerOnExit pointer;
-        CommandContext context =
-            commandOn(*this, r, CopyFileSystem ? *CopyFileSystem : realFileSystem());
+        CommandContext context = commandOn(*this, r, *CopyFileSystem);
         DeleteRun(*this, context).run();
     });
 }
@@ -242,7 +241,7 @@ void frmMain::mnuFileNewFldr_Click() {
                 });
                 break;
             case recycle::FolderNameCheck::Usable:
-                if (nameTaken(parent, name)) {
+                if (nameTaken(parent, name, *cm_.platform().files)) {
                     r.step(QString(), [&] {
                         cm_.MsgBox(recycle::existingFolderNotice(name, parent),
                                    MsgStyleCode::Exclamation, title);
@@ -251,7 +250,7 @@ void frmMain::mnuFileNewFldr_Click() {
                 }
                 r.step(QString(), [&] {
                     const QByteArray path = QFile::encodeName(pathInFolder(parent, name));
-                    if (realFileSystem().mkdirAt(AT_FDCWD, path.constData(), 0777) != 0)
+                    if (cm_.platform().files->mkdirAt(AT_FDCWD, path.constData(), 0777) != 0)
                         throw RuntimeError::fromErrno(errno, true);
                 });
                 break;

@@ -24,8 +24,7 @@ void frmMain::mnuFileRename_Click() {
         } else {
             return;
         }
-        FileSystem& fs = RenameFileSystem ? *RenameFileSystem : realFileSystem();
-        RenameCommand(cm_, r, *list, side, fs).run();
+        RenameCommand(cm_, r, *list, side, *RenameFileSystem).run();
     });
 }
 

@@ -11,21 +11,13 @@
 
 namespace qzn {
 
-namespace {
-
-FileSystem& sortFileSystem(frmMain& w) {
-    return w.SortFileSystem ? *w.SortFileSystem : realFileSystem();
-}
-
-}  // namespace
-
 void frmMain::btnSort_Click() {
     // Nothing else may start on the files while they are renamed.
     const CommandClaim command(cm_);
     if (!command) return;
     DefaultPointerOnExit pointer;
     runRoutine(cm_, QStringLiteral("frmMain.btnSort_Click"), [&](Routine& r) {
-        CommandContext context = commandOn(*this, r, sortFileSystem(*this));
+        CommandContext context = commandOn(*this, r, *SortFileSystem);
         SortCommand(*this, context).run();
     });
 }
@@ -36,7 +28,7 @@ void frmMain::offerInterruptedSort(const QString& organFolder) {
     if (!command) return;
     DefaultPointerOnExit pointer;
     runRoutine(cm_, QStringLiteral("frmMain.offerInterruptedSort"), [&](Routine& r) {
-        CommandContext context = commandOn(*this, r, sortFileSystem(*this));
+        CommandContext context = commandOn(*this, r, *SortFileSystem);
         SortCommand(*this, context, organFolder).offerEarlierRun();
     });
 }
@@ -72,7 +64,8 @@ void frmMain::mnuFilePrint_Click() {
         // Written whole through a temporary: a failure leaves the earlier list as it was.
         if (!r.step(QStringLiteral("Write ") + pool + u'/' + presetpool::kListFileName, [&] {
                 replaceFileAtomically(pool + u'/' + presetpool::kListFileName,
-                                      presetpool::listFileBytes(names));
+                                      presetpool::listFileBytes(names), true,
+                                      *cm_.platform().files);
             }))
             return;
         cm_.MsgBox(QStringLiteral("List of Presets Complete") + cm_.CRCR +

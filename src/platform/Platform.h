@@ -16,6 +16,7 @@ class MediaBackend;
 class VersionPageFetcher;
 class ProgramLauncher;
 class Trash;
+class FileSystem;
 
 // The services in place of the Windows interfaces. The program hands the Linux ones in,
 // tests hand in their doubles; nothing reaches them any other way. Every one is set: code
@@ -35,6 +36,8 @@ struct Platform {
     VersionPageFetcher* versionPage = nullptr;
     ProgramLauncher* launcher = nullptr;
     Trash* trash = nullptr;
+    // The disk as every command and window reads and writes it.
+    FileSystem* files = nullptr;
 };
 
 }  // namespace qzn

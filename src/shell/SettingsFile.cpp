@@ -262,8 +262,8 @@ void CodeModule::ReadIniFile() {
         const QString openTask = QStringLiteral("Open ") + settingsPath(*this) +
                                  QStringLiteral(" For Input As #") + QString::number(n);
         const bool opened = r.step(openTask, [&] {
-            items = ini::splitItems(
-                cp1252::decode(readWholeFile(resolveExistingCase(settingsPath(*this)))));
+            items = ini::splitItems(cp1252::decode(
+                readWholeFile(resolveExistingCase(settingsPath(*this)), *platform_.files)));
             file.take(n);
         });
         if (!opened) return;  // nothing to read from a file that never opened
@@ -311,7 +311,8 @@ void CodeModule::WriteIniFile(bool reset) {
                    // user saved as "qzn.ini" is replaced under its own name: a new "QZN.ini"
                    // beside it would leave the old one to be found on a case-sensitive disk.
                    replaceFileAtomically(resolveExistingCase(path),
-                                         cp1252::encode(settingsText(*this)));
+                                         cp1252::encode(settingsText(*this)), true,
+                                         *platform_.files);
                    file.close();
                });
     });

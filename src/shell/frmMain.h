@@ -291,7 +291,8 @@ public:
     // The names Edit > Copy recorded, kept apart from the selection record that each list
     // click rewrites.
     QStringList CopiedNames;
-    // Where the copies are made; tests put in a file system that fails on purpose.
+    // Where Copy, Convert, Delete, the backup row and Restore work: the platform's file
+    // system, set when the commands are installed; tests put in one that fails on purpose.
     FileSystem* CopyFileSystem = nullptr;
     // Edit > Refresh's steps in the routine `r`: the folder tree, then the computer list and
     // the thumbdrive list re-read, and the file information emptied. A list whose folder
@@ -301,7 +302,8 @@ public:
     // [fileops: rename]
     // File > Rename on the entry with the focus of the list ActiveListName names.
     void mnuFileRename_Click();
-    // Where renames are made; tests put in a file system that fails on purpose.
+    // Where renames are made: the platform's file system, set when the command is installed;
+    // tests put in one that fails on purpose.
     FileSystem* RenameFileSystem = nullptr;
     // [fileops: convert]
     void mnuFileConvert_Click();
@@ -327,9 +329,10 @@ public:
     // Offers to complete or undo a sort of the stick just accepted that was cut short; the
     // scan calls it for the organ folder it found.
     void offerInterruptedSort(const QString& organFolder);
-    // Where the sort works, the monotonic clock (milliseconds) it times itself by, and a
-    // listener to each point it passes (each journal write and each file done); tests put in
-    // a file system that fails on purpose, a clock of their own and a stop.
+    // Where the sort works (the platform's file system, set when the command is installed),
+    // the monotonic clock (milliseconds) it times itself by, and a listener to each point it
+    // passes (each journal write and each file done); tests put in a file system that fails
+    // on purpose, a clock of their own and a stop.
     FileSystem* SortFileSystem = nullptr;
     std::function<std::int64_t()> SortClockMs;
     std::function<void(const QString& point)> SortPointReached;
@@ -346,15 +349,16 @@ public:
     void mnuEditFind_Click();
     void mnuMakeFiles_Click();
     // What the test-file generator draws from (a source started from a seed the clock gives
-    // at each OK), beeps with and writes through; unset, the run time's generator, the
-    // desktop's beep and the real file system. Tests put in doubles.
+    // at each OK), beeps with and writes through; unset, the run time's generator and the
+    // desktop's beep. It writes through the platform's file system, set when the tools are
+    // installed. Tests put in doubles.
     std::function<std::function<double()>(std::uint64_t seed)> makeFilesRandom;
     std::function<void()> makeFilesBeep;
     FileSystem* MakeFilesFileSystem = nullptr;
     // [tools: preset-name editor]
     void mnuEditRename_Click();
-    // Where the preset-name editor reads and writes; tests put in a file system that fails
-    // on purpose.
+    // Where the preset-name editor reads and writes: the platform's file system, set when the
+    // tools are installed; tests put in one that fails on purpose.
     FileSystem* presetEditorFileSystem = nullptr;
     // [tools: end]
     // [shell dialogs]

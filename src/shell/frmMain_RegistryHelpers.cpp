@@ -197,10 +197,12 @@ bool frmMain::CompareFiles(const QString& File1, const QString& File2, bool Stri
         QByteArray bytes1;
         QByteArray bytes2;
         // A read that was skipped after a failure never counts as equal content.
-        const bool read1 = r.step(QString(), [&] { bytes1 = readWholeFile(first); });
+        const bool read1 =
+            r.step(QString(), [&] { bytes1 = readWholeFile(first, *cm_.platform().files); });
         // Bytes of File2 past File1's length take no part in the result.
-        const bool read2 =
-            r.step(QString(), [&] { bytes2 = readFileStart(second, bytes1.size()); });
+        const bool read2 = r.step(QString(), [&] {
+            bytes2 = readFileStart(second, bytes1.size(), *cm_.platform().files);
+        });
         if (!read1 || !read2) return;
         // Over the length of File1; a File2 that ends early differs where its bytes run out.
         r.step(QString(), [&] {

@@ -6,6 +6,7 @@
 namespace qzn {
 
 ViewerCommand::ViewerCommand(frmMain& w) : FileViewerCommand(w.cm()), w_(w) {
+    services.fileSystem = w.cm().platform().files;
     // Closes the viewer as its close box does, so the modal File > Open returns.
     w_.unloadFileViewer = [this] {
         if (viewer_) viewer_->reject();

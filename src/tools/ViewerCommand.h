@@ -23,7 +23,8 @@ public:
     QString FileToView;
     // Kept from one opening to the next.
     ViewerSession session;
-    // How the viewer reads and paces its loads; tests put in their own.
+    // How the viewer reads and paces its loads: the platform's file system to start with;
+    // tests put in their own.
     ViewerServices services;
     // The viewer while it is shown.
     frmFileViewer* viewer() const { return viewer_; }

@@ -53,7 +53,6 @@ frmFileViewer::frmFileViewer(CodeModule& cm, ViewerSession& session, const QStri
       session_(session),
       fileToView_(fileToView),
       services_(std::move(services)) {
-    if (!services_.fileSystem) services_.fileSystem = &realFileSystem();
     if (!services_.millisecondsNow) services_.millisecondsNow = steadyMilliseconds;
     setObjectName(QStringLiteral("frmFileViewer"));
     setWindowTitle(QStringLiteral("FILE VIEWER"));

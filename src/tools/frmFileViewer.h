@@ -28,6 +28,8 @@ struct ViewerSession {
 };
 
 // How a viewer reads and paces its load; the program's own unless a test puts in others.
+// The file system is always given: the command that shows the viewer starts with the
+// platform's.
 struct ViewerServices {
     FileSystem* fileSystem = nullptr;
     std::function<qint64()> millisecondsNow;

@@ -11,7 +11,7 @@ void frmMain::mnuEditRename_Click() {
     runRoutine(cm_, QStringLiteral("frmMain.mnuEditRename_Click"), [&](Routine& r) {
         r.step(QString(), [&] {
             frmPresetRename editor(cm_, *this);
-            if (presetEditorFileSystem) editor.fileSystem = presetEditorFileSystem;
+            editor.fileSystem = presetEditorFileSystem;
             editor.Form_Load();
             // Open, the editor waits on the user: a close of the main window waits for it.
             WindowLife::Running open(*windowLife_);

@@ -61,7 +61,6 @@ frmMakeFiles::frmMakeFiles(CodeModule& cm, MakeFilesServices services)
     if (!services_.random)
         services_.random = [](std::uint64_t seed) { return tf::seededDraw(seed); };
     if (!services_.beep) services_.beep = [] { QApplication::beep(); };
-    if (!services_.fileSystem) services_.fileSystem = &realFileSystem();
     setObjectName(QStringLiteral("frmMakeFiles"));
     setWindowTitle(QLatin1String(kMakeFilesTitle));
     setFixedSize(twipsToPixels(4815), twipsToPixels(2055));
@@ -116,7 +115,7 @@ void frmMakeFiles::btnOK_Click() {
         const QString parent = cm_.DocumentsFolder;
         if (!r.step(
                 QStringLiteral("Make folder: ") + parent + u'/' + QLatin1String(tf::kFolderPrefix),
-                [&] { folder = tf::makeNewFolder(parent, draw, fs); }))
+                [&] { folder = tf::makeNewFolder(parent, draw, *cm_.platform().files, fs); }))
             r.leave();
 
         tf::Choices choices;

@@ -15,7 +15,9 @@ namespace qzn {
 class CodeModule;
 class FileSystem;
 
-// What the test-file generator draws from, beeps with and writes through.
+// What the test-file generator draws from, beeps with and writes through; the file system
+// is always given (the main window's seam, the platform's file system unless a test put in
+// another).
 struct MakeFilesServices {
     // A fresh source of uniform draws in [0, 1), started from `seed`.
     std::function<std::function<double()>(std::uint64_t seed)> random;

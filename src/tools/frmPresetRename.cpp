@@ -110,6 +110,7 @@ int numberOf(int index) { return index % 100; }
 frmPresetRename::frmPresetRename(CodeModule& cm, frmMain& main)
     : QDialog(nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                            Qt::MSWindowsFixedSizeDialogHint),
+      fileSystem(cm.platform().files),
       cm_(cm),
       main_(main) {
     setObjectName(QStringLiteral("frmPresetRename"));
@@ -122,7 +123,7 @@ frmPresetRename::frmPresetRename(CodeModule& cm, frmMain& main)
 
 frmPresetRename::~frmPresetRename() = default;
 
-FileSystem& frmPresetRename::fs() { return fileSystem ? *fileSystem : realFileSystem(); }
+FileSystem& frmPresetRename::fs() { return *fileSystem; }
 
 void frmPresetRename::buildControls() {
     lblPresetName = label(this, QStringLiteral("lblPresetName"),

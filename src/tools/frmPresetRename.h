@@ -50,8 +50,9 @@ public:
     QString PresetFilePath;
     QString SeriesCode;
     QString StoredFileNameRead;
-    // Where Commit writes: the tests put in a file system that fails on purpose.
-    FileSystem* fileSystem = nullptr;
+    // Where Commit writes: the platform's file system unless the window that opens the
+    // editor hands in another (tests put in one that fails on purpose).
+    FileSystem* fileSystem;
 
     void Form_Load();
     void FileChanged(bool Changed);

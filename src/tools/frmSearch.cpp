@@ -102,7 +102,7 @@ private:
         QByteArray content;
         // One read, and the file is closed again before any box is shown.
         const bool read = r_.step(QStringLiteral("Search file: ") + path, [&] {
-            content = readFileStart(path, ps::bytesNeeded(*series, kind));
+            content = readFileStart(path, ps::bytesNeeded(*series, kind), *cm_.platform().files);
         });
         if (!read) return;
         for (const ps::Match& m : ps::scanFile(content, *series, kind, *bytes_, options_)) {

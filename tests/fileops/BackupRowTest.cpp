@@ -663,7 +663,7 @@ TEST_F(BackupRow, ProgressCountsTheFilesListedAtTheRun) {
         EXPECT_EQ(shown, c.shown);
         EXPECT_EQ(boxTitles().size(), c.answers.size());
         EXPECT_FALSE(w->pbarMain->isVisible());
-        w->CopyFileSystem = nullptr;
+        w->CopyFileSystem = tp.platform.files;
         tp.messageBox.clear();
         drives.unplug(l);
         QDir(tp.home() + "/stick").removeRecursively();
@@ -724,7 +724,7 @@ TEST_F(BackupRow, AddAllsErrorBoxesNameTheLastPresetRenamed) {
             << boxTexts()[0].toStdString();
         EXPECT_EQ(boxTexts()[1], "1 files were not copied because their copy failed.");
         EXPECT_EQ(namesIn(backupFolder()).size(), 2);
-        w->CopyFileSystem = nullptr;
+        w->CopyFileSystem = tp.platform.files;
         tp.messageBox.clear();
         drives.unplug(l);
         QDir(backupFolder()).removeRecursively();

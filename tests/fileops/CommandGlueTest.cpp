@@ -42,7 +42,7 @@ TEST_F(CommandGlue, ACopyLeftOnAbortTakesItsProgressAway) {
             EXPECT_EQ(w->sbarPanels[2]->text(), "");
             EXPECT_FALSE(cm->busy());
         }
-        w->CopyFileSystem = nullptr;
+        w->CopyFileSystem = tp.platform.files;
     }
 }
 

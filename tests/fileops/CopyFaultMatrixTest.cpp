@@ -169,7 +169,7 @@ TEST_P(CopyFaultMatrix, SourcesStayAndOnlyCompleteCopiesBearFinalNames) {
     EXPECT_FALSE(cm->busy());
 
     // The next copy into the folder, on a sound file system.
-    w->CopyFileSystem = nullptr;
+    w->CopyFileSystem = tp.platform.files;
     tp.messageBox.clear();
     writeAt(cm->DocumentsFolder, "d.txt", "next run");
     w->flbDocs->Refresh();

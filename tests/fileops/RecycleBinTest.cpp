@@ -32,7 +32,7 @@ protected:
 TEST_F(RecycleBinMove, MakesTheBinAndMovesEachFileUnderItsBinName) {
     const QString a = onStick("SUPSET01.LPG", "a");
     const QString b = onStick("x.mpeg", "b");
-    const BinMoveOutcome out = moveIntoOwnBin({a, b}, bin());
+    const BinMoveOutcome out = moveIntoOwnBin({a, b}, bin(), {}, realFileSystem());
     EXPECT_TRUE(out.kept.empty());
     ASSERT_EQ(out.moved.size(), 2u);
     EXPECT_EQ(out.moved[0], std::make_pair(a, QString("SUPSET01.LPG")));
@@ -109,7 +109,7 @@ TEST_F(RecycleBinMove, ALeftoverOfAnEndedRunGoesAtTheNextMove) {
     const QString a = onStick("A.LPG", "a");
     writeFile(bin() + "/.qzn-copy-1f2e.tmp", "partial");
     ASSERT_TRUE(isCopyTemporaryName(".qzn-copy-1f2e.tmp"));
-    moveIntoOwnBin({a}, bin());
+    moveIntoOwnBin({a}, bin(), {}, realFileSystem());
     EXPECT_EQ(binNames(), QStringList({"A.LPG"}));
 }
 

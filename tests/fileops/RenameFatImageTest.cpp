@@ -92,7 +92,7 @@ TEST_F(RenameOnFat, ANameTakenInAnotherCaseIsInUse) {
 
 TEST_F(RenameOnFat, TheRenameItselfNeverReplacesANameTakenInAnotherCase) {
     try {
-        renameNoReplace(usbFolder, "song.mp3", "Intro.MP3");
+        renameNoReplace(usbFolder, "song.mp3", "Intro.MP3", realFileSystem());
         ADD_FAILURE() << "the rename replaced intro.mp3";
     } catch (const RuntimeError& e) {
         EXPECT_EQ(e.number(), Err::FileAlreadyExists);

@@ -307,7 +307,7 @@ TEST_F(Restore, TheCheckBeforeWritingLeavesTheStickAlone) {
         EXPECT_EQ(stateOf(organFolder), oldStick());
         EXPECT_TRUE(stateOf(bin()).isEmpty());
         drives.unplug(l);
-        w->CopyFileSystem = nullptr;
+        w->CopyFileSystem = tp.platform.files;
         QDir(backupFolder()).removeRecursively();
         QDir(tp.home() + "/stick").removeRecursively();
     }

@@ -36,7 +36,7 @@ protected:
     int earlierRunAnswer = MsgAnswerCode::Yes;
     std::function<void(const QString& point)> atPoint;
     // The file system the sort works through, in this window and in each one made anew; the
-    // system's own when none.
+    // platform's when none.
     FileSystem* sortFileSystem = nullptr;
 
     void SetUp() override {
@@ -46,7 +46,7 @@ protected:
     }
 
     void hookUp() {
-        w->SortFileSystem = sortFileSystem;
+        if (sortFileSystem) w->SortFileSystem = sortFileSystem;
         w->SortClockMs = [this] { return clockMs; };
         w->SortPointReached = [this](const QString& point) {
             seen << point + " | " + panel1();

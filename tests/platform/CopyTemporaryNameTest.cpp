@@ -47,7 +47,7 @@ TEST(CopyTemporaryName, ACompletedCopyLeavesNoTemporaryAndItsTemporaryHasThePatt
     ASSERT_TRUE(QDir().mkpath(from));
     ASSERT_TRUE(QDir().mkpath(to));
     writeFile(from + "/a.txt", "data");
-    copyFileNoOverwrite(from + "/a.txt", to, "a.TXT");
+    copyFileNoOverwrite(from + "/a.txt", to, "a.TXT", realFileSystem());
     EXPECT_EQ(QDir(to).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList({"a.TXT"}));
 }
@@ -60,11 +60,11 @@ TEST(CopyTemporaryName, RemovalTakesOnlyPlainFilesOfThePattern) {
     writeFile(folder + "/.qzn-copy-1f.tmp.txt", "user");
     writeFile(folder + "/.qzn-77.tmp", "parked user file");
     writeFile(folder + "/SUPSET01.LPG", "preset");
-    EXPECT_EQ(removeLeftoverCopyTemporaries(folder), 1);
+    EXPECT_EQ(removeLeftoverCopyTemporaries(folder, realFileSystem()), 1);
     EXPECT_EQ(
         QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
         QStringList({".qzn-77.tmp", ".qzn-copy-1f.tmp.txt", ".qzn-copy-ab.tmp", "SUPSET01.LPG"}));
-    EXPECT_EQ(removeLeftoverCopyTemporaries(tp.home() + "/missing"), 0);
+    EXPECT_EQ(removeLeftoverCopyTemporaries(tp.home() + "/missing", realFileSystem()), 0);
 }
 
 }  // namespace

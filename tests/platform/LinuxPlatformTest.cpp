@@ -6,6 +6,7 @@
 #include <type_traits>
 
 #include "platform/drives/FileFakeDriveSystem.h"
+#include "platform/files/core/FileSystem.h"
 #include "platform/media/FakeMediaBackend.h"
 #include "platform/text/WinColor.h"
 #include "platform/ui/LinuxPlatform.h"
@@ -17,7 +18,7 @@ namespace qzn::test {
 namespace {
 
 // Platform holds nothing but its services; one added there needs its row below.
-static_assert(sizeof(Platform) == 14 * sizeof(void*));
+static_assert(sizeof(Platform) == 15 * sizeof(void*));
 
 struct Service {
     const char* name;
@@ -63,6 +64,7 @@ TEST(LinuxPlatform, HandsOutEveryServiceItOwns) {
         service("versionPage", p.versionPage, &own.versionPage),
         service("launcher", p.launcher, &own.launcher),
         service("trash", p.trash, &own.trash),
+        service("files", p.files, &realFileSystem()),
     };
     for (const Service& s : services) {
         EXPECT_NE(s.handedOut, nullptr) << s.name;

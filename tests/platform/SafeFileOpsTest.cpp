@@ -56,8 +56,9 @@ TEST_F(SafeFileOpsTest, NameTakenIgnoresCaseAndSeesHiddenEntries) {
     };
     for (const Case& c : cases) {
         const QString name = QString::fromUtf8(c.name);
-        EXPECT_EQ(nameTaken(dir, name), c.taken) << c.name;
-        EXPECT_EQ(realEntryName(dir, name), QString::fromUtf8(c.realName)) << c.name;
+        EXPECT_EQ(nameTaken(dir, name, realFileSystem()), c.taken) << c.name;
+        EXPECT_EQ(realEntryName(dir, name, realFileSystem()), QString::fromUtf8(c.realName))
+            << c.name;
     }
 }
 
@@ -66,12 +67,15 @@ TEST_F(SafeFileOpsTest, RealEntryNamePrefersTheExactSpelling) {
     const QString dir = folder(QStringLiteral("d"));
     writeFile(dir + QStringLiteral("/song.mp3"), "a");
     writeFile(dir + QStringLiteral("/SONG.mp3"), "b");
-    EXPECT_EQ(realEntryName(dir, QStringLiteral("SONG.mp3")), QStringLiteral("SONG.mp3"));
-    EXPECT_EQ(realEntryName(dir, QStringLiteral("song.mp3")), QStringLiteral("song.mp3"));
+    EXPECT_EQ(realEntryName(dir, QStringLiteral("SONG.mp3"), realFileSystem()),
+              QStringLiteral("SONG.mp3"));
+    EXPECT_EQ(realEntryName(dir, QStringLiteral("song.mp3"), realFileSystem()),
+              QStringLiteral("song.mp3"));
 }
 
 TEST_F(SafeFileOpsTest, NameTestOfAMissingFolderFailsWithPathNotFound) {
-    EXPECT_EQ(errorNumberOf([&] { nameTaken(tmp.path() + QStringLiteral("/none"), "a"); }),
+    EXPECT_EQ(errorNumberOf(
+                  [&] { nameTaken(tmp.path() + QStringLiteral("/none"), "a", realFileSystem()); }),
               Err::PathNotFound);
 }
 
@@ -85,7 +89,7 @@ TEST_F(SafeFileOpsTest, CopyPutsTheWholeFileInPlaceWithItsTime) {
         ASSERT_TRUE(f.setFileTime(old, QFileDevice::FileModificationTime));
     }
     const QString dst = folder(QStringLiteral("dst"));
-    copyFileNoOverwrite(src, dst, QStringLiteral("B.SPG"));
+    copyFileNoOverwrite(src, dst, QStringLiteral("B.SPG"), realFileSystem());
     EXPECT_EQ(allEntries(dst), QStringList{QStringLiteral("B.SPG")});
     EXPECT_EQ(readFile(dst + QStringLiteral("/B.SPG")), QByteArray(300000, 'p'));
     EXPECT_EQ(QFileInfo(dst + QStringLiteral("/B.SPG")).lastModified(), old);
@@ -111,7 +115,7 @@ TEST_F(SafeFileOpsTest, CopyIsWholeOnOneFileSystemAcrossTwoAndFromAFileClaimingN
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const QString name = QStringLiteral("copy%1.SPG").arg(++n);
-        copyFileNoOverwrite(c.source, dst, name);
+        copyFileNoOverwrite(c.source, dst, name, realFileSystem());
         const QByteArray copied = readFile(dst + u'/' + name);
         if (c.source.startsWith(QLatin1String("/proc")))
             EXPECT_TRUE(copied.contains(" / ")) << "the root's mount line";
@@ -145,9 +149,10 @@ TEST_F(SafeFileOpsTest, CopyRefusesEveryClashAndLeavesTheTargetFolderAsItWas) {
         else
             writeFile(existing, "OLD");
         const QStringList before = allEntries(dst);
-        EXPECT_EQ(
-            errorNumberOf([&] { copyFileNoOverwrite(src, dst, QString::fromUtf8(c.target)); }),
-            c.error)
+        EXPECT_EQ(errorNumberOf([&] {
+                      copyFileNoOverwrite(src, dst, QString::fromUtf8(c.target), realFileSystem());
+                  }),
+                  c.error)
             << c.target;
         EXPECT_EQ(allEntries(dst), before) << c.target;
         if (!QFileInfo(existing).isDir()) {
@@ -159,12 +164,15 @@ TEST_F(SafeFileOpsTest, CopyRefusesEveryClashAndLeavesTheTargetFolderAsItWas) {
 TEST_F(SafeFileOpsTest, CopyFailsWithTheCauseWhenSourceOrFolderIsMissing) {
     const QString dst = folder(QStringLiteral("dst"));
     EXPECT_EQ(errorNumberOf([&] {
-                  copyFileNoOverwrite(tmp.path() + QStringLiteral("/none.spg"), dst, "a.spg");
+                  copyFileNoOverwrite(tmp.path() + QStringLiteral("/none.spg"), dst, "a.spg",
+                                      realFileSystem());
               }),
               Err::FileNotFound);
     const QString src = writeFile(folder(QStringLiteral("src")) + QStringLiteral("/a.spg"), "A");
-    EXPECT_EQ(errorNumberOf(
-                  [&] { copyFileNoOverwrite(src, tmp.path() + QStringLiteral("/gone"), "a.spg"); }),
+    EXPECT_EQ(errorNumberOf([&] {
+                  copyFileNoOverwrite(src, tmp.path() + QStringLiteral("/gone"), "a.spg",
+                                      realFileSystem());
+              }),
               Err::PathNotFound);
     EXPECT_TRUE(allEntries(dst).isEmpty());
 }
@@ -197,7 +205,8 @@ TEST_F(SafeFileOpsTest, CopyThatFailsPartWayLeavesNeitherPartialFileNorTemporary
     int error = 0;
     {
         FileSizeLimit limit(64 * 1024);
-        error = errorNumberOf([&] { copyFileNoOverwrite(src, dst, QStringLiteral("big.mp3")); });
+        error = errorNumberOf(
+            [&] { copyFileNoOverwrite(src, dst, QStringLiteral("big.mp3"), realFileSystem()); });
     }
     EXPECT_NE(error, 0);
     EXPECT_EQ(allEntries(dst), QStringList{QStringLiteral("other.mp3")});
@@ -225,7 +234,8 @@ TEST_F(SafeFileOpsTest, RenameNeverReplacesAnotherEntry) {
         writeFile(dir + QStringLiteral("/a.spg"), "A");
         writeFile(dir + QStringLiteral("/B.SPG"), "B");
         EXPECT_EQ(errorNumberOf([&] {
-                      renameNoReplace(dir, QString::fromUtf8(c.from), QString::fromUtf8(c.to));
+                      renameNoReplace(dir, QString::fromUtf8(c.from), QString::fromUtf8(c.to),
+                                      realFileSystem());
                   }),
                   c.error)
             << c.from << " -> " << c.to;
@@ -237,14 +247,16 @@ TEST_F(SafeFileOpsTest, RenameNeverReplacesAnotherEntry) {
 TEST_F(SafeFileOpsTest, RenameThatOnlyChangesCaseRenamesTheSameEntry) {
     const QString dir = folder(QStringLiteral("d"));
     writeFile(dir + QStringLiteral("/organ.spg"), "A");
-    renameNoReplace(dir, QStringLiteral("organ.spg"), QStringLiteral("ORGAN.SPG"));
+    renameNoReplace(dir, QStringLiteral("organ.spg"), QStringLiteral("ORGAN.SPG"),
+                    realFileSystem());
     EXPECT_EQ(allEntries(dir), QStringList{QStringLiteral("ORGAN.SPG")});
     EXPECT_EQ(readFile(dir + QStringLiteral("/ORGAN.SPG")), "A");
 
     // A second entry that differs only in case is another file, and is not replaced.
     writeFile(dir + QStringLiteral("/organ.spg"), "B");
     EXPECT_EQ(errorNumberOf([&] {
-                  renameNoReplace(dir, QStringLiteral("ORGAN.SPG"), QStringLiteral("Organ.spg"));
+                  renameNoReplace(dir, QStringLiteral("ORGAN.SPG"), QStringLiteral("Organ.spg"),
+                                  realFileSystem());
               }),
               Err::FileAlreadyExists);
     EXPECT_EQ(readFile(dir + QStringLiteral("/organ.spg")), "B");
@@ -264,10 +276,10 @@ TEST_F(SafeFileOpsTest, EveryPlacementMovesOnlyToAFreeName) {
         QDir().mkpath(dir + QStringLiteral("/Sub"));
         const int fd = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY);
         ASSERT_GE(fd, 0);
-        EXPECT_EQ(detail::placeNoReplace(fd, "from", fd, "taken", p), EEXIST);
-        EXPECT_EQ(detail::placeNoReplace(fd, "from", fd, "free", p), 0);
+        EXPECT_EQ(detail::placeNoReplace(fd, "from", fd, "taken", p, realFileSystem()), EEXIST);
+        EXPECT_EQ(detail::placeNoReplace(fd, "from", fd, "free", p, realFileSystem()), 0);
         // A folder cannot be hard-linked; the link fallback passes it on to the last resort.
-        EXPECT_EQ(detail::placeNoReplace(fd, "Sub", fd, "Moved", p), 0);
+        EXPECT_EQ(detail::placeNoReplace(fd, "Sub", fd, "Moved", p, realFileSystem()), 0);
         ::close(fd);
         EXPECT_EQ(allEntries(dir), (QStringList{QStringLiteral("Moved"), QStringLiteral("free"),
                                                 QStringLiteral("taken")}));
@@ -282,9 +294,9 @@ TEST_F(SafeFileOpsTest, LastResortPlacementAlsoRefusesANameTakenInAnotherCase) {
     writeFile(dir + QStringLiteral("/Taken"), "T");
     const int fd = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY);
     ASSERT_GE(fd, 0);
-    EXPECT_EQ(
-        detail::placeNoReplace(fd, "from", fd, "TAKEN", detail::Placement::LockedCheckAndRename),
-        EEXIST);
+    EXPECT_EQ(detail::placeNoReplace(fd, "from", fd, "TAKEN",
+                                     detail::Placement::LockedCheckAndRename, realFileSystem()),
+              EEXIST);
     ::close(fd);
     EXPECT_EQ(allEntries(dir), (QStringList{QStringLiteral("Taken"), QStringLiteral("from")}));
 }
@@ -294,12 +306,13 @@ TEST_F(SafeFileOpsTest, ReplaceKeepsThePermissionsAndLeavesNoTemporary) {
     const QString target = writeFile(dir + QStringLiteral("/a.ini"), "old");
     QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
     const QFile::Permissions before = QFileInfo(target).permissions();
-    replaceFileAtomically(target, QByteArray("new content"));
+    replaceFileAtomically(target, QByteArray("new content"), true, realFileSystem());
     EXPECT_EQ(readFile(target), "new content");
     EXPECT_EQ(QFileInfo(target).permissions(), before);
     EXPECT_EQ(allEntries(dir), QStringList{QStringLiteral("a.ini")});
 
-    replaceFileAtomically(dir + QStringLiteral("/b.ini"), QByteArray("fresh"));
+    replaceFileAtomically(dir + QStringLiteral("/b.ini"), QByteArray("fresh"), true,
+                          realFileSystem());
     EXPECT_EQ(readFile(dir + QStringLiteral("/b.ini")), "fresh");
 }
 
@@ -307,14 +320,17 @@ TEST_F(SafeFileOpsTest, FailedReplaceLeavesTheOldFileAndNoTemporary) {
     const QString dir = folder(QStringLiteral("r"));
     const QString target = writeFile(dir + QStringLiteral("/a.ini"), "old");
     const auto failingFill = [](int fd) {
-        writeAll(fd, "part", 4);
+        writeAll(fd, "part", 4, realFileSystem());
         throw RuntimeError(Err::DiskFull);
     };
-    EXPECT_EQ(errorNumberOf([&] { replaceFileAtomically(target, failingFill); }), Err::DiskFull);
+    EXPECT_EQ(errorNumberOf(
+                  [&] { replaceFileAtomically(target, failingFill, true, {}, realFileSystem()); }),
+              Err::DiskFull);
     const RenameOver refused = [](const QString&, const QString&) { return EACCES; };
     EXPECT_EQ(errorNumberOf([&] {
                   replaceFileAtomically(
-                      target, [](int fd) { writeAll(fd, "x", 1); }, true, refused);
+                      target, [](int fd) { writeAll(fd, "x", 1, realFileSystem()); }, true, refused,
+                      realFileSystem());
               }),
               Err::PermissionDenied);
     EXPECT_EQ(readFile(target), "old");
@@ -322,18 +338,21 @@ TEST_F(SafeFileOpsTest, FailedReplaceLeavesTheOldFileAndNoTemporary) {
 
     // A missing folder is named by the number the caller asks for.
     const QString lost = tmp.path() + QStringLiteral("/gone/a.ini");
-    EXPECT_EQ(errorNumberOf([&] { replaceFileAtomically(lost, QByteArray("x")); }),
+    EXPECT_EQ(errorNumberOf(
+                  [&] { replaceFileAtomically(lost, QByteArray("x"), true, realFileSystem()); }),
               Err::PathNotFound);
-    EXPECT_EQ(errorNumberOf([&] { replaceFileAtomically(lost, QByteArray("x"), false); }),
+    EXPECT_EQ(errorNumberOf(
+                  [&] { replaceFileAtomically(lost, QByteArray("x"), false, realFileSystem()); }),
               Err::FileNotFound);
 }
 
 TEST_F(SafeFileOpsTest, ReadsFailWithTheirCause) {
     const QString dir = folder(QStringLiteral("r"));
     const QString target = writeFile(dir + QStringLiteral("/a.bin"), "0123456789");
-    EXPECT_EQ(readWholeFile(target), "0123456789");
-    EXPECT_EQ(errorNumberOf([&] { readWholeFile(dir + QStringLiteral("/none")); }),
-              Err::FileNotFound);
+    EXPECT_EQ(readWholeFile(target, realFileSystem()), "0123456789");
+    EXPECT_EQ(
+        errorNumberOf([&] { readWholeFile(dir + QStringLiteral("/none"), realFileSystem()); }),
+        Err::FileNotFound);
     EXPECT_EQ(missingFileError(dir + QStringLiteral("/none"), ENOENT).number(), Err::FileNotFound);
     EXPECT_EQ(missingFileError(dir + QStringLiteral("/gone/none"), ENOENT).number(),
               Err::PathNotFound);
@@ -343,15 +362,17 @@ TEST_F(SafeFileOpsTest, ReadsFailWithTheirCause) {
     const Fd fd(::open(QFile::encodeName(target).constData(), O_RDONLY | O_CLOEXEC));
     ASSERT_TRUE(fd.valid());
     char bytes[4] = {};
-    preadFully(fd.get(), 6, bytes, 4);
+    preadFully(fd.get(), 6, bytes, 4, realFileSystem());
     EXPECT_EQ(QByteArray(bytes, 4), "6789");
-    EXPECT_EQ(errorNumberOf([&] { preadFully(fd.get(), 8, bytes, 4); }), Err::InputPastEndOfFile);
+    EXPECT_EQ(errorNumberOf([&] { preadFully(fd.get(), 8, bytes, 4, realFileSystem()); }),
+              Err::InputPastEndOfFile);
 }
 
 TEST_F(SafeFileOpsTest, SyncVolumeSucceedsOnAFolderAndFailsOnAMissingOne) {
-    EXPECT_NO_THROW(syncVolume(tmp.path()));
-    EXPECT_EQ(errorNumberOf([&] { syncVolume(tmp.path() + QStringLiteral("/none")); }),
-              Err::PathNotFound);
+    EXPECT_NO_THROW(syncVolume(tmp.path(), realFileSystem()));
+    EXPECT_EQ(
+        errorNumberOf([&] { syncVolume(tmp.path() + QStringLiteral("/none"), realFileSystem()); }),
+        Err::PathNotFound);
 }
 
 bool runQuietly(const QString& program, const QStringList& arguments) {
@@ -414,16 +435,20 @@ TEST(FatVolume, ListingsHideHiddenAndSystemEntriesAndNamesKeepWindowsRules) {
     EXPECT_TRUE(listMatching(root + QStringLiteral("/hidden.spg"), ListKind::PlainFiles).isEmpty());
     EXPECT_EQ(listMatching(root + QStringLiteral("/plain.spg"), ListKind::PlainFiles),
               QStringList{QStringLiteral("plain.spg")});
-    EXPECT_TRUE(nameTaken(root, QStringLiteral("HIDDEN.SPG")));
+    EXPECT_TRUE(nameTaken(root, QStringLiteral("HIDDEN.SPG"), realFileSystem()));
 
     // FAT finds an entry under any case: a change of case goes through a temporary name.
-    renameNoReplace(root, QStringLiteral("plain.spg"), QStringLiteral("Plain.SPG"));
-    EXPECT_EQ(realEntryName(root, QStringLiteral("plain.spg")), QStringLiteral("Plain.SPG"));
+    renameNoReplace(root, QStringLiteral("plain.spg"), QStringLiteral("Plain.SPG"),
+                    realFileSystem());
+    EXPECT_EQ(realEntryName(root, QStringLiteral("plain.spg"), realFileSystem()),
+              QStringLiteral("Plain.SPG"));
     const QString src = writeFile(fat.path() + QStringLiteral("/../new.spg"), "N");
-    EXPECT_EQ(errorNumberOf([&] { copyFileNoOverwrite(src, root, QStringLiteral("PLAIN.spg")); }),
+    EXPECT_EQ(errorNumberOf([&] {
+                  copyFileNoOverwrite(src, root, QStringLiteral("PLAIN.spg"), realFileSystem());
+              }),
               Err::FileAlreadyExists);
     EXPECT_EQ(readFile(root + QStringLiteral("/Plain.SPG")), "P");
-    EXPECT_NO_THROW(syncVolume(root));
+    EXPECT_NO_THROW(syncVolume(root, realFileSystem()));
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "platform/files/core/FileSystem.h"
+
 namespace qzn::test {
 
 TestPlatform::TestPlatform() {
@@ -22,6 +24,7 @@ TestPlatform::TestPlatform() {
     platform.launcher = &launcher;
     trash.folder = sandbox.path() + QStringLiteral("/.local/share/Trash");
     platform.trash = &trash;
+    platform.files = &realFileSystem();
     environment.documents = sandbox.path() + QStringLiteral("/Documents");
     QDir().mkpath(environment.documents);
     environment.current = sandbox.path();

@@ -37,6 +37,8 @@ struct TestPlatform {
     RecordingLauncher launcher;
     // Under the sandbox's own trash folder.
     FakeTrash trash;
+    // The files are the real disk's (the drives are real folders); a test may hand in a file
+    // system that fails on purpose before it makes the CodeModule.
     Platform platform;
 
     QString home() const { return sandbox.path(); }

@@ -190,15 +190,17 @@ TEST(MakeFilesFolder, ATakenSerialIsDrawnAgainInAnyLetterCase) {
                               0.0, 0.1, 0.0, 0.1, 0.0, 0.1, 0.0, 0.1, 0.0, 0.2, 0.0, 0.2,
                               0.0, 0.2, 0.0, 0.2, 0.0, 0.2, 0.0, 0.2, 0.0, 0.2, 0.0, 0.2});
     };
-    EXPECT_EQ(tf::makeNewFolder(parent.path(), draws()), parent.path() + "/FAKEPRFILES - 00000000");
+    EXPECT_EQ(tf::makeNewFolder(parent.path(), draws(), realFileSystem(), realFileSystem()),
+              parent.path() + "/FAKEPRFILES - 00000000");
     writeFile(parent.path() + "/fakeprfiles - 11111111", "a file of that name");
-    EXPECT_EQ(tf::makeNewFolder(parent.path(), draws()), parent.path() + "/FAKEPRFILES - 22222222");
+    EXPECT_EQ(tf::makeNewFolder(parent.path(), draws(), realFileSystem(), realFileSystem()),
+              parent.path() + "/FAKEPRFILES - 22222222");
     EXPECT_EQ(entriesOf(parent.path()),
               (QStringList{"FAKEPRFILES - 00000000", "FAKEPRFILES - 22222222",
                            "fakeprfiles - 11111111"}));
     // With every serial taken the search ends.
     try {
-        tf::makeNewFolder(parent.path(), scriptedDraws({0.0}));
+        tf::makeNewFolder(parent.path(), scriptedDraws({0.0}), realFileSystem(), realFileSystem());
         ADD_FAILURE() << "no error";
     } catch (const RuntimeError& e) {
         EXPECT_EQ(e.number(), Err::FileAlreadyExists);
@@ -209,9 +211,9 @@ TEST(MakeFilesWrite, AFileGoesInPlaceWholeAndReplacesOneOfItsName) {
     QTemporaryDir folder;
     const tf::PlannedFile first{"APSET001.LPG", tf::fileBytes(tf::kKinds[1], "BOKAT's ")};
     const tf::PlannedFile again{"APSET001.LPG", tf::fileBytes(tf::kKinds[1], "ZUZUZ's ")};
-    tf::writeFile(folder.path(), first);
+    tf::writeFile(folder.path(), first, realFileSystem());
     EXPECT_EQ(readFile(folder.path() + "/APSET001.LPG"), first.bytes);
-    tf::writeFile(folder.path(), again);
+    tf::writeFile(folder.path(), again, realFileSystem());
     EXPECT_EQ(readFile(folder.path() + "/APSET001.LPG"), again.bytes);
     EXPECT_EQ(entriesOf(folder.path()), QStringList{"APSET001.LPG"});
 }

@@ -54,6 +54,6 @@ struct BinMoveOutcome {
 // The bin folder is made when it is missing. When a step throws, the move stops there;
 // every source not yet removed stays where it was.
 BinMoveOutcome moveIntoOwnBin(const QStringList& sources, const QString& binFolder,
-                              const BinMoveHooks& hooks = {}, FileSystem& fs = realFileSystem());
+                              const BinMoveHooks& hooks, FileSystem& fs);
 
 }  // namespace qzn

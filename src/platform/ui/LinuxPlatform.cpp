@@ -6,6 +6,7 @@
 #include <QUrl>
 
 #include "platform/drives/DriveSystemFactory.h"
+#include "platform/files/core/FileSystem.h"
 #include "platform/media/MediaBackendFactory.h"
 #include "platform/text/WinColor.h"
 
@@ -30,6 +31,7 @@ LinuxPlatform::LinuxPlatform(Registry* registry, QStringList arguments)
     platform.versionPage = &versionPage;
     platform.trash = &trash;
     platform.launcher = &launcher;
+    platform.files = &realFileSystem();
 }
 
 bool DesktopServicesOpener::openFile(const QString& path) {

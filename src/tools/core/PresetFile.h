@@ -25,7 +25,7 @@ inline constexpr qint64 kMaxPresetFileRead = 64 * 1024;
 
 // Reads the file at `path` once, read-only: nothing is ever created. Fails as
 // openUserFileForRead does (53 for a missing file, 75 for what is not a plain file).
-LoadedPresetFile loadPresetFile(const QString& path, FileSystem& fs = realFileSystem());
+LoadedPresetFile loadPresetFile(const QString& path, FileSystem& fs);
 
 // Writes fields into a loaded file in place: the entry stays the one the folder holds,
 // only the bytes given change. The file is opened without creating and without following
@@ -33,7 +33,7 @@ LoadedPresetFile loadPresetFile(const QString& path, FileSystem& fs = realFileSy
 // (or of the last write); otherwise "Path/File access error" (75) with the reason.
 class PresetFileWriter {
 public:
-    PresetFileWriter(LoadedPresetFile& file, FileSystem& fs = realFileSystem());
+    PresetFileWriter(LoadedPresetFile& file, FileSystem& fs);
     ~PresetFileWriter();
     PresetFileWriter(const PresetFileWriter&) = delete;
     PresetFileWriter& operator=(const PresetFileWriter&) = delete;

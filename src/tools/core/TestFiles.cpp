@@ -138,10 +138,11 @@ std::vector<PlannedFile> planFiles(const Choices& choices, const RandomDraw& dra
     return files;
 }
 
-QString makeNewFolder(const QString& parent, const RandomDraw& draw, FileSystem& fs) {
+QString makeNewFolder(const QString& parent, const RandomDraw& draw, FileSystem& names,
+                      FileSystem& fs) {
     for (int tries = 0; tries < kMaxFolderDraws; ++tries) {
         const QString name = QLatin1String(kFolderPrefix) + randomSerial(draw);
-        if (nameTaken(parent, name)) continue;
+        if (nameTaken(parent, name, names)) continue;
         const QString path = parent + u'/' + name;
         if (fs.mkdirAt(AT_FDCWD, QFile::encodeName(path).constData(), 0777) == 0) return path;
         if (errno != EEXIST) failErrno(errno);

@@ -66,16 +66,17 @@ struct PlannedFile {
 std::vector<PlannedFile> planFiles(const Choices& choices, const RandomDraw& draw);
 
 // Draws serials until a folder "FAKEPRFILES - <serial>" can be made new in `parent` (no entry
-// of that name in any letter case) and makes it; gives its path. Fails with "File already
-// exists" (58) when no free serial turns up, or by the errno of the failing call.
-QString makeNewFolder(const QString& parent, const RandomDraw& draw,
-                      FileSystem& fs = realFileSystem());
+// of that name in any letter case, as `names` lists them) and makes it through `fs`; gives
+// its path. Fails with "File already exists" (58) when no free serial turns up, or by the
+// errno of the failing call.
+QString makeNewFolder(const QString& parent, const RandomDraw& draw, FileSystem& names,
+                      FileSystem& fs);
 
 // Writes `file` into `folder` through a temporary that is closed and renamed into place, so
 // that no partial file ever stands under the real name; on a failure the temporary is removed
 // and the errno thrown. The data reach the disk with the run's one write-out of the volume
 // (syncVolume), not file by file.
-void writeFile(const QString& folder, const PlannedFile& file, FileSystem& fs = realFileSystem());
+void writeFile(const QString& folder, const PlannedFile& file, FileSystem& fs);
 // True for the names writeFile gives its temporaries.
 bool isTemporaryName(const QString& name);
 

@@ -27,7 +27,7 @@ public:
     static constexpr qint64 kMostBytesStaged = 64LL * 1024 * 1024;
 
     // Opens the target folder; a missing one fails with "Path not found" (76).
-    explicit CopyBatch(const QString& targetFolder, FileSystem& fs = realFileSystem());
+    explicit CopyBatch(const QString& targetFolder, FileSystem& fs);
     // Removes the temporary of every copy not placed.
     ~CopyBatch();
     CopyBatch(const CopyBatch&) = delete;

@@ -57,8 +57,6 @@ public:
     int setTimes(int fd, const struct timespec times[2]) override { return ::futimens(fd, times); }
     int setMode(int fd, mode_t mode) override { return ::fchmod(fd, mode); }
     int syncFileSystem(int fd) override { return ::syncfs(fd); }
-    int watchAddedNames(int folder) override;
-    int readAddedNames(int watch, QList<QByteArray>& names) override;
 };
 
 int LinuxFileSystem::listFolder(int folder, QList<QByteArray>& names) {
@@ -107,7 +105,7 @@ bool kernelSeesEveryChange(const struct statfs& fs) {
     }
 }
 
-int LinuxFileSystem::watchAddedNames(int folder) {
+int watchAddedNamesOf(int folder) {
     struct statfs fs {};
     if (::fstatfs(folder, &fs) != 0) return -1;
     if (!kernelSeesEveryChange(fs)) {
@@ -129,7 +127,7 @@ int LinuxFileSystem::watchAddedNames(int folder) {
     return watch;
 }
 
-int LinuxFileSystem::readAddedNames(int watch, QList<QByteArray>& names) {
+int readAddedNamesOf(int watch, QList<QByteArray>& names) {
     alignas(inotify_event) char buffer[16 * 1024];
     bool overflowed = false;
     bool ended = false;
@@ -155,10 +153,10 @@ int LinuxFileSystem::readAddedNames(int watch, QList<QByteArray>& names) {
 
 }  // namespace
 
-int FileSystem::watchAddedNames(int folder) { return realFileSystem().watchAddedNames(folder); }
+int FileSystem::watchAddedNames(int folder) { return watchAddedNamesOf(folder); }
 
 int FileSystem::readAddedNames(int watch, QList<QByteArray>& names) {
-    return realFileSystem().readAddedNames(watch, names);
+    return readAddedNamesOf(watch, names);
 }
 
 FileSystem& realFileSystem() {

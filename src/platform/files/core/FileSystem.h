@@ -62,7 +62,8 @@ public:
     virtual int readAddedNames(int watch, QList<QByteArray>& names);
 };
 
-// The system's own file system; the one every operation uses unless given another.
+// The system's own file system, handed in where a real platform or program is put together;
+// every operation works through the one it is given.
 FileSystem& realFileSystem();
 
 }  // namespace qzn

@@ -327,14 +327,12 @@ int placeNoReplace(int fromFolder, const QByteArray& from, int toFolder, const Q
 using detail::placeNoReplace;
 using detail::requireValidName;
 
-bool nameTaken(const QString& folder, const QString& name) {
-    FileSystem& fs = realFileSystem();
+bool nameTaken(const QString& folder, const QString& name, FileSystem& fs) {
     const Fd dir = openFolder(folder, fs);
     return !findEntry(entryNames(dir.get(), fs), name).isEmpty();
 }
 
-QString realEntryName(const QString& folder, const QString& name) {
-    FileSystem& fs = realFileSystem();
+QString realEntryName(const QString& folder, const QString& name, FileSystem& fs) {
     const Fd dir = openFolder(folder, fs);
     const QByteArray found = findEntry(entryNames(dir.get(), fs), name);
     return found.isEmpty() ? QString() : QFile::decodeName(found);

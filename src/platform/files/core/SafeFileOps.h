@@ -10,6 +10,9 @@
 
 namespace qzn {
 
+// Every caller hands in the file system it works through. The few defaults to the real one
+// below stand only for the organ-file readers and the scan, which do not hand one in yet.
+
 // An open file descriptor, closed when it goes out of scope.
 class Fd {
 public:
@@ -93,8 +96,8 @@ using RenameOver = std::function<int(const QString& temporary, const QString& ta
 void replaceFileAtomically(const QString& path, const std::function<void(int fd)>& fill,
                            bool missingIsPath = true, const RenameOver& renameOver = {},
                            FileSystem& fs = realFileSystem());
-void replaceFileAtomically(const QString& path, const QByteArray& bytes, bool missingIsPath = true,
-                           FileSystem& fs = realFileSystem());
+void replaceFileAtomically(const QString& path, const QByteArray& bytes, bool missingIsPath,
+                           FileSystem& fs);
 
 // File operations with the rules a FAT thumbdrive and a Windows user expect on any Linux
 // file system: names compare without regard to letter case, nothing is ever overwritten,
@@ -103,11 +106,11 @@ void replaceFileAtomically(const QString& path, const QByteArray& bytes, bool mi
 
 // True when `folder` holds an entry whose name equals `name` without regard to case,
 // hidden entries included.
-bool nameTaken(const QString& folder, const QString& name);
+bool nameTaken(const QString& folder, const QString& name, FileSystem& fs);
 
 // The real spelling of the entry that `name` names without regard to case (an exact match
 // first); empty when there is none.
-QString realEntryName(const QString& folder, const QString& name);
+QString realEntryName(const QString& folder, const QString& name, FileSystem& fs);
 
 // Copies the file `source` into `targetFolder` as `targetName`. The data goes to a temporary
 // entry that is flushed and then put in place only if no entry of that name (in any letter
@@ -121,7 +124,7 @@ void copyFileNoOverwrite(const QString& source, const QString& targetFolder,
 // ever replacing another entry. A new name that differs from the old one only in letter case
 // renames the same entry.
 void renameNoReplace(const QString& folder, const QString& oldName, const QString& newName,
-                     FileSystem& fs = realFileSystem());
+                     FileSystem& fs);
 
 // True for the name `copyFileNoOverwrite` gives its temporary, and for no other.
 bool isCopyTemporaryName(const QString& name);
@@ -132,7 +135,7 @@ int removeLeftoverCopyTemporaries(const QString& folder,
                                   FileSystem& fs = realFileSystem()) noexcept;
 
 // Writes out everything cached for the file system that holds `path`.
-void syncVolume(const QString& path, FileSystem& fs = realFileSystem());
+void syncVolume(const QString& path, FileSystem& fs);
 
 namespace detail {
 
@@ -145,7 +148,7 @@ enum class Placement { NoReplaceRename, LinkThenUnlink, LockedCheckAndRename };
 // file system does not support passes on to the next; any other failure is the result. The
 // last resort also refuses a name taken in another letter case.
 int placeNoReplace(int fromFolder, const QByteArray& from, int toFolder, const QByteArray& to,
-                   Placement first = Placement::NoReplaceRename, FileSystem& fs = realFileSystem());
+                   Placement first, FileSystem& fs);
 
 // Fails with "Bad file name or number" (52) for a name no folder entry can bear.
 void requireValidName(const QString& name);
@@ -155,12 +158,12 @@ void requireValidName(const QString& name);
 // "File not found" (53) when there is none, and with "File already exists" (58) when any
 // other entry bears `newName` in any letter case; the entry itself never counts.
 QByteArray entryToRename(int folderFd, const QString& oldName, const QString& newName,
-                         FileSystem& fs = realFileSystem());
+                         FileSystem& fs);
 
 // A free hidden name in the open folder for an entry that steps aside while another takes
 // its name in another letter case. `removeLeftoverCopyTemporaries` never takes it: it may be
 // the only name of a user's file.
-QByteArray parkingName(int folderFd, FileSystem& fs = realFileSystem());
+QByteArray parkingName(int folderFd, FileSystem& fs);
 
 // Whether a copy's data is flushed to the disk on its own, or later with others.
 enum class DataFlush { Now, Later };
@@ -170,8 +173,7 @@ enum class DataFlush { Now, Later };
 // the temporary's name. On a failure the temporary is removed and the errno thrown; a source
 // whose size or modification time changed during the copy fails with "Path/File access
 // error" (75).
-QByteArray writeCopyTemporary(int sourceFd, int folderFd, DataFlush flush,
-                              FileSystem& fs = realFileSystem());
+QByteArray writeCopyTemporary(int sourceFd, int folderFd, DataFlush flush, FileSystem& fs);
 
 }  // namespace detail
 
