@@ -146,7 +146,7 @@ void backUp(backupplan::Command command, const QString& target) {
     const QStringList listing = stickListing();
     ProgressWindow shown;
     shown.bar->setMaximum(static_cast<int>(listing.size()));
-    BackupRun run(r, realFileSystem(), *benchStick->drives, benchStick->stick);
+    BackupRun run(r, realFileSystem(), realFileSystem(), *benchStick->drives, benchStick->stick);
     CommandProgress progress(r, *shown.panel, *shown.bar);
     run.progress = [&](int count, int total, const QString& entryName) {
         progress.show(count, backupplan::progressText(entryName, count, total));

@@ -80,7 +80,7 @@ void SafeCopy(benchmark::State& state, const FileSet* set) {
                             run, [&](const QString& name) {
                                 return [path = pathOf(name)] {
                                     return organfile::fileSafeName(organfile::storedNameFromLine(
-                                        organfile::readFirstLine(path)));
+                                        organfile::readFirstLine(path, realFileSystem())));
                                 };
                             });
         const auto placeStaged = [&] {

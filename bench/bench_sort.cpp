@@ -115,8 +115,9 @@ void sortStick() {
     std::vector<sortplan::ListedFile> listed;
     QStringList entries = QDir(stick()).entryList(QDir::Files | QDir::Hidden, QDir::Unsorted);
     for (const QString& name : entries)
-        listed.push_back({name, organfile::fileSafeName(organfile::storedNameFromLine(
-                                    organfile::readFirstLine(stick() + "/" + name)))});
+        listed.push_back(
+            {name, organfile::fileSafeName(organfile::storedNameFromLine(
+                       organfile::readFirstLine(stick() + "/" + name, realFileSystem())))});
     const double cpuStart = cpuSeconds();
     const sortplan::SortPlan plan = sortplan::makeSortPlan(listed, entries);
     sortingCpuSeconds = cpuSeconds() - cpuStart;

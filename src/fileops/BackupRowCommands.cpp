@@ -250,7 +250,7 @@ void BackupRowCommands::noticeUnnamable(const QList<QByteArray>& unnamable, cons
 }
 
 BackupRun BackupRowCommands::runOn(const BackupStick& stick) {
-    BackupRun run(r_, command_.fs(), *w_.cm().platform().drives, stick);
+    BackupRun run(r_, command_.fs(), *w_.cm().platform().files, *w_.cm().platform().drives, stick);
     run.progress = [this](int count, int total, const QString& entryName) {
         command_.progress().show(count, backupplan::progressText(entryName, count, total));
     };

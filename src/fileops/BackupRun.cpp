@@ -18,7 +18,7 @@ QString BackupRun::storedNameOf(const QString& entryName, const QString& task) {
     };
     r_.step(task, [&] {
         name = organfile::storedNameFromLine(
-            organfile::readFirstLine(pathInFolder(stick_.organFolder, entryName)));
+            organfile::readFirstLine(pathInFolder(stick_.organFolder, entryName), nameReads_));
     });
     r_.onError = before;
     return name;

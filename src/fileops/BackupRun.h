@@ -24,8 +24,11 @@ class BackupRun {
 public:
     using NextName = std::function<QString(const QString& entryName, const QString& takenName)>;
 
-    BackupRun(Routine& r, FileSystem& fs, DriveSystem& drives, const BackupStick& stick)
-        : r_(r), fs_(fs), drives_(drives), stick_(stick) {}
+    // The copies are made through `fs`, the stored names read through `nameReads`: a test
+    // that fails the copies' calls counts those alone.
+    BackupRun(Routine& r, FileSystem& fs, FileSystem& nameReads, DriveSystem& drives,
+              const BackupStick& stick)
+        : r_(r), fs_(fs), nameReads_(nameReads), drives_(drives), stick_(stick) {}
 
     // Called before the `count`-th of `total` files is copied.
     std::function<void(int count, int total, const QString& entryName)> progress;
@@ -50,6 +53,7 @@ private:
 
     Routine& r_;
     FileSystem& fs_;
+    FileSystem& nameReads_;
     DriveSystem& drives_;
     BackupStick stick_;
     bool stickGone_ = false;

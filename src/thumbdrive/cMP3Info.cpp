@@ -11,6 +11,7 @@
 #include <cstring>
 #include <functional>
 
+#include "platform/Platform.h"
 #include "platform/files/core/SafeFileOps.h"
 #include "platform/text/core/RuntimeError.h"
 #include "shell/CodeModule.h"
@@ -28,14 +29,17 @@ int openPath(const QString& path, int flags) {
     }
 }
 
-mp3::ByteWindow::Reader readerFor(int fd) {
-    return [fd](qint64 offset, char* dest, qint64 length) { preadFully(fd, offset, dest, length); };
+mp3::ByteWindow::Reader readerFor(int fd, FileSystem& fs) {
+    return [fd, &fs](qint64 offset, char* dest, qint64 length) {
+        preadFully(fd, offset, dest, length, fs);
+    };
 }
 
 // Writes the file's bytes from `keepFrom` (0-based) on to a temporary in its folder and
 // renames that over the file, so the file is either whole as before or whole as after.
-void rewriteFrom(const QString& path, qint64 keepFrom, const RenameOver& renameOver) {
-    const UserFile file = openUserFileForRead(path);
+void rewriteFrom(const QString& path, qint64 keepFrom, const RenameOver& renameOver,
+                 FileSystem& fs) {
+    const UserFile file = openUserFileForRead(path, NonPlainFile::Refuse, fs);
     const Fd& source = file.fd;
     struct stat st {};
     if (::fstat(source.get(), &st) != 0) throwErrno(errno);
@@ -45,7 +49,7 @@ void rewriteFrom(const QString& path, qint64 keepFrom, const RenameOver& renameO
     // start, so the bytes there have to be a frame header still.
     if (keepFrom + 4 > st.st_size) throw RuntimeError(Err::InputPastEndOfFile);
     mp3::HeaderBytes head{};
-    preadFully(source.get(), keepFrom, reinterpret_cast<char*>(head.data()), 4);
+    preadFully(source.get(), keepFrom, reinterpret_cast<char*>(head.data()), 4, fs);
     if (!mp3::isFrameSync(head)) throw RuntimeError(Err::PathFileAccessError);
 
     replaceFileAtomically(
@@ -54,20 +58,20 @@ void rewriteFrom(const QString& path, qint64 keepFrom, const RenameOver& renameO
             QByteArray chunk(mp3::kChunkSize, Qt::Uninitialized);
             for (qint64 offset = keepFrom; offset < st.st_size;) {
                 const qint64 length = std::min<qint64>(chunk.size(), st.st_size - offset);
-                preadFully(source.get(), offset, chunk.data(), length);
-                writeAll(temporary, chunk.constData(), length);
+                preadFully(source.get(), offset, chunk.data(), length, fs);
+                writeAll(temporary, chunk.constData(), length, fs);
                 offset += length;
             }
         },
-        false, renameOver);
+        false, renameOver, fs);
 }
 
 constexpr qint64 kV1TagSize = 128;
 
-bool endsWithV1Tag(int fd, qint64 size) {
+bool endsWithV1Tag(int fd, qint64 size, FileSystem& fs) {
     if (size < kV1TagSize) return false;
     char marker[3];
-    preadFully(fd, size - kV1TagSize, marker, 3);
+    preadFully(fd, size - kV1TagSize, marker, 3, fs);
     return std::memcmp(marker, "TAG", 3) == 0;
 }
 
@@ -227,7 +231,8 @@ bool cMP3Info::ReadFileBinary(int& fd) {
     runRoutine(cm_, QStringLiteral("cMP3Info.ReadFileBinary"), [&](Routine& r) {
         // Only the size is taken here; the scan reads the bytes it needs as it goes.
         r.step(QString(), [&] {
-            UserFile file = openUserFileForRead(fileName_, NonPlainFile::ReadAsEmpty);
+            UserFile file =
+                openUserFileForRead(fileName_, NonPlainFile::ReadAsEmpty, *cm_.platform().files);
             fileSize_ = file.size;
             fd = file.fd.release();
             opened = true;
@@ -298,7 +303,7 @@ void cMP3Info::ReadMp3Binary() {
         const bool opened = ReadFileBinary(fd);
         const Fd file(fd);
         if (!opened) return;
-        mp3::ByteWindow window(readerFor(file.get()), fileSize_);
+        mp3::ByteWindow window(readerFor(file.get(), *cm_.platform().files), fileSize_);
         const qint64 scanStart = GetReadPos(window);
         scanForHeader(r, window, scanStart);
     });
@@ -309,11 +314,12 @@ void cMP3Info::ReadMp3() {
         ClearInfo();
         UserFile file;
         if (!r.step(QString(), [&] {
-                file = openUserFileForRead(fileName_, NonPlainFile::ReadAsEmpty);
+                file = openUserFileForRead(fileName_, NonPlainFile::ReadAsEmpty,
+                                           *cm_.platform().files);
                 fileSize_ = file.size;
             }))
             return;
-        mp3::ByteWindow window(readerFor(file.fd.get()), fileSize_);
+        mp3::ByteWindow window(readerFor(file.fd.get(), *cm_.platform().files), fileSize_);
         // Bytes past the end of a short file read as zeros.
         std::array<quint8, 10> head{};
         if (fileSize_ > 0)
@@ -344,7 +350,8 @@ void cMP3Info::RemovePreHeader() {
         r.step(QString(), [&] {
             rewriteFrom(
                 fileName_, headerOffset_ - 1,
-                [this](const QString& from, const QString& to) { return renameOver(from, to); });
+                [this](const QString& from, const QString& to) { return renameOver(from, to); },
+                *cm_.platform().files);
         });
         ReadMp3Binary();
     });
@@ -355,8 +362,9 @@ void cMP3Info::RemoveV1Tag() {
         if (fileName_.isEmpty()) return;
         bool tagged = false;
         r.step(QString(), [&] {
-            const UserFile file = openUserFileForRead(fileName_, NonPlainFile::ReadAsEmpty);
-            tagged = endsWithV1Tag(file.fd.get(), file.size);
+            FileSystem& fs = *cm_.platform().files;
+            const UserFile file = openUserFileForRead(fileName_, NonPlainFile::ReadAsEmpty, fs);
+            tagged = endsWithV1Tag(file.fd.get(), file.size, fs);
         });
         if (!tagged) return;
         r.step(QString(), [&] {
@@ -364,10 +372,11 @@ void cMP3Info::RemoveV1Tag() {
             // again through this descriptor, so a file changed meanwhile is left alone.
             Fd file(openPath(fileName_, O_RDWR | O_NONBLOCK));
             const qint64 size = sizeOf(file.get());
-            if (!endsWithV1Tag(file.get(), size)) return;
+            FileSystem& fs = *cm_.platform().files;
+            if (!endsWithV1Tag(file.get(), size, fs)) return;
             if (::ftruncate(file.get(), size - kV1TagSize) != 0) throwErrno(errno);
             if (::fsync(file.get()) != 0) throwErrno(errno);
-            if (const int e = file.close()) throwErrno(e);
+            if (const int e = file.close(fs)) throwErrno(e);
         });
         ReadMp3Binary();
     });

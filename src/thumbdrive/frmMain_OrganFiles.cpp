@@ -1,3 +1,5 @@
+#include "platform/Platform.h"
+#include "platform/files/core/FileSystem.h"
 #include "shell/Routine.h"
 #include "shell/frmMain.h"
 #include "thumbdrive/core/OrganFile.h"
@@ -7,7 +9,8 @@ namespace qzn {
 QString frmMain::GetPresetName(const QString& FilePathname) {
     return runRoutine(cm_, QStringLiteral("frmMain.GetPresetName"), [&](Routine& r) {
         QByteArray line;
-        r.step(QString(), [&] { line = organfile::readFirstLine(FilePathname); });
+        r.step(QString(),
+               [&] { line = organfile::readFirstLine(FilePathname, *cm_.platform().files); });
         QString name;
         r.step(QStringLiteral("GetPresetname"),
                [&] { name = organfile::storedNameFromLine(line); });
@@ -18,7 +21,8 @@ QString frmMain::GetPresetName(const QString& FilePathname) {
 QString frmMain::GetFileVersion(const QString& FilePathname) {
     return runRoutine(cm_, QStringLiteral("frmMain.GetFileVersion"), [&](Routine& r) {
         QByteArray line;
-        r.step(QString(), [&] { line = organfile::readFirstLine(FilePathname); });
+        r.step(QString(),
+               [&] { line = organfile::readFirstLine(FilePathname, *cm_.platform().files); });
         QString version;
         r.step(QStringLiteral("GetFileVersion"),
                [&] { version = organfile::fileVersionFromLine(line); });

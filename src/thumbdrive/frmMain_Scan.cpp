@@ -253,7 +253,7 @@ private:
         // What a copy cut short (a stick pulled mid-run) left in the organ folder goes
         // before the folder is counted and shown. While a copy runs, the temporaries
         // there are its own, staged and waiting to be placed.
-        if (!cm_.busy()) removeLeftoverCopyTemporaries(organFolder_);
+        if (!cm_.busy()) removeLeftoverCopyTemporaries(organFolder_, *cm_.platform().files);
         w_.offerInterruptedSort(organFolder_);
         w_.AnalyzeContent(w_.UsbDriveLetter.text());
 

@@ -69,7 +69,7 @@ TEST(BackupRun, LooksAtTheWholeStickOnceABatchAndAtItsFolderBetweenFiles) {
 
     drives.volumeLooks = 0;
     Routine r(*cm, "test");
-    BackupRun run(r, realFileSystem(), drives, *stick);
+    BackupRun run(r, realFileSystem(), realFileSystem(), drives, *stick);
     backupplan::BackupNamer namer(backupplan::Command::AddAll, 0);
     const BackupCopies::Outcome outcome =
         run.copyListing(namer, listing, target, BackupCopies::OnFailure::SkipFile);

@@ -103,7 +103,9 @@ TEST_F(NonPlainFileReaders, NoReaderWaitsOnWhatIsNotAPlainFile) {
         std::array<const char*, 4> expected;  // for a FIFO, a socket, a folder, a device
     } cases[] = {
         {"organ first line",
-         [](const QString& p) { return QString::fromLatin1(organfile::readFirstLine(p)); },
+         [](const QString& p) {
+             return QString::fromLatin1(organfile::readFirstLine(p, realFileSystem()));
+         },
          {"Err#75", "Err#75", "Err#75", "Err#75"}},
         {"preset name in its routine",
          [&](const QString& p) {
@@ -112,14 +114,16 @@ TEST_F(NonPlainFileReaders, NoReaderWaitsOnWhatIsNotAPlainFile) {
          },
          {"Err#75", "Err#75", "Err#75", "Err#75"}},
         {"whole-file reader",
-         [](const QString& p) { return QString::fromLatin1(readWholeFile(p)); },
+         [](const QString& p) { return QString::fromLatin1(readWholeFile(p, realFileSystem())); },
          {"Err#75", "Err#75", "Err#75", "Err#75"}},
         {"start of a file",
-         [](const QString& p) { return QString::fromLatin1(readFileStart(p, 16)); },
+         [](const QString& p) {
+             return QString::fromLatin1(readFileStart(p, 16, realFileSystem()));
+         },
          {"Err#75", "Err#75", "Err#75", "Err#75"}},
         {"copy source",
          [&](const QString& p) {
-             copyFileNoOverwrite(p, tree.path("dst"), QStringLiteral("copy.SPG"));
+             copyFileNoOverwrite(p, tree.path("dst"), QStringLiteral("copy.SPG"), realFileSystem());
              return QStringLiteral("copied");
          },
          {"Err#75", "Err#75", "Err#75", "Err#75"}},

@@ -257,7 +257,7 @@ TEST_F(FirstLineFile, EndsAtTheFirstCarriageReturnOnly) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const QString file = writeFile(path("line.bin"), c.content);
-        EXPECT_EQ(readFirstLine(file), c.line);
+        EXPECT_EQ(readFirstLine(file, realFileSystem()), c.line);
     }
 }
 
@@ -267,14 +267,20 @@ TEST_F(FirstLineFile, FailuresCarryTheRunTimeNumbers) {
     const QString locked = writeFile(path("locked.SPG"), "QORIN");
     QFile::setPermissions(locked, QFileDevice::WriteOwner);
 
-    EXPECT_EQ(errorNumberOf([&] { readFirstLine(path("empty.SPG")); }), Err::InputPastEndOfFile);
-    EXPECT_EQ(errorNumberOf([&] { readFirstLine(path("missing.SPG")); }), Err::FileNotFound);
-    EXPECT_EQ(errorNumberOf([&] { readFirstLine(path("no folder/x.SPG")); }), Err::PathNotFound);
-    EXPECT_EQ(errorNumberOf([&] { readFirstLine(path("Folder.SPG")); }), Err::PathFileAccessError);
+    EXPECT_EQ(errorNumberOf([&] { readFirstLine(path("empty.SPG"), realFileSystem()); }),
+              Err::InputPastEndOfFile);
+    EXPECT_EQ(errorNumberOf([&] { readFirstLine(path("missing.SPG"), realFileSystem()); }),
+              Err::FileNotFound);
+    EXPECT_EQ(errorNumberOf([&] { readFirstLine(path("no folder/x.SPG"), realFileSystem()); }),
+              Err::PathNotFound);
+    EXPECT_EQ(errorNumberOf([&] { readFirstLine(path("Folder.SPG"), realFileSystem()); }),
+              Err::PathFileAccessError);
     // Root reads any file, so the refusal is asked of an unprivileged user.
     handToUnprivileged(locked);
-    runUnprivileged(
-        [&] { EXPECT_EQ(errorNumberOf([&] { readFirstLine(locked); }), Err::PermissionDenied); });
+    runUnprivileged([&] {
+        EXPECT_EQ(errorNumberOf([&] { readFirstLine(locked, realFileSystem()); }),
+                  Err::PermissionDenied);
+    });
 }
 
 // ---- The main window's readers in their routine frames --------------------------------

@@ -95,14 +95,14 @@ QByteArray headerBytes(const Series& series) {
     return bytes;
 }
 
-QByteArray readFirstLine(const QString& path) {
-    const UserFile file = openUserFileForRead(path);
+QByteArray readFirstLine(const QString& path, FileSystem& fs) {
+    const UserFile file = openUserFileForRead(path, NonPlainFile::Refuse, fs);
 
     QByteArray line;
     char buffer[4096];
     bool readAnything = false;
     for (;;) {
-        const ssize_t n = ::read(file.fd.get(), buffer, sizeof buffer);
+        const ssize_t n = fs.read(file.fd.get(), buffer, sizeof buffer);
         if (n < 0) {
             if (errno == EINTR) continue;
             throw RuntimeError::fromErrno(errno);

@@ -9,6 +9,10 @@
 // The organ's preset and recording files: where the file's own name, its format version
 // and the preset names lie, and how a stored name becomes a usable file name. Plain logic
 // shared by the main window, the file commands, the preset-name editor and the viewer.
+namespace qzn {
+class FileSystem;
+}
+
 namespace qzn::organfile {
 
 // ---- First line and header (1-based positions) ------------------------------------------
@@ -68,7 +72,7 @@ QByteArray headerBytes(const Series& series);
 // carriage return followed by a line feed ends it too). Reads no further than that.
 // Throws RuntimeError: 53/76 missing, 70 not permitted, 75 a folder or anything else that
 // is not a plain file (never waited on), 62 an empty file.
-QByteArray readFirstLine(const QString& path);
+QByteArray readFirstLine(const QString& path, FileSystem& fs);
 
 // 1-based position of the magic word in a first line, 0 when absent.
 int magicPosition(const QByteArray& line);

@@ -10,8 +10,8 @@
 
 namespace qzn {
 
-// Every caller hands in the file system it works through. The few defaults to the real one
-// below stand only for the organ-file readers and the scan, which do not hand one in yet.
+// Every caller hands in the file system it works through: the program's comes from its
+// platform, so a test's double is never bypassed by a forgotten argument.
 
 // An open file descriptor, closed when it goes out of scope.
 class Fd {
@@ -38,7 +38,7 @@ public:
     }
     // Closes now; 0 or the errno of the close's own failure (a write-back error shows up
     // here). An interrupted close has closed the descriptor all the same.
-    int close(FileSystem& fs = realFileSystem());
+    int close(FileSystem& fs);
     void reset();
 
 private:
@@ -67,22 +67,20 @@ struct UserFile {
 // open and the open never waits (O_NONBLOCK); the descriptor is looked at again, as the
 // entry may have been replaced in between. A missing entry fails as `missingFileError`,
 // other failures by their errno.
-UserFile openUserFileForRead(const QString& path, NonPlainFile notPlain = NonPlainFile::Refuse,
-                             FileSystem& fs = realFileSystem());
+UserFile openUserFileForRead(const QString& path, NonPlainFile notPlain, FileSystem& fs);
 
 // The whole content of the plain file at `path`; failures as `openUserFileForRead` (refusing)
 // and as RuntimeError of their errno.
-QByteArray readWholeFile(const QString& path, FileSystem& fs = realFileSystem());
+QByteArray readWholeFile(const QString& path, FileSystem& fs);
 // The same for at most the first `maxBytes` bytes.
-QByteArray readFileStart(const QString& path, qint64 maxBytes, FileSystem& fs = realFileSystem());
+QByteArray readFileStart(const QString& path, qint64 maxBytes, FileSystem& fs);
 
 // Writes all `size` bytes, going on after short writes and interruptions.
-void writeAll(int fd, const char* data, qint64 size, FileSystem& fs = realFileSystem());
+void writeAll(int fd, const char* data, qint64 size, FileSystem& fs);
 
 // Reads exactly `length` bytes at the 0-based `offset`; a file that ends before them fails
 // with "Input past end of file" (62).
-void preadFully(int fd, qint64 offset, char* dest, qint64 length,
-                FileSystem& fs = realFileSystem());
+void preadFully(int fd, qint64 offset, char* dest, qint64 length, FileSystem& fs);
 
 // Moves the finished temporary over the target; 0 or the errno of the failure.
 using RenameOver = std::function<int(const QString& temporary, const QString& target)>;
@@ -94,8 +92,7 @@ using RenameOver = std::function<int(const QString& temporary, const QString& ta
 // errno, ENOENT as "Path not found" when `missingIsPath`; `fill` throws its own. Only the
 // permission bits and the last flush of the folder are kept on a best-effort basis.
 void replaceFileAtomically(const QString& path, const std::function<void(int fd)>& fill,
-                           bool missingIsPath = true, const RenameOver& renameOver = {},
-                           FileSystem& fs = realFileSystem());
+                           bool missingIsPath, const RenameOver& renameOver, FileSystem& fs);
 void replaceFileAtomically(const QString& path, const QByteArray& bytes, bool missingIsPath,
                            FileSystem& fs);
 
@@ -118,7 +115,7 @@ QString realEntryName(const QString& folder, const QString& name, FileSystem& fs
 // exists" (58); a source that is not a plain file is refused as `openUserFileForRead` does.
 // The copy keeps the source's modification time where the target's file system can.
 void copyFileNoOverwrite(const QString& source, const QString& targetFolder,
-                         const QString& targetName, FileSystem& fs = realFileSystem());
+                         const QString& targetName, FileSystem& fs);
 
 // Renames the entry `oldName` of `folder` (found without regard to case) to `newName` without
 // ever replacing another entry. A new name that differs from the old one only in letter case
@@ -131,8 +128,7 @@ bool isCopyTemporaryName(const QString& name);
 
 // Removes the plain files of `folder` that `isCopyTemporaryName` names: what an interrupted
 // copy left behind. Nothing else is touched and nothing fails; gives the count removed.
-int removeLeftoverCopyTemporaries(const QString& folder,
-                                  FileSystem& fs = realFileSystem()) noexcept;
+int removeLeftoverCopyTemporaries(const QString& folder, FileSystem& fs) noexcept;
 
 // Writes out everything cached for the file system that holds `path`.
 void syncVolume(const QString& path, FileSystem& fs);
