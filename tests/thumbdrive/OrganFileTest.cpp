@@ -4,6 +4,7 @@
 #include <QFile>
 
 #include "platform/desktop/MessageBox.h"
+#include "platform/files/core/FileSystem.h"
 #include "platform/text/core/RuntimeError.h"
 #include "shell/CodeModule.h"
 #include "shell/frmMain.h"
