@@ -1,5 +1,6 @@
 #include <QLineEdit>
 #include <QPushButton>
+#include <initializer_list>
 #include <ostream>
 #include <string>
 
@@ -52,13 +53,16 @@ protected:
         w->makeFilesBeep = [] {};
     }
 
-    // The calls that read or change a file's content or a name: what a command makes, and
-    // not the look for leftover temporaries that a list makes when it reads its folder.
-    int contentCalls() const {
+    // The calls that are the command's own: those that make or rename files, and for the
+    // editor, which only reads until it commits, the reads. Reads alone would not tell: a
+    // list's refresh and the file information read the organ files through the platform too.
+    int ownCalls(Command c) const {
+        const std::initializer_list<Op> changes = {
+            Op::Write,  Op::WriteAt, Op::CopyRange, Op::RenameNoReplace,
+            Op::Rename, Op::Link,    Op::Mkdir};
+        const std::initializer_list<Op> reads = {Op::Read, Op::ReadAt};
         int n = 0;
-        for (Op op : {Op::Read, Op::ReadAt, Op::Write, Op::WriteAt, Op::CopyRange, Op::Fsync,
-                      Op::RenameNoReplace, Op::Rename, Op::Link, Op::Mkdir, Op::SyncFileSystem})
-            n += files.calls(op);
+        for (Op op : c == Command::PresetEditor ? reads : changes) n += files.calls(op);
         return n;
     }
 
@@ -80,7 +84,8 @@ protected:
     }
     bool editorShown = false;
 
-    void start(Command c) {
+    // Everything up to the command itself: the lists, the files and the answers it needs.
+    void prepare(Command c) {
         switch (c) {
             case Command::Copy:
                 fillThumbdriveList({"x.txt"});
@@ -88,7 +93,6 @@ protected:
                 select(w->flbDocs, {"a.txt"});
                 editCopy();
                 click(w->flbUSB, "x.txt");
-                editPaste();
                 return;
             case Command::Rename:
                 fillComputerList({});
@@ -96,16 +100,12 @@ protected:
                 w->flbDocs->Refresh();
                 input.answer("Warm");
                 click(w->flbDocs, "STRINGS.SPG");
-                ASSERT_TRUE(w->mnuFileRename->isEnabled());
-                w->mnuFileRename->trigger();
                 return;
             case Command::Sort:
                 makeStick({{"SUPSET02.LPG", "S", "A"}, {"SUPSET01.LPG", "S", "B"}});
                 answerByKind();
-                clickSort();
                 return;
             case Command::MakeFiles:
-                ASSERT_TRUE(w->mnuMakeFiles->isVisible());
                 whenOpen<frmMakeFiles>(w.get(), [](frmMakeFiles& d) {
                     d.txtQty->setFocus(Qt::MouseFocusReason);
                     d.txtQty->selectAll();
@@ -113,17 +113,39 @@ protected:
                     QTest::keyClicks(d.txtQty, "1");
                     QTest::mouseClick(d.btnOK, Qt::LeftButton);
                 });
-                w->mnuMakeFiles->trigger();
                 return;
             case Command::PresetEditor:
                 fillComputerList({});
                 writeAt(cm->DocumentsFolder, "Strings.SPG", presetFile("S", "STRINGS"));
                 w->flbDocs->Refresh();
+                // A click shows the file's information, read through the same file system.
                 click(w->flbDocs, "Strings.SPG");
                 whenOpen<frmPresetRename>(w.get(), [this](frmPresetRename& e) {
                     editorShown = true;
                     e.done(0);
                 });
+                return;
+        }
+    }
+
+    // The command, started as a user starts it.
+    void start(Command c) {
+        switch (c) {
+            case Command::Copy:
+                editPaste();
+                return;
+            case Command::Rename:
+                ASSERT_TRUE(w->mnuFileRename->isEnabled());
+                w->mnuFileRename->trigger();
+                return;
+            case Command::Sort:
+                clickSort();
+                return;
+            case Command::MakeFiles:
+                ASSERT_TRUE(w->mnuMakeFiles->isVisible());
+                w->mnuMakeFiles->trigger();
+                return;
+            case Command::PresetEditor:
                 QTest::keyClick(w->flbDocs, Qt::Key_R, Qt::ControlModifier);
                 return;
         }
@@ -131,10 +153,11 @@ protected:
 };
 
 TEST_P(PlatformFiles, TheCommandWorksThroughThePlatformsFileSystem) {
-    const int before = contentCalls();
+    prepare(GetParam());
+    const int before = ownCalls(GetParam());
     start(GetParam());
     EXPECT_TRUE(done(GetParam()));
-    EXPECT_GT(contentCalls(), before);
+    EXPECT_GT(ownCalls(GetParam()), before);
     EXPECT_EQ(files.nthFailuresDone(), 0);
     EXPECT_FALSE(cm->busy());
 }
