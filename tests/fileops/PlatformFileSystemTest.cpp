@@ -146,7 +146,9 @@ protected:
                 w->mnuMakeFiles->trigger();
                 return;
             case Command::PresetEditor:
-                QTest::keyClick(w->flbDocs, Qt::Key_R, Qt::ControlModifier);
+                // The click on the file gave the list the focus; the key goes where it is.
+                ASSERT_EQ(w->focusWidget(), w->flbDocs);
+                QTest::keyClick(w->focusWidget(), Qt::Key_R, Qt::ControlModifier);
                 return;
         }
     }

@@ -56,6 +56,9 @@ protected:
     void withEditor(const std::function<void(frmPresetRename&)>& drive) {
         w->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        // The key goes where the user's would: to the widget with the focus.
+        QWidget* focused = w->focusWidget();
+        ASSERT_NE(focused, nullptr);
         bool ran = false;
         QTimer::singleShot(0, [&] {
             auto* editor = qobject_cast<frmPresetRename*>(QApplication::activeModalWidget());
@@ -69,7 +72,7 @@ protected:
             drive(*editor);
             if (editor->isVisible()) editor->done(0);
         });
-        QTest::keyClick(w->flbDocs, Qt::Key_R, Qt::ControlModifier);
+        QTest::keyClick(focused, Qt::Key_R, Qt::ControlModifier);
         EXPECT_TRUE(ran);
     }
 
