@@ -97,7 +97,9 @@ const LongCommand kLongCommands[] = {
     {"Delete", 1,
      [](auto& t) {
          t.selectAll(t.w->flbUSB);
-         QTest::keyClick(t.w->flbUSB, Qt::Key_Delete);
+         // The clicks gave the list the focus; the key goes where it is.
+         ASSERT_EQ(t.w->focusWidget(), t.w->flbUSB);
+         QTest::keyClick(t.w->focusWidget(), Qt::Key_Delete);
      }},
 };
 
