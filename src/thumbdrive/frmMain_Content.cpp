@@ -13,7 +13,7 @@ namespace {
 // The plain files of a drive's organ folder. A drive without that folder holds none; a
 // drive that is gone, or whose root cannot be read, is a failure to report.
 QStringList organFolderFiles(DriveSystem& drives, const QString& drive) {
-    const QString root = drives.rootOf(parseDriveText(drive.left(1)).letter);
+    const QString root = drives.rootOf(DriveLetter::ofText(drive).letter());
     if (root.isEmpty()) throw RuntimeError(Err::DeviceUnavailable);
     requireReadable(root);
     const QString folder = findOrganFolder(root);
