@@ -80,9 +80,12 @@ TEST(InstallerStartupTest, ShowsTheInstalledNoticeOnlyForItsOwnEntry) {
 
 TEST(InstallerStartupTest, AsksBeforeClosingARunningCopyAndWaitsForItToGo) {
     InstallerFixture f;
-    GuardedRunningCopy realCopy;
+    // A guard of the test's own: the program's name is the whole machine's.
+    const QString title =
+        QStringLiteral("QznInstallerTest_%1").arg(QCoreApplication::applicationPid());
+    GuardedRunningCopy realCopy(title);
     f.runningCopy = &realCopy;
-    LocalInstanceGuard mainProgram;
+    LocalInstanceGuard mainProgram(title);
     ASSERT_FALSE(mainProgram.anotherInstanceRunning());
     QSignalSpy closeAsked(&mainProgram, &InstanceGuard::closeRequested);
     f.boxes.closeAnswer = MsgAnswerCode::Yes;
