@@ -1,13 +1,8 @@
 #include "installer/InstallerDesktop.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
-#include <QFile>
 #include <QFileDialog>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -40,24 +35,17 @@ QString DialogFolderPicker::pickFolder(const QString& title) {
     return QFileDialog::getExistingDirectory(owner_, title, QString(), QFileDialog::ShowDirsOnly);
 }
 
-bool GuardedRunningCopy::listening() { return LocalInstanceGuard::listening(); }
+GuardedRunningCopy::GuardedRunningCopy(QString appTitle) : title_(std::move(appTitle)) {}
 
-bool GuardedRunningCopy::requestClose() { return LocalInstanceGuard::requestClose(); }
+bool GuardedRunningCopy::listening() { return LocalInstanceGuard::listening(title_); }
 
-bool GuardedRunningCopy::held() {
-    // Opened, never made: where there is no lock file, no copy has ever held the guard.
-    const QByteArray path =
-        QFile::encodeName(LocalInstanceGuard::lockFilePath(QString::fromLatin1(kApplicationTitle)));
-    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0) return false;
-    const bool free = ::flock(fd, LOCK_SH | LOCK_NB) == 0;
-    ::close(fd);
-    return !free;
-}
+bool GuardedRunningCopy::requestClose() { return LocalInstanceGuard::requestClose(title_); }
 
 bool GuardedRunningCopy::waitUntilGone(int milliseconds) {
+    // The guard takes requests for as long as it holds its name, so a copy that no longer
+    // listens is gone.
     const QDeadlineTimer deadline(milliseconds);
-    while (held()) {
+    while (listening()) {
         if (deadline.hasExpired()) return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         QThread::msleep(50);

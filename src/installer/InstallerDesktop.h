@@ -6,6 +6,7 @@
 
 #include "installer/InstallerServices.h"
 #include "platform/desktop/MessageBox.h"
+#include "platform/text/core/RuntimeError.h"
 
 namespace qzn::installer {
 
@@ -33,14 +34,17 @@ private:
     std::unique_ptr<QTemporaryDir> settingsFolder_;
 };
 
-// The main program's instance guard, as another program sees it: its lock and its socket.
+// The main program's instance guard, as another program sees it. Tests name a guard of
+// their own; the installer watches the program's.
 class GuardedRunningCopy : public RunningCopy {
 public:
+    explicit GuardedRunningCopy(QString appTitle = QString::fromLatin1(kApplicationTitle));
     bool listening() override;
     bool requestClose() override;
     bool waitUntilGone(int milliseconds) override;
-    // True when a copy holds the guard's lock now.
-    static bool held();
+
+private:
+    QString title_;
 };
 
 // The unattended run's boxes: each is written to stderr and answered as its default button

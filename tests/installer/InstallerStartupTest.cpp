@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include "installer/core/InstallerNames.h"
 #include "platform/desktop/LocalInstanceGuard.h"
 #include "shell/frmMain.h"
+#include "support/ScopedEnv.h"
 #include "support/TestPlatform.h"
 
 namespace qzn::installer::test {
@@ -80,9 +82,12 @@ TEST(InstallerStartupTest, ShowsTheInstalledNoticeOnlyForItsOwnEntry) {
 
 TEST(InstallerStartupTest, AsksBeforeClosingARunningCopyAndWaitsForItToGo) {
     InstallerFixture f;
-    GuardedRunningCopy realCopy;
+    // A guard of the test's own: the program's name is the whole machine's.
+    const QString title =
+        QStringLiteral("QznInstallerTest_%1").arg(QCoreApplication::applicationPid());
+    GuardedRunningCopy realCopy(title);
     f.runningCopy = &realCopy;
-    LocalInstanceGuard mainProgram;
+    LocalInstanceGuard mainProgram(title);
     ASSERT_FALSE(mainProgram.anotherInstanceRunning());
     QSignalSpy closeAsked(&mainProgram, &InstanceGuard::closeRequested);
     f.boxes.closeAnswer = MsgAnswerCode::Yes;
@@ -103,6 +108,28 @@ TEST(InstallerStartupTest, AsksBeforeClosingARunningCopyAndWaitsForItToGo) {
     EXPECT_TRUE(
         f.boxes.shown[0].text.startsWith(QLatin1String("Quorin File Manager is still running.")));
     EXPECT_EQ(f.state(), before);
+}
+
+// The installer runs as root; the program as whoever started it, in whatever session.
+TEST(InstallerStartupTest, TheProgramIsGoneForTheInstallerOnceItsGuardIs) {
+    const QString title =
+        QStringLiteral("QznInstallerTest_gone_%1").arg(QCoreApplication::applicationPid());
+    GuardedRunningCopy copy(title);
+    EXPECT_FALSE(copy.listening());
+    EXPECT_TRUE(copy.waitUntilGone(0)) << "no copy ran yet";
+
+    QTemporaryDir otherSession;
+    auto program = std::make_unique<LocalInstanceGuard>(title);
+    {
+        qzn::test::ScopedEnv runtime("XDG_RUNTIME_DIR", QFile::encodeName(otherSession.path()));
+        ASSERT_FALSE(program->anotherInstanceRunning());
+    }
+    EXPECT_TRUE(copy.listening());
+    EXPECT_FALSE(copy.waitUntilGone(0));
+
+    program.reset();
+    EXPECT_FALSE(copy.listening());
+    EXPECT_TRUE(copy.waitUntilGone(0));
 }
 
 TEST(InstallerStartupTest, TheMainProgramStartsFromTheInstalledEntryWithoutAnUpdate) {

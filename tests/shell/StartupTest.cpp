@@ -6,12 +6,15 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include "panes/frmContext.h"
+#include "platform/desktop/LocalInstanceGuard.h"
 #include "platform/registry/Registry.h"
 #include "shell/frmMain.h"
 #include "support/FirstActivation.h"
+#include "support/ScopedEnv.h"
 #include "support/TestPlatform.h"
 
 namespace qzn::test {
@@ -100,6 +103,28 @@ TEST_F(Startup, AnotherCopyRunningEndsItAndLeavesThatCopysTraceLogAlone) {
     EXPECT_EQ(tp.messageBox.shown()[0].style, 16);
     EXPECT_EQ(tp.messageBox.shown()[0].text, "The \"Quorin File Manager\" is already running.");
     EXPECT_EQ(log(programFolder), "the running copy's log\r\n");
+    EXPECT_FALSE(QFileInfo::exists(docs()));
+}
+
+// The copy already running was started in a desktop session; this one in a terminal that
+// has none, so the two see different runtime folders.
+TEST_F(Startup, ACopyStartedInAnotherSessionEndsAsADuplicate) {
+    const QString title =
+        QStringLiteral("QznStartupTest_%1").arg(QCoreApplication::applicationPid());
+    QTemporaryDir desktopSession;
+    ScopedEnv runtime("XDG_RUNTIME_DIR", QFile::encodeName(desktopSession.path()));
+    LocalInstanceGuard running(title);
+    ASSERT_FALSE(running.anotherInstanceRunning());
+
+    runtime.unset();
+    LocalInstanceGuard guard(title);
+    tp.platform.instance = &guard;
+    tp.messageBox.answer(MsgAnswerCode::Ok);
+    EXPECT_FALSE(load());
+    EXPECT_TRUE(tp.process.ended);
+    ASSERT_EQ(tp.messageBox.shown().size(), 1u);
+    EXPECT_EQ(tp.messageBox.shown()[0].title, "DUPLICATE INSTANCES PROHIBITED");
+    EXPECT_EQ(tp.messageBox.shown()[0].text, "The \"Quorin File Manager\" is already running.");
     EXPECT_FALSE(QFileInfo::exists(docs()));
 }
 

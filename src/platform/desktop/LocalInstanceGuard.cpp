@@ -1,18 +1,13 @@
 #include "platform/desktop/LocalInstanceGuard.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
-#include <QDir>
-#include <QFile>
 #include <QPointer>
 #include <QSocketNotifier>
-#include <QStandardPaths>
 #include <cerrno>
+#include <cstddef>
 #include <cstring>
 #include <functional>
 
@@ -24,25 +19,27 @@ constexpr char kCloseRequest[] = "close";
 // Requests are one short word; anything longer is not ours.
 constexpr qsizetype kMaxRequestLength = 64;
 constexpr int kRequestTimeoutMs = 2000;
+// The abstract namespace is the whole machine's: the prefix keeps other programs' names apart.
+constexpr char kNamePrefix[] = "quorin-file-manager/";
 
-QString privateFolder() {
-    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    return runtime.isEmpty() ? QDir::tempPath() : runtime;
-}
-
-QString baseName(const QString& appTitle) {
-    return privateFolder() + QLatin1Char('/') + appTitle + QLatin1Char('.') +
-           QString::number(geteuid());
-}
-
-// The socket's address; false when the path is too long for one.
-bool socketAddress(const QString& name, sockaddr_un& address) {
-    const QByteArray path = QFile::encodeName(name);
+// The guard's address for a title and the address's length; 0 when the name does not fit. The
+// leading zero byte puts the name in the abstract namespace, where it ends at the length.
+socklen_t socketAddress(const QString& appTitle, sockaddr_un& address) {
+    const QByteArray name = kNamePrefix + appTitle.toUtf8();
     address = {};
     address.sun_family = AF_UNIX;
-    if (path.size() >= qsizetype(sizeof address.sun_path)) return false;
-    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
-    return true;
+    if (name.size() + 1 > qsizetype(sizeof address.sun_path)) return 0;
+    std::memcpy(address.sun_path + 1, name.constData(), size_t(name.size()));
+    return socklen_t(offsetof(sockaddr_un, sun_path) + 1 + size_t(name.size()));
+}
+
+// Anyone on the machine can connect to an abstract socket: only the copy's own user, and
+// root as the installer is, may ask it for anything.
+bool trustedPeer(int fd, uid_t owner) {
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0) return false;
+    return peer.uid == owner || peer.uid == 0;
 }
 
 // One other program's connection: its lines are read as they come, and it is closed once
@@ -99,75 +96,45 @@ LocalInstanceGuard::LocalInstanceGuard(QString appTitle, QObject* parent)
     : InstanceGuard(parent), title_(std::move(appTitle)) {}
 
 LocalInstanceGuard::~LocalInstanceGuard() {
-    // The socket goes before the lock: its file is removed, which must not hit the socket of
-    // a copy that takes the lock over.
-    stopListening();
-    // The lock file stays: a copy starting now may already hold it open, and removing it
-    // would let a third copy lock a new file beside that one.
-    if (lockFd_ >= 0) ::close(lockFd_);
-}
-
-QString LocalInstanceGuard::lockFilePath(const QString& appTitle) {
-    return baseName(appTitle) + QStringLiteral(".lock");
-}
-
-QString LocalInstanceGuard::serverName(const QString& appTitle) {
-    return baseName(appTitle) + QStringLiteral(".socket");
+    delete server_;
+    // The name is free the moment its socket closes, for the next copy to take.
+    if (serverFd_ >= 0) ::close(serverFd_);
 }
 
 bool LocalInstanceGuard::anotherInstanceRunning() {
     if (otherRunning_) return *otherRunning_;
-    // The kernel holds the lock for exactly as long as the copy lives, so a dead copy's lock
-    // is free at once and a running copy's never goes stale. Nothing is written or synced:
-    // start-up does not wait for the disk.
-    const QByteArray path = QFile::encodeName(lockFilePath(title_));
-    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        // A lock that cannot be made at all (no writable folder) says nothing about other
-        // copies; refusing to start would lock the user out.
+    // Binding the name is the whole check, and one step: of two copies starting together, one
+    // binds and the other finds the name taken. Nothing is written: start-up does not wait for
+    // the disk.
+    sockaddr_un address;
+    const socklen_t length = socketAddress(title_, address);
+    const int fd =
+        length > 0 ? ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0) : -1;
+    if (fd >= 0 && ::bind(fd, reinterpret_cast<const sockaddr*>(&address), length) == 0) {
         otherRunning_ = false;
+        owner_ = ::geteuid();
+        listen(fd);
         return false;
     }
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-        lockFd_ = fd;
-        otherRunning_ = false;
-        listen();
-    } else {
-        const int error = errno;
-        ::close(fd);
-        otherRunning_ = error == EWOULDBLOCK;
-    }
+    const int error = fd >= 0 ? errno : ENAMETOOLONG;
+    if (fd >= 0) ::close(fd);
+    otherRunning_ = error == EADDRINUSE;
+    // A name that cannot be bound at all says nothing about other copies; refusing to start
+    // would lock the user out.
+    if (!*otherRunning_)
+        qWarning("Other copies cannot be told from this one: %s", std::strerror(error));
     return *otherRunning_;
 }
 
-void LocalInstanceGuard::listen() {
-    sockaddr_un address;
-    const bool addressFits = socketAddress(serverName(title_), address);
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    // Holding the lock, any socket found under the name is a dead copy's. The socket file
-    // takes the socket's own mode: the user's alone.
-    if (addressFits) ::unlink(address.sun_path);
-    if (!addressFits || fd < 0 || ::fchmod(fd, 0600) != 0 ||
-        ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
-        ::listen(fd, SOMAXCONN) != 0) {
-        const int error = addressFits ? errno : ENAMETOOLONG;
-        if (fd >= 0) ::close(fd);
-        qWarning("Close requests cannot reach this copy: %s", std::strerror(error));
+void LocalInstanceGuard::listen(int fd) {
+    // The name stays bound even where requests cannot be taken: it still holds other copies off.
+    serverFd_ = fd;
+    if (::listen(fd, SOMAXCONN) != 0) {
+        qWarning("Close requests cannot reach this copy: %s", std::strerror(errno));
         return;
     }
-    serverFd_ = fd;
     server_ = new QSocketNotifier(fd, QSocketNotifier::Read, this);
     connect(server_, &QSocketNotifier::activated, this, &LocalInstanceGuard::acceptConnections);
-}
-
-void LocalInstanceGuard::stopListening() {
-    if (serverFd_ < 0) return;
-    delete server_;
-    server_ = nullptr;
-    sockaddr_un address;
-    if (socketAddress(serverName(title_), address)) ::unlink(address.sun_path);
-    ::close(serverFd_);
-    serverFd_ = -1;
 }
 
 void LocalInstanceGuard::acceptConnections() {
@@ -175,6 +142,10 @@ void LocalInstanceGuard::acceptConnections() {
         const int fd = ::accept4(serverFd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd < 0 && errno == EINTR) continue;
         if (fd < 0) return;
+        if (!trustedPeer(fd, owner_)) {
+            ::close(fd);
+            continue;
+        }
         auto* connection = new RequestConnection(fd, this, [this] { emit closeRequested(); });
         const QPointer<LocalInstanceGuard> alive(this);
         connection->readSome();
@@ -184,24 +155,27 @@ void LocalInstanceGuard::acceptConnections() {
 
 bool LocalInstanceGuard::listening(const QString& appTitle) {
     sockaddr_un address;
-    if (!socketAddress(serverName(appTitle), address)) return false;
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const socklen_t length = socketAddress(appTitle, address);
+    if (length == 0) return false;
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd < 0) return false;
-    const bool connected =
-        ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    // Not waited for: a copy whose queue of connections is full is there all the same.
+    const bool there =
+        ::connect(fd, reinterpret_cast<const sockaddr*>(&address), length) == 0 || errno == EAGAIN;
     ::close(fd);
-    return connected;
+    return there;
 }
 
 bool LocalInstanceGuard::requestClose(const QString& appTitle) {
     sockaddr_un address;
-    if (!socketAddress(serverName(appTitle), address)) return false;
+    const socklen_t length = socketAddress(appTitle, address);
+    if (length == 0) return false;
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) return false;
     // A copy too busy to take the connection or the request is not waited for long.
     const timeval timeout{kRequestTimeoutMs / 1000, (kRequestTimeoutMs % 1000) * 1000};
     ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
-    bool sent = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    bool sent = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), length) == 0;
     const QByteArray request = QByteArray(kCloseRequest) + '\n';
     for (qsizetype done = 0; sent && done < request.size();) {
         const ssize_t n =
