@@ -564,8 +564,11 @@ TEST_F(OneCommandAtATime, TheOpenPresetEditorHoldsTheProgram) {
         opened = true;
         busyWhileOpen = cm->busy();
         buttonsWhileOpen = commandButtons();
-        editor->txtPresetFileName->selectAll();
-        QTest::keyClicks(editor->txtPresetFileName, "Mine");
+        editor->activateWindow();
+        if (!QTest::qWaitForWindowActive(editor)) ADD_FAILURE() << "the editor is not active";
+        QTest::mouseClick(editor->txtPresetFileName, Qt::LeftButton);
+        typeKey(Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(QApplication::focusWidget(), "Mine");
         for (QPushButton* button : w->btnUSB_Docs) button->click();
         w->btnSort->click();
         w->btnRenameVol->click();
