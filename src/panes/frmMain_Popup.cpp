@@ -21,6 +21,9 @@ void frmMain::closeContextWindow() {
 
 // Sets the seven items every popup decides; Empty Bin keeps what the tree's last popup gave it.
 void frmMain::showPopup(const PopupItems& items) {
+    // Every item of the popup is held while a command runs, and the open menu would stop the
+    // command in its event pump until it closed.
+    if (cm_.busy()) return;
     frmContext& c = popupWindow();
     c.mnuFLBCopy->setVisible(items.copy);
     c.mnuFLBPaste->setVisible(items.paste);

@@ -53,7 +53,7 @@ void frmMain::fileListClick(const char* routine, FileListBox* list, bool thumbdr
             mnuFileRename->setEnabled(menus.rename);
             mnuEditCopy->setEnabled(menus.copy);
             mnuEditPaste->setEnabled(menus.paste);
-            btnCompare->setEnabled(menus.compare);
+            setCommandEnabled(btnCompare, menus.compare);
         });
         r.step(QString(), [&] {
             sbarPanels[1]->setText(QString::number(SelectedFileCount) + QStringLiteral(" of ") +
@@ -68,6 +68,8 @@ void frmMain::flbDocs_Click() { fileListClick("frmMain.flbDocs_Click", flbDocs, 
 void frmMain::flbUSB_Click() { fileListClick("frmMain.flbUSB_Click", flbUSB, true); }
 
 void frmMain::btnCompare_Click() {
+    // Held while a command runs: opened from its event pump, the box would stop it.
+    if (cm_.busy()) return;
     runRoutine(cm_, QStringLiteral("frmMain.btnCompare_Click"), [&](Routine& r) {
         r.step(QString(), [&] {
             cm_.MsgBox(QStringLiteral("This feature has not been implemented yet."), 0);

@@ -7,19 +7,23 @@
 namespace qzn {
 
 // Every control that starts a command which writes, moves, renames or deletes files, or
-// touches the stick. What only looks around (the tree, the lists, the filter bar, the series
-// menus, Open, Find, Compare, Refresh) is not held.
+// touches the stick, and every one that opens a modal window: opened from a command's event
+// pump, such a window would run inside that pump and stop the command until it closed. What
+// only looks around without a window of its own (the tree, the lists, the filter bar, the
+// series menus, Refresh, the manual the desktop shows) is not held.
 void frmMain::holdCommandsWhileBusy() {
     commandItems_ = new QActionGroup(this);
     commandItems_->setObjectName(QStringLiteral("commandItems"));
     commandItems_->setExclusionPolicy(QActionGroup::ExclusionPolicy::None);
     for (QAction* item :
          {mnuFileRename, mnuFileConvert, mnuFileDelete, mnuFileNewFldr, mnuFileEmpty, mnuFilePrint,
-          mnuFileFormat, mnuEditCopy, mnuEditPaste, mnuMakeFiles})
+          mnuFileFormat, mnuEditCopy, mnuEditPaste, mnuMakeFiles, mnuFileOpen, mnuEditFind,
+          mnuEditRename, mnuEditPrefs, mnuHelpAbout})
         holdWhileCommandRuns(item);
     for (QPushButton* button : btnUSB_Docs) commandButtons_.emplace_back(button, true);
     commandButtons_.emplace_back(btnRenameVol, true);
     commandButtons_.emplace_back(btnSort, true);
+    commandButtons_.emplace_back(btnCompare, true);
     const QPointer<frmMain> window(this);
     cm_.whenBusy([window] {
         if (window) window->holdCommandControls(true);

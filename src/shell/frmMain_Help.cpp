@@ -16,6 +16,8 @@ void frmMain::connectShellDialogs() {
 }
 
 void frmMain::mnuHelpAbout_Click() {
+    // Held while a command runs: opened from its event pump, the box would stop it.
+    if (cm_.busy()) return;
     runRoutine(cm_, QStringLiteral("frmMain.mnuHelpAbout_Click"), [&](Routine& r) {
         r.step(QString(), [&] {
             frmAbout box(this);

@@ -6,6 +6,8 @@
 namespace qzn {
 
 void frmMain::mnuEditPrefs_Click() {
+    // Held while a command runs: opened from its event pump, the window would stop it.
+    if (cm_.busy()) return;
     runRoutine(cm_, QStringLiteral("frmMain.mnuEditPrefs_Click"), [&](Routine& r) {
         r.step(QString(), [&] {
             frmPreferences window(*this);

@@ -16,6 +16,9 @@ ViewerCommand::ViewerCommand(frmMain& w) : FileViewerCommand(w.cm()), w_(w) {
 ViewerCommand::~ViewerCommand() { w_.unloadFileViewer = nullptr; }
 
 void ViewerCommand::mnuFileOpen_Click() {
+    // Held while a command runs, Enter and a double-click included: opened from the
+    // command's event pump, the modal viewer would stop the command until it closed.
+    if (cm().busy()) return;
     runRoutine(cm(), QStringLiteral("frmMain.mnuFileOpen_Click"), [&](Routine& r) {
         const QString& active = cm().ActiveListName;
         FileListBox* list = active == QLatin1String("flbDocs")  ? w_.flbDocs

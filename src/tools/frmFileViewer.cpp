@@ -44,6 +44,15 @@ constexpr int kReadoutIntervalMs = 500;
     throw RuntimeError::fromErrno(errno, missingIsPath);
 }
 
+// A pipe, a device, a socket or a folder is never opened for its content: nothing failed, the
+// user only learns what the entry is.
+void tellNotRegularFile(CodeModule& cm, const QString& path) {
+    cm.MsgBox(QStringLiteral("The file ") + cm.QUOTE + path + cm.QUOTE +
+                  QStringLiteral(" is not a regular file (it may be a pipe or a device), so the "
+                                 "viewer does not read it."),
+              MsgStyleCode::Exclamation, QStringLiteral("FILE VIEWER"));
+}
+
 }  // namespace
 
 frmFileViewer::frmFileViewer(CodeModule& cm, ViewerSession& session, const QString& fileToView,
@@ -275,12 +284,17 @@ bool frmFileViewer::readWholeFile(Routine& r, QByteArray& bytes, QString& failur
         file = UserFile();
         // Looked at before it is opened: a FIFO put in the file's place would hold the whole
         // program until some other program writes to it, and a device may act on an open.
-        file = openUserFileForRead(filePath_, NonPlainFile::Refuse, fs);
+        file = openUserFileForRead(filePath_, NonPlainFile::ReadAsEmpty, fs);
         size = file.size;
     });
     r.onError = nullptr;
     if (!opened) {
         if (!closed_) showUnreadFile(QStringLiteral("Cannot open file: ") + failure);
+        return false;
+    }
+    if (!file.fd.valid()) {
+        tellNotRegularFile(cm_, filePath_);
+        if (!closed_) showUnreadFile(QStringLiteral("Cannot open file: not a regular file"));
         return false;
     }
     if (size > viewer::kAskAboveBytes && !confirmBigFile(size)) {

@@ -7,6 +7,8 @@
 namespace qzn {
 
 void frmMain::mnuEditFind_Click() {
+    // Held while a command runs: opened from its event pump, the window would stop it.
+    if (cm_.busy()) return;
     runRoutine(cm_, QStringLiteral("frmMain.mnuEditFind_Click"), [&](Routine& r) {
         r.step(QString(), [&] {
             frmSearch dialog(*this);
@@ -18,6 +20,8 @@ void frmMain::mnuEditFind_Click() {
 }
 
 void frmMain::mnuMakeFiles_Click() {
+    // Held while a command runs: opened from its event pump, the window would stop it.
+    if (cm_.busy()) return;
     runRoutine(cm_, QStringLiteral("frmMain.mnuMakeFiles_Click"), [&](Routine& r) {
         r.step(QString(), [&] {
             frmMakeFiles dialog(cm_, {makeFilesRandom, makeFilesBeep, MakeFilesFileSystem});

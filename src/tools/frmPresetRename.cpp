@@ -303,10 +303,26 @@ void frmPresetRename::showField(NameEdit* box, const std::optional<QString>& tex
 }
 
 void frmPresetRename::showReadOnly() {
+    tellReadOnly();
+    setEditable(false);
+}
+
+void frmPresetRename::tellReadOnly() {
     cm_.MsgBox(QStringLiteral("Only the names in a preset file can be changed. This file is "
                               "shown read-only."),
                MsgStyleCode::Information, kPresetRenameTitle);
-    setEditable(false);
+}
+
+// Another program took the file away or changed it since the load: nothing is written over
+// what it did, and what the user typed stays in the boxes, still marked.
+void frmPresetRename::tellFileChanged(const PresetFileChanged& refusal) {
+    const QString file = QStringLiteral("The file ") + cm_.QUOTE + loaded_->path + cm_.QUOTE;
+    cm_.MsgBox(file +
+                   (refusal.gone() ? QStringLiteral(" is no longer there, so nothing was written.")
+                                   : QStringLiteral(" changed since it was loaded, so nothing "
+                                                    "was written to it.")) +
+                   cm_.CRCR + QStringLiteral("The names you typed are still in the editor."),
+               MsgStyleCode::Exclamation, kPresetRenameTitle);
 }
 
 void frmPresetRename::setEditable(bool editable) {
@@ -432,12 +448,16 @@ void frmPresetRename::btnClear_Click() {
 
 // ---- Commit -------------------------------------------------------------------------------
 
+// The editor holds the program for as long as it is open (see mnuEditRename_Click), so no
+// other command writes under a Commit. Whatever Commit cannot write, it says why.
 void frmPresetRename::btnCommit_Click() {
-    // The editor may have been opened while another command ran: what it would write waits.
-    const CommandClaim command(cm_);
-    if (!command) return;
     runRoutine(cm_, QStringLiteral("frmPresetRename.btnCommit_Click"), [&](Routine& r) {
-        if (series_ && !readOnly_ && loaded_ && !marked_.empty()) commitFields(r);
+        if (!marked_.empty()) {
+            if (series_ && !readOnly_ && loaded_)
+                commitFields(r);
+            else
+                r.step(QString(), [&] { tellReadOnly(); });
+        }
         r.step(QString(), [&] { FileChanged(!marked_.empty()); });
     });
 }
@@ -449,11 +469,20 @@ void frmPresetRename::btnCommit_Click() {
 bool frmPresetRename::commitFields(Routine& r) {
     const QString task = QStringLiteral("Write preset names: ") + loaded_->path;
     std::optional<PresetFileWriter> writer;
+    std::optional<PresetFileChanged> changed;
     if (!r.step(task, [&] {
             writer.reset();
-            writer.emplace(*loaded_, fs());
+            try {
+                writer.emplace(*loaded_, fs());
+            } catch (const PresetFileChanged& e) {
+                changed = e;
+            }
         }))
         return false;
+    if (changed) {
+        r.step(QString(), [&] { tellFileChanged(*changed); });
+        return false;
+    }
     const std::vector<int> written = writeMarkedFields(r, task, *writer);
     if (!r.step(task, [&] { writer->finish(); })) return false;
     for (const int box : written) {

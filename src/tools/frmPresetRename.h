@@ -91,6 +91,8 @@ private:
     void showField(NameEdit* box, const std::optional<QString>& text);
     void setEditable(bool editable);
     void showReadOnly();
+    void tellReadOnly();
+    void tellFileChanged(const PresetFileChanged& refusal);
     void markChanged(int box);
     void setBoxColor(NameEdit* box, std::optional<QRgb> color);
     NameEdit* boxOf(int box) const;

@@ -16,6 +16,8 @@
 #include "panes/FileCommands.h"
 #include "panes/frmContext.h"
 #include "support/UserGestures.h"
+#include "tools/frmPresetRename.h"
+#include "widgets/NameEdit.h"
 
 namespace qzn::test {
 namespace {
@@ -77,11 +79,14 @@ public:
     // The entries the popup chooses, by caption; empty for none.
     QString choose;
     std::unique_ptr<QMimeData> carried;
+    // The modal windows, and the popup menu, that opened while a command held the program.
+    QStringList windowsOpened;
 
     void SetUp() override {
         RestoreWindow::SetUp();
         w->SortClockMs = [] { return std::int64_t(1000); };
         w->contextWindow->presenter = [this](QMenu& menu, const QPoint&) -> QAction* {
+            if (cm->busy()) windowsOpened << QStringLiteral("popup menu");
             for (QAction* item : menu.actions())
                 if (item->isVisible() && !item->isSeparator() && item->text() == choose)
                     return item;
@@ -110,7 +115,12 @@ public:
                 {"intro.mp3", "ID3 intro of the backup"}};
     }
     void plugWithItsBackup() { plugWithBackup(backupFiles(), stickFiles()); }
-    void plugWithoutBackup() { plugStick(stickFiles()); }
+    // The computer list then shows the documents folder: a preset there opens the windows
+    // that show one.
+    void plugWithoutBackup() {
+        writeFile(documents() + "/Loose.SPG", organBytes("S", "Loose"));
+        plugStick(stickFiles());
+    }
 
     void press(FileListBox* list, const QString& name, Qt::MouseButton button = Qt::LeftButton,
                Qt::KeyboardModifiers mods = {}) {
@@ -141,6 +151,34 @@ public:
     QString firstOf(const FileListBox* list) const {
         return list->ListCount() > 0 ? list->List(0) : QString();
     }
+    // The first entry of the computer list that opens in the viewer and the preset editor.
+    QString firstPresetOf(const FileListBox* list) const {
+        for (int i = 0; i < list->ListCount(); ++i)
+            if (list->List(i).endsWith(QLatin1String(".SPG"))) return list->List(i);
+        return QString();
+    }
+    // A key as the user types it: to the widget with the focus, in the active window.
+    static void typeKey(Qt::Key key, Qt::KeyboardModifiers mods = {}) {
+        QWidget* focused = QApplication::focusWidget();
+        if (!focused) {
+            ADD_FAILURE() << "no widget has the focus";
+            return;
+        }
+        QTest::keyClick(focused, key, mods);
+    }
+    // A modal window runs an event loop of its own: a call made from the loop that runs now
+    // comes back in it, names the window and closes it. Where no window opens, nothing does.
+    void closeWhatOpens() {
+        QTimer::singleShot(0, w.get(), [this] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal) return;
+            windowsOpened << modal->objectName();
+            if (auto* dialog = qobject_cast<QDialog*>(modal))
+                dialog->done(QDialog::Rejected);
+            else
+                modal->close();
+        });
+    }
 
     std::vector<bool> commandButtons() const {
         std::vector<bool> on = row();
@@ -153,7 +191,9 @@ public:
         return {w->mnuFileRename, w->mnuFileConvert, w->mnuFileDelete, w->mnuFileNewFldr,
                 w->mnuFileEmpty,  w->mnuFilePrint,   w->mnuFileFormat, w->mnuEditCopy,
                 w->mnuEditPaste,  w->mnuMakeFiles,   c.mnuFLBCopy,     c.mnuFLBPaste,
-                c.mnuFLBRename,   c.mnuFLBNewFolder, c.mnuFLBEmpty,    c.mnuFLBDelete};
+                c.mnuFLBRename,   c.mnuFLBNewFolder, c.mnuFLBEmpty,    c.mnuFLBDelete,
+                w->mnuFileOpen,   w->mnuEditFind,    w->mnuEditRename, w->mnuEditPrefs,
+                w->mnuHelpAbout};
     }
 
     // Answers `count` boxes as the user who wants the command done: Yes, OK, Ignore. The first
@@ -290,6 +330,56 @@ const Intruder kIntruders[] = {
          dragFrom(t.w->flbDocs, t.firstOf(t.w->flbDocs));
          t.dropOn(t.w->flbUSB);
      }},
+    // Every modal window the main window opens: each is held while a command runs, as its
+    // own event loop would stop the command in its pump until it closed.
+    {"MenuOpen",
+     [](auto& t) {
+         t.press(t.w->flbDocs, t.firstPresetOf(t.w->flbDocs));
+         t.w->mnuFileOpen->trigger();
+     }},
+    {"KeyEnterOpens",
+     [](auto& t) {
+         t.press(t.w->flbDocs, t.firstPresetOf(t.w->flbDocs));
+         t.typeKey(Qt::Key_Return);
+     }},
+    {"DoubleClickOpens",
+     [](auto& t) {
+         const QString entry = t.firstPresetOf(t.w->flbDocs);
+         t.press(t.w->flbDocs, entry);
+         QTest::mouseDClick(
+             t.w->flbDocs->viewport(), Qt::LeftButton, {},
+             t.w->flbDocs->visualItemRect(t.w->flbDocs->item(rowOf(t.w->flbDocs, entry))).center());
+     }},
+    {"MenuFind", [](auto& t) { t.w->mnuEditFind->trigger(); }},
+    {"KeyFind", [](auto&) { OneCommandAtATime::typeKey(Qt::Key_F, Qt::ControlModifier); }},
+    {"MenuRenamePresets",
+     [](auto& t) {
+         t.press(t.w->flbDocs, t.firstPresetOf(t.w->flbDocs));
+         t.w->mnuEditRename->trigger();
+     }},
+    {"KeyRenamePresets",
+     [](auto& t) {
+         t.press(t.w->flbDocs, t.firstPresetOf(t.w->flbDocs));
+         t.typeKey(Qt::Key_R, Qt::ControlModifier);
+     }},
+    {"MenuPreferences", [](auto& t) { t.w->mnuEditPrefs->trigger(); }},
+    {"KeyPreferences", [](auto&) { OneCommandAtATime::typeKey(Qt::Key_F12); }},
+    {"MenuAbout", [](auto& t) { t.w->mnuHelpAbout->trigger(); }},
+    // The desktop shows the manual in a program of its own: nothing waits on it.
+    {"MenuManual", [](auto& t) { t.w->mnuHelpManual->trigger(); }},
+    {"MenuMakeFiles", [](auto& t) { t.w->mnuMakeFiles->trigger(); }},
+    // Two entries selected, as Compare wants them.
+    {"ClickCompare",
+     [](auto& t) {
+         t.select(t.w->flbDocs, {t.w->flbDocs->List(0), t.w->flbDocs->List(1)});
+         QTest::mouseClick(t.w->btnCompare, Qt::LeftButton);
+     }},
+    // On a selected entry, where the popup has items to offer.
+    {"RightClickOnASelectedEntry",
+     [](auto& t) {
+         t.press(t.w->flbDocs, t.firstOf(t.w->flbDocs));
+         t.press(t.w->flbDocs, t.firstOf(t.w->flbDocs), Qt::RightButton);
+     }},
 };
 
 struct Row {
@@ -326,12 +416,16 @@ public:
 
 // While a command that changes files runs, or waits on its box, every other one is refused,
 // whichever way the user starts it: its controls are disabled, and its keys, popup items and
-// drops do nothing. The first command ends exactly as it would alone.
+// drops do nothing; no modal window and no popup menu opens in its event pump. The first
+// command ends exactly as it would alone.
 TEST_P(AnotherCommand, DoesNotStartAndTheFirstEndsAsAlone) {
     const Row row = GetParam();
     const Outcome& expected = alone(*row.running);  // made already, by SetUp
     row.running->prepare(*this);
     tp.messageBox.clear();
+    // The keys are the active window's, as the user's are.
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
 
     bool acted = false;
     bool busyWhenActing = false;
@@ -342,7 +436,11 @@ TEST_P(AnotherCommand, DoesNotStartAndTheFirstEndsAsAlone) {
         acted = true;
         busyWhenActing = cm->busy();
         buttonsWhenActing = commandButtons();
+        // Compare follows the selection, which clicks during the command change: only its
+        // state while held is the command's business.
+        buttonsWhenActing.push_back(w->btnCompare->isEnabled());
         for (QAction* item : commandItems()) itemsWhenActing.push_back(item->isEnabled());
+        closeWhatOpens();
         row.intruder->act(*this);
     };
     const int boxes = static_cast<int>(expected.boxes.size());
@@ -357,8 +455,9 @@ TEST_P(AnotherCommand, DoesNotStartAndTheFirstEndsAsAlone) {
 
     ASSERT_TRUE(acted);
     EXPECT_TRUE(busyWhenActing);
-    EXPECT_EQ(buttonsWhenActing, std::vector<bool>(7, false));
+    EXPECT_EQ(buttonsWhenActing, std::vector<bool>(8, false));
     EXPECT_EQ(itemsWhenActing, std::vector<bool>(commandItems().size(), false));
+    EXPECT_TRUE(windowsOpened.isEmpty()) << windowsOpened.join(", ").toStdString();
     const Outcome now = outcome();
     EXPECT_EQ(now.boxes, expected.boxes);
     EXPECT_EQ(now.stick, expected.stick);
@@ -405,6 +504,20 @@ TEST_F(OneCommandAtATime, EachCommandReachedWhileAnotherHoldsTheProgramDoesNothi
         {"Paste", [&] { w->fileCommands().mnuEditPaste_Click(); }},
         // Its drop is refused; the copy record a later Paste reads stays as it was.
         {"Drag", [&] { dragFrom(w->flbDocs, w->flbDocs->List(1)); }},
+        // The windows open on a preset of the computer list, which must not open either.
+        {"Open",
+         [&] {
+             press(w->flbDocs, firstPresetOf(w->flbDocs));
+             w->fileViewer().mnuFileOpen_Click();
+         }},
+        {"Double-click", [&] { w->flbDocs_DblClick(); }},
+        {"Rename presets", [&] { w->mnuEditRename_Click(); }},
+        {"Find", [&] { w->mnuEditFind_Click(); }},
+        {"Preferences", [&] { w->mnuEditPrefs_Click(); }},
+        {"About", [&] { w->mnuHelpAbout_Click(); }},
+        {"Make files", [&] { w->mnuMakeFiles_Click(); }},
+        {"Compare", [&] { w->btnCompare_Click(); }},
+        {"Popup", [&] { w->flbDocs_MouseDown(2, 0, 0, 0); }},
     };
     const CommandClaim running(*cm);
     ASSERT_TRUE(running);
@@ -413,7 +526,10 @@ TEST_F(OneCommandAtATime, EachCommandReachedWhileAnotherHoldsTheProgramDoesNothi
     const QStringList copied = w->CopiedNames;
     for (const auto& h : handlers) {
         SCOPED_TRACE(h.name);
+        closeWhatOpens();
         h.act();
+        EXPECT_TRUE(windowsOpened.isEmpty()) << windowsOpened.join(", ").toStdString();
+        windowsOpened.clear();
         const Outcome now = outcome();
         EXPECT_TRUE(now.boxes.isEmpty()) << now.boxes.join("\n").toStdString();
         EXPECT_EQ(now.stick, before.stick);
@@ -422,6 +538,59 @@ TEST_F(OneCommandAtATime, EachCommandReachedWhileAnotherHoldsTheProgramDoesNothi
         EXPECT_EQ(w->CopiedNames, copied);
         EXPECT_TRUE(cm->busy());
     }
+}
+
+// The preset editor changes a file in place, so while it is open it holds the program as a
+// command does: the backup row and Sort are held under it (a press as the accessibility
+// interface gives one does nothing), a stick pulled meanwhile is seen only once it closes,
+// and its Commit writes the name typed into the file it loaded, with no box.
+TEST_F(OneCommandAtATime, TheOpenPresetEditorHoldsTheProgram) {
+    plugWithItsBackup();
+    const QByteArray before = readFile(organFolder + "/SUPSET01.LPG");
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    press(w->flbUSB, "SUPSET01.LPG");
+    ASSERT_EQ(commandButtons(), (std::vector<bool>{true, true, false, true, true, true, true}));
+    const QString stickPath = w->txtUSBPath->text();
+    tp.messageBox.clear();
+
+    bool opened = false;
+    bool busyWhileOpen = false;
+    std::vector<bool> buttonsWhileOpen;
+    QString stickPathWhileOpen;
+    QTimer::singleShot(0, w.get(), [&] {
+        auto* editor = qobject_cast<frmPresetRename*>(QApplication::activeModalWidget());
+        if (!editor) return;
+        opened = true;
+        busyWhileOpen = cm->busy();
+        buttonsWhileOpen = commandButtons();
+        editor->activateWindow();
+        if (!QTest::qWaitForWindowActive(editor)) ADD_FAILURE() << "the editor is not active";
+        QTest::mouseClick(editor->txtPresetFileName, Qt::LeftButton);
+        typeKey(Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(QApplication::focusWidget(), "Mine");
+        for (QPushButton* button : w->btnUSB_Docs) button->click();
+        w->btnSort->click();
+        w->btnRenameVol->click();
+        drives.unplug(letter);
+        stickPathWhileOpen = w->txtUSBPath->text();
+        QTest::mouseClick(editor->btnCommit, Qt::LeftButton);
+        editor->close();
+    });
+    typeKey(Qt::Key_R, Qt::ControlModifier);
+
+    ASSERT_TRUE(opened);
+    EXPECT_TRUE(busyWhileOpen);
+    EXPECT_EQ(buttonsWhileOpen, std::vector<bool>(7, false));
+    EXPECT_EQ(stickPathWhileOpen, stickPath);
+    QByteArray expected = before;
+    expected.replace(32, 15, "Mine           ");
+    EXPECT_EQ(readFile(organFolder + "/SUPSET01.LPG"), expected);
+    EXPECT_EQ(treeOf(backupFolder()), OneCommandAtATime::backupFiles());
+    EXPECT_TRUE(tp.messageBox.shown().empty()) << outcome().boxes.join("\n").toStdString();
+    EXPECT_FALSE(cm->busy());
+    // The pulled stick is seen once the editor has closed.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w->txtUSBPath->text().isEmpty(); }));
 }
 
 }  // namespace

@@ -9,24 +9,20 @@
 namespace qzn::test {
 namespace {
 
-// A Commit given while another command runs (the editor was opened from that command's event
-// pump, or a stick's first full backup started under it) writes nothing; given again once the
-// program is free, it writes.
-TEST_F(PresetEditor, CommitWaitsWhileAnotherCommandRuns) {
-    const QByteArray before = presetFile("S", "Old set");
-    showComputerFile("Old set.SPG", before);
+// The open editor holds the program itself, so no other command runs under it: its Commit is
+// never refused for one, and the program is free again once the editor has closed.
+TEST_F(PresetEditor, TheOpenEditorHoldsTheProgramAndCommitWrites) {
+    showComputerFile("Old set.SPG", presetFile("S", "Old set"));
+    bool busyWhileOpen = false;
     withEditor([&](frmPresetRename& e) {
+        busyWhileOpen = cm->busy();
         retype(e.txtPresetFileName, "New set");
-        {
-            const BusyGuard running(*cm);
-            clickButton(e.btnCommit);
-        }
-        EXPECT_EQ(readFile(path), before);
-        EXPECT_TRUE(e.windowTitle().endsWith(u'*'));
         clickButton(e.btnCommit);
         EXPECT_EQ(readFile(path).mid(32, 15), "New set        ");
         EXPECT_FALSE(e.windowTitle().endsWith(u'*'));
     });
+    EXPECT_TRUE(busyWhileOpen);
+    EXPECT_FALSE(cm->busy());
     EXPECT_TRUE(tp.messageBox.shown().empty());
 }
 

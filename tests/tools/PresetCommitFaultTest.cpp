@@ -1,4 +1,5 @@
 #include <QFile>
+#include <QFileInfo>
 #include <cerrno>
 #include <ostream>
 
@@ -230,7 +231,8 @@ TEST_F(PresetCommit, YesToTheCloseQuestionKeepsTheEditorOpenWhenTheFlushFails) {
 }
 
 // Another program took the file away or changed it between the load and Commit: Commit
-// writes nothing anywhere and holds nothing open, and every field stays marked.
+// writes nothing anywhere and holds nothing open, every field stays marked, and a notice
+// (no error box: nothing failed) says what became of the file.
 struct SwapCase {
     const char* name;
     std::function<void(const QString& path, const QString& folder)> swap;
@@ -243,11 +245,12 @@ class FileSwapped : public PresetCommit, public ::testing::WithParamInterface<Sw
 
 TEST_P(FileSwapped, CommitWritesNothingAndKeepsEveryFieldMarked) {
     const SwapCase& c = GetParam();
-    tp.messageBox.answer(MsgAnswerCode::Ignore);
+    tp.messageBox.answer(MsgAnswerCode::Ok);
     QByteArray left;
     QByteArray other;
     std::vector<int> markedAfter;
     bool held = true;
+    const QString loadedPath = QFileInfo(path).canonicalFilePath();
     withEditor([&](frmPresetRename& e) {
         markFields(e);
         c.swap(path, folder);
@@ -265,7 +268,14 @@ TEST_P(FileSwapped, CommitWritesNothingAndKeepsEveryFieldMarked) {
     EXPECT_EQ(markedAfter, fieldsFrom(0));
     EXPECT_FALSE(held);
     ASSERT_EQ(tp.messageBox.shown().size(), 1u);
-    EXPECT_TRUE(tp.messageBox.shown()[0].text.contains("Write preset names: "));
+    const ShownBox& notice = tp.messageBox.shown()[0];
+    EXPECT_EQ(notice.title, "RENAME PRESETS");
+    EXPECT_EQ(notice.style, MsgStyleCode::Exclamation);
+    EXPECT_EQ(notice.text,
+              "The file \"" + loadedPath +
+                  (c.exists ? "\" changed since it was loaded, so nothing was written to it."
+                            : "\" is no longer there, so nothing was written.") +
+                  "\r\rThe names you typed are still in the editor.");
 }
 
 void writeOther(const QString& folder) {

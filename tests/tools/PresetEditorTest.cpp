@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QTimer>
@@ -272,22 +273,44 @@ TEST_F(PresetEditor, AFailedWriteStopsTheCommitAndKeepsTheRestMarked) {
     EXPECT_EQ(tp.messageBox.shown()[1].title, "CHANGES NOT SAVED");
 }
 
-// Another program replaced the file after the load: Commit writes nothing into it.
-TEST_F(PresetEditor, AFileChangedSinceTheLoadIsNotWritten) {
+// Another program replaced the file after the load: Commit writes nothing into it and says so
+// in a notice, not in an error box, and the name typed stays in the editor. Yes to the close
+// question commits the same way and keeps the editor open with the name; No then closes it.
+TEST_F(PresetEditor, AFileChangedSinceTheLoadIsNotWrittenAndANoticeSaysSo) {
     showComputerFile("Set.SPG", presetFile("S", "Set"));
+    const QString loaded = QFileInfo(path).canonicalFilePath();
     const QByteArray theirs = presetFile("S", "Theirs");
-    tp.messageBox.answerAll({MsgAnswerCode::Ignore, MsgAnswerCode::No});
+    tp.messageBox.answerAll(
+        {MsgAnswerCode::Ok, MsgAnswerCode::Yes, MsgAnswerCode::Ok, MsgAnswerCode::No});
+    bool openAfterYes = false;
+    QString typedAfterYes;
     withEditor([&](frmPresetRename& e) {
         retype(box(e, 101), "Mine");
         QFile::remove(path);
         writeFile(path, theirs);
         clickButton(e.btnCommit);
         EXPECT_TRUE(e.isMarked(101));
-        e.close();
+        box(e, 101)->setFocus();
+        QTest::keyClick(box(e, 101), Qt::Key_Escape);
+        openAfterYes = e.isVisible();
+        typedAfterYes = box(e, 101)->text();
+        QTest::keyClick(box(e, 101), Qt::Key_Escape);
+        EXPECT_FALSE(e.isVisible());
     });
+    EXPECT_TRUE(openAfterYes);
+    EXPECT_EQ(typedAfterYes, "Mine");
     EXPECT_EQ(readFile(path), theirs);
-    ASSERT_GE(tp.messageBox.shown().size(), 1u);
-    EXPECT_TRUE(tp.messageBox.shown()[0].text.contains("changed since it was loaded"));
+    const QString notice = "The file \"" + loaded +
+                           "\" changed since it was loaded, so nothing was written to it.\r\r"
+                           "The names you typed are still in the editor.";
+    ASSERT_EQ(tp.messageBox.shown().size(), 4u);
+    for (int i : {0, 2}) {
+        EXPECT_EQ(tp.messageBox.shown()[i].title, "RENAME PRESETS");
+        EXPECT_EQ(tp.messageBox.shown()[i].text, notice);
+        EXPECT_EQ(tp.messageBox.shown()[i].style, MsgStyleCode::Exclamation);
+    }
+    EXPECT_EQ(tp.messageBox.shown()[1].title, "CHANGES NOT SAVED");
+    EXPECT_EQ(tp.messageBox.shown()[3].title, "CHANGES NOT SAVED");
 }
 
 TEST_F(PresetEditor, ReloadShowsTheFileAgainButKeepsAChangedStoredName) {
@@ -334,6 +357,39 @@ TEST_F(PresetEditor, ReloadOfAFileThatIsNoLongerAPresetShowsItReadOnly) {
         EXPECT_FALSE(e.windowTitle().endsWith("*"));
     });
     EXPECT_EQ(readFile(path), theirs);
+}
+
+// A name typed before a Reload found the file no preset any more cannot be written: Yes to
+// the close question says why, rather than keeping the editor open without a word.
+TEST_F(PresetEditor, YesOnAFileShownReadOnlySinceSaysWhyNothingIsWritten) {
+    showComputerFile("Set.SPG", presetFile("S", "Set"));
+    QByteArray theirs = presetFile("S", "Theirs");
+    theirs.replace(16, 5, "XXXXX");  // no marker word
+    tp.messageBox.answerAll(
+        {MsgAnswerCode::Ok, MsgAnswerCode::Yes, MsgAnswerCode::Ok, MsgAnswerCode::No});
+    withEditor([&](frmPresetRename& e) {
+        retype(e.txtPresetFileName, "Mine");
+        QFile::remove(path);
+        writeFile(path, theirs);
+        clickButton(e.btnReload);
+        ASSERT_TRUE(e.readOnly());
+        ASSERT_TRUE(e.windowTitle().endsWith("  *"));
+        e.txtPresetFileName->setFocus();
+        QTest::keyClick(e.txtPresetFileName, Qt::Key_Escape);
+        EXPECT_TRUE(e.isVisible());
+        QTest::keyClick(e.txtPresetFileName, Qt::Key_Escape);
+        EXPECT_FALSE(e.isVisible());
+    });
+    EXPECT_EQ(readFile(path), theirs);
+    QStringList titles;
+    for (const ShownBox& b : tp.messageBox.shown()) titles << b.title + " | " + b.text;
+    const QString readOnly =
+        "RENAME PRESETS | Only the names in a preset file can be changed. This file is shown "
+        "read-only.";
+    const QString question =
+        "CHANGES NOT SAVED | There are changes that have not been saved.\r\rDo you want to Save "
+        "Changes?";
+    EXPECT_EQ(titles, (QStringList{readOnly, question, readOnly, question}));
 }
 
 // The stored-name box shows all 16 characters read, while no more than 15 can be typed or

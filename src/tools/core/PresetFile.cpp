@@ -15,10 +15,17 @@ namespace qzn {
 
 namespace {
 
+QString refusal(const QString& reason) {
+    return RuntimeError::standardDescription(Err::PathFileAccessError) +
+           QStringLiteral(" (%1)").arg(reason);
+}
+
 [[noreturn]] void refuse(const QString& reason) {
-    throw RuntimeError(Err::PathFileAccessError,
-                       RuntimeError::standardDescription(Err::PathFileAccessError) +
-                           QStringLiteral(" (%1)").arg(reason));
+    throw RuntimeError(Err::PathFileAccessError, refusal(reason));
+}
+
+[[noreturn]] void refuseChanged() {
+    throw PresetFileChanged(false, QStringLiteral("the file changed since it was loaded"));
 }
 
 bool sameTime(const struct timespec& a, const struct timespec& b) {
@@ -49,6 +56,9 @@ LoadedPresetFile loadPresetFile(const QString& path, FileSystem& fs) {
     return file;
 }
 
+PresetFileChanged::PresetFileChanged(bool gone, const QString& reason)
+    : RuntimeError(Err::PathFileAccessError, refusal(reason)), gone_(gone) {}
+
 PresetFileWriter::PresetFileWriter(LoadedPresetFile& file, FileSystem& fs) : file_(file), fs_(fs) {
     open();
 }
@@ -66,14 +76,17 @@ void PresetFileWriter::open() {
     Fd fd(fs_.openAt(AT_FDCWD, QFile::encodeName(file_.path).constData(),
                      O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (!fd.valid()) {
-        if (errno == ENOENT) refuse(QStringLiteral("the file is no longer there"));
+        if (errno == ENOENT)
+            throw PresetFileChanged(true, QStringLiteral("the file is no longer there"));
+        // A link put in the file's place is not followed.
+        if (errno == ELOOP) refuseChanged();
         throwErrno(errno);
     }
     struct stat st {};
     if (fs_.fstat(fd.get(), &st) != 0) throwErrno(errno);
     if (!S_ISREG(st.st_mode) || st.st_dev != file_.device || st.st_ino != file_.inode ||
         st.st_size != file_.size || !sameTime(st.st_mtim, file_.modified))
-        refuse(QStringLiteral("the file changed since it was loaded"));
+        refuseChanged();
     fd_ = fd.release();
 }
 

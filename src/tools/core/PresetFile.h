@@ -6,6 +6,7 @@
 #include <QString>
 
 #include "platform/files/core/FileSystem.h"
+#include "platform/text/core/RuntimeError.h"
 
 namespace qzn {
 
@@ -27,10 +28,23 @@ inline constexpr qint64 kMaxPresetFileRead = 64 * 1024;
 // openUserFileForRead does (53 for a missing file, 75 for what is not a plain file).
 LoadedPresetFile loadPresetFile(const QString& path, FileSystem& fs);
 
+// The writer's refusal, before anything is written, of an entry that is no longer the file
+// loaded: taken away, or replaced, rewritten or put behind a link by another program. It is
+// "Path/File access error" (75) with the reason, and no fault of the program's own.
+class PresetFileChanged : public RuntimeError {
+public:
+    PresetFileChanged(bool gone, const QString& reason);
+    // True when nothing is left at the path.
+    bool gone() const { return gone_; }
+
+private:
+    bool gone_;
+};
+
 // Writes fields into a loaded file in place: the entry stays the one the folder holds,
 // only the bytes given change. The file is opened without creating and without following
 // a link, and only while device, inode, size and modification time are those of the load
-// (or of the last write); otherwise "Path/File access error" (75) with the reason.
+// (or of the last write); otherwise PresetFileChanged.
 class PresetFileWriter {
 public:
     PresetFileWriter(LoadedPresetFile& file, FileSystem& fs);
