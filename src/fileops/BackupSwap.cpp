@@ -132,7 +132,11 @@ CutSwapRecovery recoverCutSwap(const QString& backupFolder, Trash& trash, FileSy
     if (isFolder(complete)) {
         renameNoReplace(documents, complete, backupName, fs);
         recovery.outcome = CutSwapRecovery::NewBackupInPlace;
-        recovery.left = retireOldBackups(backupFolder, trash, fs);
+        // An old backup that cannot be retired now is retired by the next Update.
+        try {
+            recovery.left = retireOldBackups(backupFolder, trash, fs);
+        } catch (const RuntimeError&) {
+        }
         return recovery;
     }
     // The staging folder of a swap cut short by an older version, which did not mark it

@@ -1,6 +1,7 @@
 #include "fileops/BackupSwap.h"
 #include "platform/desktop/MessageBox.h"
 #include "platform/files/Trash.h"
+#include "platform/text/core/RuntimeError.h"
 #include "shell/Routine.h"
 #include "shell/frmMain.h"
 
@@ -41,8 +42,13 @@ void frmMain::recoverInterruptedUpdate(const QString& backupFolder) {
         // test counts.
         FileSystem& fs = *cm_.platform().files;
         CutSwapRecovery recovery;
-        r.step(QString(),
-               [&] { recovery = recoverCutSwap(backupFolder, *cm_.platform().trash, fs); });
+        // Every rename keeps what it moves, so a failure leaves the folders as they were;
+        // Update and Add ALL try again, and say what failed, when the user starts them.
+        try {
+            recovery = recoverCutSwap(backupFolder, *cm_.platform().trash, fs);
+        } catch (const RuntimeError&) {
+            return;
+        }
         if (recovery.outcome == CutSwapRecovery::Nothing) return;
         r.step(QString(), [&] {
             cm_.MsgBox(recoveredText(cm_, recovery, backupFolder), MsgStyleCode::Information,
