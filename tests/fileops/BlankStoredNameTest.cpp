@@ -54,8 +54,8 @@ TEST_F(BlankStoredName, AddAllThenRestoreBringsTheFileBack) {
     }
 }
 
-// Add ALL, Update and the preset pool give a blank stored name the same visible stand-in;
-// Update's own form converts to Add ALL's.
+// Add ALL, Update and the preset pool give a blank stored name the same visible stand-in, each
+// in its own form.
 TEST_F(BlankStoredName, EveryCommandGivesTheSameVisibleName) {
     plugStick({{"SUPSET01.LPG", allSpaces("S")}, {"SUPSET02.LPG", tooShort("S")}});
     tp.messageBox.answer(Ok);  // the duplicate
