@@ -316,6 +316,12 @@ bool BackupRowCommands::updateFromThumbdrive() {
         }
     } guard;
     if (QFileInfo::exists(staging)) QDir(staging).removeRecursively();
+    // A whole new backup whose swap was cut before the old one was touched is older than
+    // the copies about to be made.
+    const QString complete =
+        pathInFolder(documents, backupplan::completeStagingFolderName(backupName));
+    if (QFileInfo(complete).isDir() && !QFileInfo(complete).isSymLink())
+        QDir(complete).removeRecursively();
     if (!makeFolderOrNotice(fs, staging, QStringLiteral("UPDATE COMPUTER"),
                             static_cast<int>(listing.size()),
                             QStringLiteral("The backup folder was left as it was.")))

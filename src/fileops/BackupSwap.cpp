@@ -94,16 +94,22 @@ OldBackupLeft swapInStaging(const QString& backupFolder, const QString& staging,
                             FileSystem& fs) {
     const QString documents = QFileInfo(backupFolder).path();
     const QString backupName = QFileInfo(backupFolder).fileName();
+    const QString complete = backupplan::completeStagingFolderName(backupName);
+    // Marked whole first: a swap cut short after this knows the new backup is complete.
+    renameNoReplace(documents, QFileInfo(staging).fileName(), complete, fs);
     const QString existing = existingFolder(backupFolder);
     QString retiring;
-    if (!existing.isEmpty()) {
-        retiring = retiringName(documents, backupName, fs);
-        renameNoReplace(documents, QFileInfo(existing).fileName(), retiring, fs);
-    }
     try {
-        renameNoReplace(documents, QFileInfo(staging).fileName(), backupName, fs);
+        if (!existing.isEmpty()) {
+            const QString name = retiringName(documents, backupName, fs);
+            renameNoReplace(documents, QFileInfo(existing).fileName(), name, fs);
+            retiring = name;
+        }
+        renameNoReplace(documents, complete, backupName, fs);
     } catch (const RuntimeError&) {
         if (!retiring.isEmpty()) renameNoReplace(documents, retiring, backupName, fs);
+        // Back under the staging name, which the caller clears away.
+        moveNoReplace(fs, pathInFolder(documents, complete), staging);
         throw;
     }
     OldBackupLeft left;
@@ -112,34 +118,72 @@ OldBackupLeft swapInStaging(const QString& backupFolder, const QString& staging,
     return left;
 }
 
-RetiredRecovery recoverRetiredBackups(const QString& backupFolder, Trash& trash, FileSystem& fs) {
-    RetiredRecovery recovery;
+CutSwapRecovery recoverCutSwap(const QString& backupFolder, Trash& trash, FileSystem& fs) {
+    CutSwapRecovery recovery;
     const QString documents = QFileInfo(backupFolder).path();
     const QString backupName = QFileInfo(backupFolder).fileName();
-    const QStringList retired = retiredFolders(documents, backupName);
-    if (retired.isEmpty()) return recovery;
-    if (existingFolder(backupFolder).isEmpty()) {
-        // Between its renames a swap leaves the old backup whole under its retiring name and
-        // the new one in the staging folder; the old files go to the trash only once that
-        // folder has the backup's name. Without it, a retired folder may hold no more than
-        // what the trash refused; of several, none is certain to be the backup.
-        const QFileInfo staging(pathInFolder(documents, backupplan::stagingFolderName(backupName)));
-        if (retired.size() == 1 && staging.isDir() && !staging.isSymLink()) {
-            renameNoReplace(documents, retired.front(), backupName, fs);
-            recovery.putBack = true;
-            return recovery;
+    // Whatever else bears the name (a plain file, a link) is left alone, and so is all the rest.
+    if (nameTaken(documents, backupName, fs)) return recovery;
+    const auto isFolder = [&](const QString& name) {
+        const QFileInfo info(pathInFolder(documents, name));
+        return info.isDir() && !info.isSymLink();
+    };
+    const QString complete = backupplan::completeStagingFolderName(backupName);
+    if (isFolder(complete)) {
+        renameNoReplace(documents, complete, backupName, fs);
+        recovery.outcome = CutSwapRecovery::NewBackupInPlace;
+        // An old backup that cannot be retired now is retired by the next Update.
+        try {
+            recovery.left = retireOldBackups(backupFolder, trash, fs);
+        } catch (const RuntimeError&) {
         }
-        for (const QString& name : retired) recovery.kept << pathInFolder(documents, name);
         return recovery;
     }
-    for (const QString& name : retired) {
+    // The staging folder of a swap cut short by an older version, which did not mark it
+    // whole: it may hold part of a backup, so the old one comes back. The old files go to
+    // the trash only once the new backup has the backup's name, so a single retired folder
+    // is whole; of several, none is certain to be the backup.
+    const QStringList retired = retiredFolders(documents, backupName);
+    if (retired.size() == 1 && isFolder(backupplan::stagingFolderName(backupName))) {
+        renameNoReplace(documents, retired.front(), backupName, fs);
+        recovery.outcome = CutSwapRecovery::OldBackupBack;
+    }
+    return recovery;
+}
+
+OldBackupLeft retireOldBackups(const QString& backupFolder, Trash& trash, FileSystem& fs) {
+    OldBackupLeft left;
+    const QString documents = QFileInfo(backupFolder).path();
+    const QString backupName = QFileInfo(backupFolder).fileName();
+    for (const QString& name : retiredFolders(documents, backupName)) {
         QString visible = name;
         if (name.startsWith(u'.')) {
             visible = retiringName(documents, backupName, fs);
             renameNoReplace(documents, name, visible, fs);
         }
-        retire(pathInFolder(documents, visible), backupFolder, trash, fs, recovery.left);
+        retire(pathInFolder(documents, visible), backupFolder, trash, fs, left);
     }
+    return left;
+}
+
+RetiredRecovery recoverRetiredBackups(const QString& backupFolder, Trash& trash, FileSystem& fs) {
+    RetiredRecovery recovery;
+    const CutSwapRecovery cut = recoverCutSwap(backupFolder, trash, fs);
+    if (cut.outcome != CutSwapRecovery::Nothing) {
+        recovery.putBack = true;
+        recovery.left = cut.left;
+        return recovery;
+    }
+    const QString documents = QFileInfo(backupFolder).path();
+    const QString backupName = QFileInfo(backupFolder).fileName();
+    if (existingFolder(backupFolder).isEmpty()) {
+        // Without the staging folder of its swap, a retired folder may hold no more than what
+        // the trash refused.
+        for (const QString& name : retiredFolders(documents, backupName))
+            recovery.kept << pathInFolder(documents, name);
+        return recovery;
+    }
+    recovery.left = retireOldBackups(backupFolder, trash, fs);
     return recovery;
 }
 

@@ -329,6 +329,9 @@ public:
     // Offers to complete or undo a sort of the stick just accepted that was cut short; the
     // scan calls it for the organ folder it found.
     void offerInterruptedSort(const QString& organFolder);
+    // Puts back the backup folder `backupFolder` that an Update cut short between its renames
+    // left missing, with one notice; the scan calls it before it looks for the backup.
+    void recoverInterruptedUpdate(const QString& backupFolder);
     // Where the sort works (the platform's file system, set when the command is installed),
     // the monotonic clock (milliseconds) it times itself by, and a listener to each point it
     // passes (each journal write and each file done); tests put in a file system that fails

@@ -221,11 +221,15 @@ private:
             return;
         }
         QString backupFolder;
+        std::optional<QString> path;
         r_.step(QString(), [&] {
             // The backup row's own name for the folder: a label that names no folder
             // of its own has none.
-            const std::optional<QString> path =
-                backupFolderPath(cm_.DocumentsFolder, w_.UsbVolumeName, w_.UsbSerialNumber);
+            path = backupFolderPath(cm_.DocumentsFolder, w_.UsbVolumeName, w_.UsbSerialNumber);
+        });
+        // An Update cut short may have left the backup without its name.
+        if (path) w_.recoverInterruptedUpdate(*path);
+        r_.step(QString(), [&] {
             if (path) backupFolder = existingFolder(*path);
         });
         backupFound_ = !backupFolder.isEmpty();

@@ -362,8 +362,9 @@ TEST_F(BackupRow, AnOldBackupAnInterruptedUpdateLeftIsFinishedWith) {
         // Cut between the renames, the new backup still waits in its staging folder.
         else
             writeFile(staging + "/Jazz_#01.SPG", "this week's");
-        const QChar l = plugStick({{"SUPSET01.LPG", organBytes("S", "Jazz")}});
         tp.trash.moved.clear();
+        if (!c.backupThere) tp.messageBox.answer(Ok);
+        const QChar l = plugStick({{"SUPSET01.LPG", organBytes("S", "Jazz")}});
 
         if (c.backupThere) {
             // The next Update finishes the retirement: the files go to the trash from a
@@ -380,17 +381,14 @@ TEST_F(BackupRow, AnOldBackupAnInterruptedUpdateLeftIsFinishedWith) {
             std::sort(trashed.begin(), trashed.end());
             EXPECT_EQ(trashed, (QList<QByteArray>{"last month's", "last week's", "left behind"}));
         } else {
-            // The scan found no backup; Add ALL gives the old one its name back instead of
-            // making a second one beside it.
-            EXPECT_EQ(row(), (Row{false, false, true, true, true}));
-            tp.messageBox.answer(Ok);
-            clickRow(2);
-            EXPECT_EQ(boxTitles(), QStringList{"BACKUP EXISTS"});
+            // The staging folder was not marked whole: the scan gives the old backup its name
+            // back, and finds it as a backup.
+            EXPECT_EQ(boxTitles(), QStringList{"UPDATE COMPUTER"});
             EXPECT_EQ(boxTexts().value(0),
                       "An interrupted Update FROM Thumbdrive had left the backup folder \"" +
                           backupFolder() +
-                          "\" aside; it has its name again, so nothing was copied.\r\rUse "
-                          "\"Update FROM Thumbdrive\" to bring it up to date.");
+                          "\" aside; it has its name again.\r\rUse \"Update FROM Thumbdrive\" "
+                          "to bring it up to date.");
             EXPECT_EQ(stateOf(backupFolder()), oldBackup);
             EXPECT_EQ(row(), (Row{true, true, false, true, true}));
             EXPECT_EQ(entries(w->flbDocs), (QStringList{"Jazz_#01.SPG", "left.txt"}));

@@ -231,7 +231,9 @@ TEST(CopyNaming, ToTheComputerOrganFilesGetTheirStoredNames) {
          0,
          {"Bass\u00A8 Low\u00BF.SPG", 1, 0},
          {"Bass\u00A8 Low\u00BF.SPG", 4, 0}},
-        {LEFT, "SUPSET03.LPG", "", {}, 0, {".SPG", 1, 0}, {".SPG", 4, 0}},
+        // A blank stored name would leave the extension alone, a hidden file.
+        {LEFT, "SUPSET03.LPG", "", {}, 0, {"_.SPG", 1, 0}, {"_.SPG", 4, 0}},
+        {LEFT, "SUPSET03.LPG", "   ", {}, 0, {"_.SPG", 1, 0}, {"_.SPG", 4, 0}},
         // A stored name that starts with a point would give a hidden file.
         {LEFT,
          "APSET001.LPG",

@@ -123,10 +123,11 @@ TEST(ComputerFileName, IsTheSafeStoredNameWithTheSeriesExtension) {
         {'A', R, "Night Song", "Night Song.AMR"},
         {'E', R, "Night Song", "Night Song.EMR"},
         {'S', P, "Mr. Piano", "Mr. Piano.SPG"},
-        {'S', P, "", ".SPG"},
+        {'S', P, "", "_.SPG"},
+        {'E', R, "   ", "_.EMR"},
         {'S', P, "Bass: Low?", "Bass\u00A8 Low\u00BF.SPG"},
         {'A', P, "A/B\\C", "A\u00D8B\u00D1C.APG"},
-        // A leading point would hide the file; the lists still show the six empty names.
+        // A leading point would hide the file.
         {'A', P, ".hidden", "\u00B7hidden.APG"},
         {'S', R, "...", "\u00B7...SMR"},
     };

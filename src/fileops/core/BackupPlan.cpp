@@ -16,6 +16,10 @@ QString stagingFolderName(const QString& backupFolderName) {
     return u'.' + backupFolderName + QStringLiteral(".new");
 }
 
+QString completeStagingFolderName(const QString& backupFolderName) {
+    return u'.' + backupFolderName + QStringLiteral(".complete");
+}
+
 QString retiringFolderName(const QString& backupFolderName) {
     return backupFolderName + QStringLiteral(".old");
 }

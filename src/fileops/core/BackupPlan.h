@@ -24,6 +24,9 @@ using qzn::safeVolumeLabel;
 
 // The hidden folder beside the backup folder in which Update builds the new backup.
 QString stagingFolderName(const QString& backupFolderName);
+// The hidden name the staging folder takes once every copy is in it, before the old backup
+// is touched: a folder under this name is a whole new backup.
+QString completeStagingFolderName(const QString& backupFolderName);
 // The name the old backup folder takes while the new one is swapped in: a visible one, so
 // that an interrupted swap leaves it in sight, and so that its files, sent to the desktop's
 // trash from there, come back from the trash into a folder the lists show.

@@ -1,5 +1,6 @@
 #include "fileops/core/OrganNames.h"
 
+#include <algorithm>
 #include <array>
 
 #include "thumbdrive/core/OrganFile.h"
@@ -63,6 +64,10 @@ std::optional<OrganName> parseOrganFileName(const QString& name) {
 bool beyondOrganRange(const OrganForm& form, int number) { return number > form.highestNumber; }
 
 QString safeStoredName(const QString& storedName) {
+    // A blank name would leave the extension alone, a hidden file to the desktop, and
+    // "_#01" with the mark at its very start to Update.
+    if (std::all_of(storedName.begin(), storedName.end(), [](QChar c) { return c == u' '; }))
+        return kBlankStoredName;
     QString name = organfile::fileSafeName(storedName);
     for (QChar& c : name)
         if (c.unicode() < 0x20 || c.unicode() == 0x7F) c = u'_';

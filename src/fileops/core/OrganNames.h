@@ -50,12 +50,16 @@ bool beyondOrganRange(const OrganForm& form, int number);
 // made from a stored name goes through: the characters Windows forbids become their
 // look-alike letters, control characters (NUL and DEL among them) become "_", and a leading
 // point becomes a middle dot ("·"), since a name that starts with a point is hidden on Linux
-// and the lists would never show the file. Never shorter than the stored name.
+// and the lists would never show the file. A blank name (empty, or spaces only: a file too
+// short to hold the field reads as empty) becomes `kBlankStoredName`; any other is never
+// shortened.
 QString safeStoredName(const QString& storedName);
 
+// What stands for a blank stored name in every name made from one.
+inline const QString kBlankStoredName = QStringLiteral("_");
+
 // The computer name of an organ file: its stored name made file-safe, a point and the
-// form's computer extension ("Strings.SPG"). An empty stored name gives ".SPG", which the
-// lists show.
+// form's computer extension ("Strings.SPG"; "_.SPG" for a blank stored name).
 QString computerFileName(const QString& storedName, const OrganForm& form);
 
 // The older computer form some backups still carry: "Preset Name_#123.EPG", the number

@@ -7,6 +7,7 @@
 #include <QSet>
 #include <QUrl>
 #include <cctype>
+#include <type_traits>
 
 #include "platform/text/core/RuntimeError.h"
 
@@ -33,9 +34,17 @@ std::optional<QString> unfield(const QByteArray& bytes) {
     return QUrl::fromPercentEncoding(bytes);
 }
 
-std::optional<qint64> number(const QByteArray& bytes) {
+// A number is read back only in the one form the writer gives it: no sign it does not write,
+// no leading zeros, nothing out of range. A device or entry number is unsigned, a size or a
+// time signed.
+template <typename Number>
+std::optional<Number> number(const QByteArray& bytes) {
     bool ok = false;
-    const qint64 value = bytes.toLongLong(&ok);
+    Number value = 0;
+    if constexpr (std::is_signed_v<Number>)
+        value = bytes.toLongLong(&ok);
+    else
+        value = bytes.toULongLong(&ok);
     if (!ok || QByteArray::number(value) != bytes) return std::nullopt;
     return value;
 }
@@ -71,15 +80,13 @@ std::optional<sortplan::SortRow> rowOf(const QList<QByteArray>& f) {
         if (!text) return std::nullopt;
         names[i] = *text;
     }
-    qint64 numbers[4];
-    for (int i = 0; i < 4; ++i) {
-        const auto value = number(f[i + 6]);
-        if (!value) return std::nullopt;
-        numbers[i] = *value;
-    }
+    const auto device = number<quint64>(f[6]);
+    const auto inode = number<quint64>(f[7]);
+    const auto size = number<qint64>(f[8]);
+    const auto modifiedNs = number<qint64>(f[9]);
+    if (!device || !inode || !size || !modifiedNs) return std::nullopt;
     sortplan::SortRow row{names[0], names[4], names[3], names[2], names[1]};
-    row.file = {static_cast<dev_t>(numbers[0]), static_cast<ino_t>(numbers[1]), numbers[2],
-                numbers[3]};
+    row.file = {static_cast<dev_t>(*device), static_cast<ino_t>(*inode), *size, *modifiedNs};
     return row;
 }
 
