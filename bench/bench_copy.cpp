@@ -6,7 +6,7 @@
 // organ files and 1.2 for a few large ones.
 //
 // QZN_BENCH_DIR picks the folder the files are made in (the system's temporary folder by
-// default); it needs some 1.1 GB free. Not run by the test suite.
+// default); it needs some 1.1 GB free. --smoke: a few small files, one run each.
 
 #include <QDir>
 #include <QFile>
@@ -31,6 +31,8 @@ struct FileSet {
 };
 const FileSet kSmall = {"1000 organ files", 1000, 4 * 1024};
 const FileSet kLarge = {"10 files of 50 MB", 10, 50LL * 1000 * 1000};
+const FileSet kSmokeSmall = {"6 organ files", 6, 4 * 1024};
+const FileSet kSmokeLarge = {"2 files of 2 MB", 2, 2LL * 1000 * 1000};
 
 std::unique_ptr<ScratchFolder> scratch;
 std::map<std::string, double> secondsPerRun;
@@ -55,7 +57,7 @@ void makeFiles(const FileSet& set) {
         while (bytes.size() < set.bytes) bytes += char(random() & 0xff);
         QFile file(folder + QStringLiteral("/big%1.wav").arg(i));
         if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-            std::fprintf(stderr, "could not write %s\n", qPrintable(file.fileName()));
+            fail("could not write %s", qPrintable(file.fileName()));
     }
     run(QStringLiteral("sync"));
 }
@@ -110,10 +112,13 @@ void ratio(const FileSet& set, double aim) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    takeSmokeFlag(argc, argv);
+    const FileSet& small = smokeRun() ? kSmokeSmall : kSmall;
+    const FileSet& large = smokeRun() ? kSmokeLarge : kLarge;
     scratch = std::make_unique<ScratchFolder>();
-    makeFiles(kSmall);
-    makeFiles(kLarge);
-    for (const FileSet* set : {&kSmall, &kLarge}) {
+    makeFiles(small);
+    makeFiles(large);
+    for (const FileSet* set : {&small, &large}) {
         // Each pair runs in turn, so both see the same state of the disk.
         registerTimed(
             std::string("CpAndSync/") + set->label,
@@ -123,8 +128,8 @@ int main(int argc, char** argv) {
             [set](benchmark::State& state) { SafeCopy(state, set); }, 5);
     }
     runRegistered(argc, argv);
-    ratio(kSmall, 1.5);
-    ratio(kLarge, 1.2);
+    ratio(small, 1.5);
+    ratio(large, 1.2);
     scratch.reset();
-    return 0;
+    return exitStatus();
 }

@@ -5,7 +5,7 @@
 // end; the aim is 1.5.
 //
 // QZN_BENCH_DIR picks the folder the files are made in (the system's temporary folder by
-// default). Not run by the test suite.
+// default). --smoke: a few files, one run each.
 
 #include <QDir>
 #include <QStringList>
@@ -20,7 +20,7 @@ namespace {
 
 using namespace qzn;
 
-constexpr int kFiles = 1000;
+int files() { return bench::sized(1000, 6); }
 constexpr qint64 kBytes = 4 * 1024;
 
 std::unique_ptr<bench::ScratchFolder> scratch;
@@ -38,7 +38,7 @@ void freshFiles() {
     QDir().mkpath(stick());
     QDir().mkpath(bin());
     std::mt19937 random(7);
-    for (int i = 0; i < kFiles; ++i)
+    for (int i = 0; i < files(); ++i)
         bench::writeOrganFile(stick() + QStringLiteral("/APSET%1.LPG").arg(i, 3, 10, QChar(u'0')),
                               QStringLiteral("A"), QStringLiteral("Preset %1").arg(i), kBytes,
                               random);
@@ -51,7 +51,7 @@ void MoveIntoOwnBin(benchmark::State& state) {
         QStringList paths;
         for (const QString& name : names) paths << stick() + "/" + name;
         const BinMoveOutcome outcome = moveIntoOwnBin(paths, bin(), {}, realFileSystem());
-        if (!outcome.kept.empty()) std::fprintf(stderr, "kept %zu files\n", outcome.kept.size());
+        if (!outcome.kept.empty()) bench::fail("kept %zu files", outcome.kept.size());
     });
 }
 
@@ -65,6 +65,7 @@ void CpSyncRm(benchmark::State& state) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    bench::takeSmokeFlag(argc, argv);
     scratch = std::make_unique<bench::ScratchFolder>();
     // Each runs in turn, so both see the same state of the disk.
     bench::registerTimed("CpSyncRm/1000 organ files", CpSyncRm, 5);
@@ -72,5 +73,5 @@ int main(int argc, char** argv) {
     bench::runRegistered(argc, argv);
     bench::printRatio("1000 organ files", "own bin", engineSeconds, "cp+sync+rm", cpSeconds, 1.5);
     scratch.reset();
-    return 0;
+    return bench::exitStatus();
 }
