@@ -21,16 +21,8 @@
 #include <string>
 
 #include "BenchHarness.h"
+#include "BenchProgram.h"
 #include "fileops/core/RestorePlan.h"
-#include "platform/desktop/MessageBox.h"
-#include "platform/drives/FakeDriveSystem.h"
-#include "platform/drives/LinuxDriveSystem.h"
-#include "shell/AcceptedStick.h"
-#include "shell/CodeModule.h"
-#include "shell/frmMain.h"
-#include "support/FirstActivation.h"
-#include "support/TestPlatform.h"
-#include "widgets/FileListBox.h"
 
 namespace {
 
@@ -48,98 +40,9 @@ QString organFolder() { return scratch->path("stick/QUORIN"); }
 QString oldFiles() { return scratch->path("old-stick"); }
 QString documentsRoot() { return scratch->path("documents"); }
 
-// The system's drive that holds the stick's folder, its root shown as that folder: each look
-// reads the system's drive table and the volume, as a look at a real stick does.
-class ScratchStickDrives : public DriveSystem {
-public:
-    ScratchStickDrives(QChar letter, QString root) : letter_(letter), root_(std::move(root)) {}
-    QList<DriveEntry> drives() override {
-        QList<DriveEntry> table = system_.drives();
-        for (DriveEntry& e : table)
-            if (e.letter == letter_) e.root = root_;
-        return table;
-    }
-    VolumeFacts volumeFacts(QChar letter) override { return system_.volumeFacts(letter); }
-    LabelProblem labelProblem(QChar, const QString&) override { return LabelProblem::NotSupported; }
-    int setLabel(QChar, const QString&) override { return ENOTSUP; }
-    int format(QChar, const QString&, const QString&, bool) override { return ENOTSUP; }
-    bool holdsProtectedData(QChar, const QStringList&) override { return true; }
+std::unique_ptr<BenchProgram> program;
 
-    // The deepest drive of the system's table whose root holds `folder`.
-    static std::optional<QChar> systemDriveOf(const QString& folder) {
-        LinuxDriveSystem system;
-        std::optional<QChar> found;
-        qsizetype deepest = -1;
-        for (const DriveEntry& e : system.drives()) {
-            const QString root = e.root.endsWith(u'/') ? e.root : e.root + u'/';
-            if (e.root.isEmpty() || !folder.startsWith(root) || root.size() <= deepest) continue;
-            found = e.letter;
-            deepest = root.size();
-        }
-        return found;
-    }
-
-private:
-    LinuxDriveSystem system_;
-    QChar letter_;
-    QString root_;
-};
-
-// The program started on the doubles the tests give it (a scripted message box), with the
-// drive system above and the documents folder in the scratch folder.
-struct Program {
-    test::TestPlatform tp;
-    std::unique_ptr<DriveSystem> drives;
-    QChar letter;
-    std::unique_ptr<CodeModule> cm;
-    std::unique_ptr<frmMain> w;
-
-    Program() {
-        QDir().mkpath(organFolder());
-        takeDrives(QDir(stickRoot()).canonicalPath());
-        tp.platform.drives = drives.get();
-        tp.environment.documents = documentsRoot();
-        QDir().mkpath(documentsRoot());
-        tp.registerInstall(tp.home() + "/program");
-        cm = tp.makeCodeModule();
-        w = std::make_unique<frmMain>(*cm);
-        w->Form_Load();
-        test::passFirstActivation(*w);
-        w->show();
-    }
-
-    void takeDrives(const QString& root) {
-        if (const std::optional<QChar> system = ScratchStickDrives::systemDriveOf(root)) {
-            letter = *system;
-            drives = std::make_unique<ScratchStickDrives>(letter, root);
-            std::printf("stick: the system's drive %c:, its root shown as %s\n", letter.toLatin1(),
-                        qPrintable(root));
-            return;
-        }
-        auto fake = std::make_unique<FakeDriveSystem>();
-        FakeDrive d;
-        d.folder = root;
-        d.label = QStringLiteral("ORGAN1");
-        letter = fake->addDrive(d);
-        drives = std::move(fake);
-        std::printf("stick: a fake drive table (the system's lists no drive here)\n");
-    }
-
-    QString backupFolder() const { return cm->DocumentsFolder + "/ORGAN1 - 1A2B3C4D"; }
-
-    // The stick as the last scan accepted it, and the backup shown in the computer list.
-    void acceptStick() {
-        const QString root = drives->rootOf(letter);
-        w->acceptedStick =
-            qzn::acceptStick(letter, root, root + "/QUORIN", drives->drive(letter)->deviceId,
-                             QStringLiteral("1A2B3C4D"), QStringLiteral("ORGAN1"));
-        cm->UsbPresent = true;
-        w->flbDocs->setPath(backupFolder());
-    }
-};
-std::unique_ptr<Program> program;
-
-QString backupFolder() { return program->backupFolder(); }
+QString backupFolder() { return program->cm->DocumentsFolder + "/ORGAN1 - 1A2B3C4D"; }
 
 // The backup of three series under computer names, and the stick's own older files kept
 // aside, put back on the stick before each run.
@@ -170,7 +73,9 @@ void freshStick() {
     QDir().mkpath(organFolder());
     run(QStringLiteral("cp -p ") + quoted(oldFiles()) + QStringLiteral("/* ") +
         quoted(organFolder()) + QStringLiteral("/ && sync"));
+    // The stick as the scan accepted it, and its backup shown in the computer list.
     program->acceptStick();
+    program->w->flbDocs->setPath(backupFolder());
 }
 
 // The click's handler, its question answered Yes; any other box is a failure of the run.
@@ -210,7 +115,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     scratch = std::make_unique<ScratchFolder>();
-    program = std::make_unique<Program>();
+    program = std::make_unique<BenchProgram>(stickRoot(), documentsRoot());
     makeFiles();
     // Each runs in turn, so all see the same state of the disk.
     registerTimed("CpAndSync", CpAndSync, 5);
