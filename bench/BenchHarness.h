@@ -5,6 +5,7 @@
 // the reference (`cp` and `sync` of the same files in the same run), runs timed on the
 // monotonic clock with the preparation left out, and the closing line that gives the ratio.
 // Header-only: every bench_*.cpp is a program of its own.
+// Every bench takes --smoke (BenchSmoke.h).
 
 #include <benchmark/benchmark.h>
 
@@ -21,6 +22,7 @@
 #include <random>
 #include <string>
 
+#include "BenchSmoke.h"
 #include "thumbdrive/core/OrganFile.h"
 
 namespace qzn::bench {
@@ -40,12 +42,18 @@ private:
     std::unique_ptr<QTemporaryDir> dir_;
 };
 
+inline bool smokeRun() { return smoke::on(); }
+inline void takeSmokeFlag(int argc, char** argv) { smoke::takeFlag(argc, argv); }
+using smoke::exitStatus;
+using smoke::fail;
+using smoke::sized;
+
 inline QString quoted(const QString& path) { return u'\'' + path + u'\''; }
 
 // Runs a shell command; a failure is told but does not end the run.
 inline void run(const QString& command) {
     const std::string text = command.toStdString();
-    if (std::system(text.c_str()) != 0) std::fprintf(stderr, "failed: %s\n", text.c_str());
+    if (std::system(text.c_str()) != 0) fail("failed: %s", text.c_str());
 }
 
 // The reference: every file of `from` copied into `to` with `cp -p`, then `sync`.
@@ -64,7 +72,7 @@ inline void writeOrganFile(const QString& path, const QString& series, const QSt
     while (data.size() < bytes) data += char(random() & 0xff);
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size())
-        std::fprintf(stderr, "could not write %s\n", qPrintable(path));
+        fail("could not write %s", qPrintable(path));
 }
 
 // Times `work` once per iteration of `state` on the monotonic clock, after `prepare` (not
@@ -83,13 +91,14 @@ inline double timeRuns(benchmark::State& state, const std::function<void()>& pre
     return total / double(state.iterations());
 }
 
-// Registers a benchmark timed by `timeRuns`, in milliseconds, `iterations` times.
+// Registers a benchmark timed by `timeRuns`, in milliseconds, `iterations` times (once in a
+// smoke run).
 inline void registerTimed(const std::string& name, std::function<void(benchmark::State&)> body,
                           int iterations) {
     benchmark::RegisterBenchmark(name.c_str(), std::move(body))
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond)
-        ->Iterations(iterations);
+        ->Iterations(sized(iterations, 1));
 }
 
 // Runs the registered benchmarks with the command line's options.

@@ -4,13 +4,16 @@
 // shown on a status panel and a bar as the window shows it, the data staged, written out
 // once for a batch and placed without replacing; Update builds its backup beside the old
 // one and swaps it in, the old files going to the desktop's trash, kept in a folder of the
-// run) beside `cp` followed by `sync` of the same files into an empty folder on the same
-// disk, in the same run. The ratios are printed at the end; the aim is 1.5 for both.
+// run) beside the same work done by the plain tools in the same run: `cp` followed by `sync`
+// of the same files into an empty folder on the same disk, and for Update also last week's
+// backup's files sent to the same trash one by one through GLib, as the desktop's own tools
+// send them. The ratios are printed at the end, with Update's two parts (the copy, the old
+// files to the trash) beside the reference's; the aim is 1.2.
 //
 // The stick is the drive of the running system that holds the files, so its looks cost what
 // they cost on this machine; where the system's drive table has none, a fake one stands in
 // (said on the first line). QZN_BENCH_DIR picks the folder the files are made in (the
-// system's temporary folder by default). Not run by the test suite.
+// system's temporary folder by default). --smoke: a few files, one run each.
 
 #include <QApplication>
 #include <QDir>
@@ -31,6 +34,7 @@
 #include "platform/Platform.h"
 #include "platform/drives/FakeDriveSystem.h"
 #include "platform/drives/LinuxDriveSystem.h"
+#include "platform/files/GioTrash.h"
 #include "platform/files/Trash.h"
 #include "platform/files/core/SafeFileOps.h"
 #include "shell/CodeModule.h"
@@ -42,7 +46,7 @@ namespace {
 using namespace qzn;
 using namespace qzn::bench;
 
-constexpr int kFiles = 1000;
+int files() { return sized(1000, 6); }
 constexpr qint64 kBytes = 4 * 1024;
 
 std::unique_ptr<ScratchFolder> scratch;
@@ -58,7 +62,7 @@ void makeStick() {
     QDir().mkpath(organFolder());
     std::mt19937 random(7);
     const char* series[] = {"S", "A", "E"};
-    for (int i = 0; i < kFiles; ++i) {
+    for (int i = 0; i < files(); ++i) {
         const char* s = series[i % 3];
         const QString name = s[0] == 'S' ? QStringLiteral("SUPSET%1.LPG").arg(i, 2, 10, QChar('0'))
                              : s[0] == 'A'
@@ -74,6 +78,8 @@ void makeStick() {
 // lives in is pointed there before anything reads it.
 QString dataHome() { return scratch->path(QStringLiteral("data")); }
 QString trashFolder() { return dataHome() + "/Trash"; }
+
+QByteArray what() { return QByteArray::number(files()) + " files:"; }
 
 QStringList stickListing() { return QDir(organFolder()).entryList(QDir::Files, QDir::Name); }
 
@@ -154,7 +160,7 @@ void backUp(backupplan::Command command, const QString& target) {
     backupplan::BackupNamer namer(command, 0);
     const BackupCopies::Outcome outcome =
         run.copyListing(namer, listing, target, BackupCopies::OnFailure::SkipFile);
-    if (!outcome.complete()) std::fprintf(stderr, "the run did not complete\n");
+    if (!outcome.complete()) fail("the run did not complete");
 }
 
 // Times `work` after `prepare` and a sync, neither of them timed.
@@ -193,36 +199,74 @@ void AddAll(benchmark::State& state) {
         });
 }
 
-void UpdateFrom(benchmark::State& state) {
-    DesktopTrash trash;
+// Last week's backup of the same stick, and an empty trash.
+void lastWeeksBackup() {
+    QDir(documents()).removeRecursively();
+    QDir(trashFolder()).removeRecursively();
+    QDir().mkpath(documents());
+    QDir().mkdir(backupFolder());
+    backUp(backupplan::Command::Update, backupFolder());
+}
+
+// The seconds since `start`, added to the part `key` of the runs.
+void addPart(const std::string& key, std::chrono::steady_clock::time_point start) {
+    secondsPerRun[key] +=
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The plain tools' Update: cp and sync of the stick's files into a new folder, then each file
+// of the old backup sent to the trash through GLib, and the emptied folder removed.
+void CpAndTrash(benchmark::State& state) {
+    const QString command = cpAndSync(organFolder(), cpTarget());
+    secondsPerRun["cp part"] = secondsPerRun["trash part"] = 0;
     timeAs(
-        state, "Update FROM",
+        state, "cp+trash",
         [] {
-            // Last week's backup of the same stick.
-            QDir(documents()).removeRecursively();
-            QDir(trashFolder()).removeRecursively();
-            QDir().mkpath(documents());
-            QDir().mkdir(backupFolder());
-            backUp(backupplan::Command::Update, backupFolder());
+            lastWeeksBackup();
+            QDir(cpTarget()).removeRecursively();
+            QDir().mkpath(cpTarget());
         },
         [&] {
-            const QString staging =
-                documents() + "/" + backupplan::stagingFolderName("ORGAN1 - 1A2B3C4D");
-            QDir().mkdir(staging);
-            backUp(backupplan::Command::Update, staging);
-            if (swapInStaging(backupFolder(), staging, trash, realFileSystem()).files > 0)
-                std::fprintf(stderr, "the trash refused old files\n");
+            const auto start = std::chrono::steady_clock::now();
+            run(command);
+            addPart("cp part", start);
+            const auto trashStart = std::chrono::steady_clock::now();
+            const QStringList old = QDir(backupFolder()).entryList(QDir::Files | QDir::Hidden);
+            for (const QString& name : old)
+                if (gio::trash(QFile::encodeName(backupFolder() + "/" + name).constData())
+                        .outcome != gio::TrashOutcome::Trashed)
+                    fail("the trash refused %s", qPrintable(name));
+            QDir().rmdir(backupFolder());
+            addPart("trash part", trashStart);
         });
 }
 
-void ratio(const char* command) {
-    printRatio("1,000 files:", command, secondsPerRun[command], "cp+sync", secondsPerRun["cp"],
-               1.5);
+void UpdateFrom(benchmark::State& state) {
+    DesktopTrash trash;
+    secondsPerRun["Update copy part"] = secondsPerRun["Update trash part"] = 0;
+    timeAs(state, "Update FROM", lastWeeksBackup, [&] {
+        const auto start = std::chrono::steady_clock::now();
+        const QString staging =
+            documents() + "/" + backupplan::stagingFolderName("ORGAN1 - 1A2B3C4D");
+        QDir().mkdir(staging);
+        backUp(backupplan::Command::Update, staging);
+        addPart("Update copy part", start);
+        const auto swapStart = std::chrono::steady_clock::now();
+        if (swapInStaging(backupFolder(), staging, trash, realFileSystem()).files > 0)
+            fail("the trash refused old files");
+        addPart("Update trash part", swapStart);
+    });
+}
+
+void ratio(const char* command, const char* reference) {
+    printRatio(what().constData(), command, secondsPerRun[command], reference,
+               secondsPerRun[reference], 1.2);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    takeSmokeFlag(argc, argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     scratch = std::make_unique<ScratchFolder>();
@@ -233,17 +277,25 @@ int main(int argc, char** argv) {
     QDir().mkpath(scratch->path(QStringLiteral("home")));
     qputenv("HOME", QFile::encodeName(scratch->path(QStringLiteral("home"))));
     if (DesktopTrash::homeTrashFolder() != trashFolder())
-        std::fprintf(stderr, "the desktop's trash is not the run's own\n");
+        fail("the desktop's trash is not the run's own");
     makeStick();
     takeStick();
     // Each runs in turn, so all see the same state of the disk.
     registerTimed("CpAndSync", CpAndSync, 5);
     registerTimed("AddAll", AddAll, 5);
+    registerTimed("CpAndTrash", CpAndTrash, 5);
     registerTimed("UpdateFrom", UpdateFrom, 5);
     runRegistered(argc, argv);
-    ratio("Add ALL");
-    ratio("Update FROM");
+    ratio("Add ALL", "cp");
+    ratio("Update FROM", "cp+trash");
+    // The parts, as the mean seconds of a run.
+    const double runs = sized(5, 1);
+    std::printf(
+        "  Update: copy %.3f s, old files to the trash %.3f s; plain tools: cp+sync "
+        "%.3f s, GLib's trash %.3f s\n",
+        secondsPerRun["Update copy part"] / runs, secondsPerRun["Update trash part"] / runs,
+        secondsPerRun["cp part"] / runs, secondsPerRun["trash part"] / runs);
     benchStick.reset();
     scratch.reset();
-    return 0;
+    return exitStatus();
 }

@@ -1,13 +1,15 @@
 // The copy engine (each file named as the copy run names it, its data in a temporary, the
 // volume written out once for a batch of them before each is placed without replacing,
-// the volume synced at the end)
-// beside `cp` followed by `sync`, over the same files into an empty folder on the same
-// disk, in the same run. The ratios are printed at the end; the aims are 1.5 for many small
-// organ files and 1.2 for a few large ones.
+// the volume synced at the end), and the Copy command as the user starts it on the main
+// window (offscreen: the stick's files selected with a click and Ctrl+A, Edit > Copy, a click
+// in the computer list, Edit > Paste), beside `cp` followed by `sync`, over the same files
+// into an empty folder on the same disk, in the same run. The ratios are printed at the end;
+// the aims are 1.2.
 //
 // QZN_BENCH_DIR picks the folder the files are made in (the system's temporary folder by
-// default); it needs some 1.1 GB free. Not run by the test suite.
+// default); it needs some 1.1 GB free. --smoke: a few small files, one run each.
 
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <map>
@@ -15,6 +17,7 @@
 #include <string>
 
 #include "BenchHarness.h"
+#include "BenchProgram.h"
 #include "fileops/core/StagedCopies.h"
 #include "platform/files/core/SafeFileOps.h"
 #include "thumbdrive/core/OrganFile.h"
@@ -31,8 +34,11 @@ struct FileSet {
 };
 const FileSet kSmall = {"1000 organ files", 1000, 4 * 1024};
 const FileSet kLarge = {"10 files of 50 MB", 10, 50LL * 1000 * 1000};
+const FileSet kSmokeSmall = {"6 organ files", 6, 4 * 1024};
+const FileSet kSmokeLarge = {"2 files of 2 MB", 2, 2LL * 1000 * 1000};
 
 std::unique_ptr<ScratchFolder> scratch;
+std::unique_ptr<BenchProgram> program;
 std::map<std::string, double> secondsPerRun;
 
 QString sourceOf(const FileSet& set) { return scratch->path(QLatin1String(set.label)); }
@@ -55,7 +61,7 @@ void makeFiles(const FileSet& set) {
         while (bytes.size() < set.bytes) bytes += char(random() & 0xff);
         QFile file(folder + QStringLiteral("/big%1.wav").arg(i));
         if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-            std::fprintf(stderr, "could not write %s\n", qPrintable(file.fileName()));
+            fail("could not write %s", qPrintable(file.fileName()));
     }
     run(QStringLiteral("sync"));
 }
@@ -96,6 +102,43 @@ void SafeCopy(benchmark::State& state, const FileSet* set) {
     });
 }
 
+// The computer folder the window's copies go to: empty but for the entry the user clicks.
+QString windowTarget() { return scratch->path(QStringLiteral("window-target")); }
+const QString kClicked = QStringLiteral("0 clicked.txt");
+
+void emptyWindowTarget() {
+    QDir(windowTarget()).removeRecursively();
+    QDir().mkpath(windowTarget());
+    QFile clicked(windowTarget() + "/" + kClicked);
+    if (!clicked.open(QIODevice::WriteOnly)) fail("could not make %s", qPrintable(kClicked));
+    frmMain& w = *program->w;
+    w.dirDocs->setPath(windowTarget());
+    w.flbDocs->setPath(windowTarget());
+    run(QStringLiteral("sync"));
+}
+
+// The stick's files copied to the computer through the window, as the user does it; any box
+// is a failure of the run.
+void WindowCopy(benchmark::State& state, const FileSet* set) {
+    run(QStringLiteral("rm -f ") + quoted(program->organFolder()) + QStringLiteral("/* && ") +
+        QStringLiteral("cp -p ") + quoted(sourceOf(*set)) + QStringLiteral("/* ") +
+        quoted(program->organFolder()) + QStringLiteral("/"));
+    program->acceptStick();
+    frmMain& w = *program->w;
+    secondsPerRun[std::string("window ") + set->label] = timeRuns(state, emptyWindowTarget, [&] {
+        program->selectAll(*w.flbUSB);
+        w.mnuEditCopy->trigger();
+        QTest::mouseClick(w.flbDocs->viewport(), Qt::LeftButton, {},
+                          w.flbDocs->visualItemRect(w.flbDocs->item(0)).center());
+        w.mnuEditPaste->trigger();
+    });
+    for (const test::ShownBox& box : program->tp.messageBox.shown())
+        fail("unexpected box %s: %s", qPrintable(box.title), qPrintable(box.text));
+    program->tp.messageBox.clear();
+    if (QDir(windowTarget()).entryList(QDir::Files).size() != set->count + 1)
+        fail("the window's copy did not copy every file");
+}
+
 void CpAndSync(benchmark::State& state, const FileSet* set) {
     const QString command = cpAndSync(sourceOf(*set), target());
     secondsPerRun[std::string("cp ") + set->label] =
@@ -103,17 +146,25 @@ void CpAndSync(benchmark::State& state, const FileSet* set) {
 }
 
 void ratio(const FileSet& set, double aim) {
-    printRatio(set.label, "engine", secondsPerRun[std::string("engine ") + set.label], "cp+sync",
-               secondsPerRun[std::string("cp ") + set.label], aim);
+    for (const char* command : {"engine", "window"})
+        printRatio(set.label, command, secondsPerRun[command + std::string(" ") + set.label],
+                   "cp+sync", secondsPerRun[std::string("cp ") + set.label], aim);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    takeSmokeFlag(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const FileSet& small = smokeRun() ? kSmokeSmall : kSmall;
+    const FileSet& large = smokeRun() ? kSmokeLarge : kLarge;
     scratch = std::make_unique<ScratchFolder>();
-    makeFiles(kSmall);
-    makeFiles(kLarge);
-    for (const FileSet* set : {&kSmall, &kLarge}) {
+    program = std::make_unique<BenchProgram>(scratch->path(QStringLiteral("stick")),
+                                             scratch->path(QStringLiteral("documents")));
+    makeFiles(small);
+    makeFiles(large);
+    for (const FileSet* set : {&small, &large}) {
         // Each pair runs in turn, so both see the same state of the disk.
         registerTimed(
             std::string("CpAndSync/") + set->label,
@@ -121,10 +172,14 @@ int main(int argc, char** argv) {
         registerTimed(
             std::string("SafeCopy/") + set->label,
             [set](benchmark::State& state) { SafeCopy(state, set); }, 5);
+        registerTimed(
+            std::string("WindowCopy/") + set->label,
+            [set](benchmark::State& state) { WindowCopy(state, set); }, 5);
     }
     runRegistered(argc, argv);
-    ratio(kSmall, 1.5);
-    ratio(kLarge, 1.2);
+    ratio(small, 1.2);
+    ratio(large, 1.2);
+    program.reset();
     scratch.reset();
-    return 0;
+    return exitStatus();
 }

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <map>
 
+#include "BenchSmoke.h"
 #include "platform/drives/LinuxDriveSystem.h"
 
 // The benchmarks link only the program's libraries, so the tests' tree builder comes in as
@@ -78,6 +79,7 @@ public:
 }  // namespace
 
 int main(int argc, char** argv) {
+    qzn::smoke::takeFlag(argc, argv);
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
@@ -90,5 +92,5 @@ int main(int argc, char** argv) {
             "(%.0f us; the budget is 50000 us).\n",
             table->second / floor->second, table->second);
     benchmark::Shutdown();
-    return 0;
+    return qzn::smoke::exitStatus();
 }

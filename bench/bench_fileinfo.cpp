@@ -2,6 +2,7 @@
 // three sizes. The readers should stop after the first line or the first frame header,
 // so the time per file must not grow with the file's size. For comparison, the same
 // files are read whole, as a reader that loads each clicked file would.
+// --smoke: two files of each kind and size, one run each.
 
 #include <benchmark/benchmark.h>
 
@@ -15,9 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/desktop/LinuxServices.h"
+#include "BenchHarness.h"
 #include "shell/CodeModule.h"
 #include "shell/frmMain.h"
+#include "support/TestPlatform.h"
 #include "thumbdrive/cMP3Info.h"
 #include "thumbdrive/core/OrganFile.h"
 
@@ -25,7 +27,7 @@ namespace {
 
 using namespace qzn;
 
-constexpr int kFilesPerKind = 50;
+int filesPerKind() { return bench::sized(50, 2); }
 
 struct SizeClass {
     const char* label;
@@ -81,7 +83,7 @@ struct Corpus {
         std::mt19937 rng(20261214);
         const char* organExt[] = {".SPG", ".AMR", ".EPG"};
         for (int s = 0; s < 3; ++s) {
-            for (int i = 0; i < kFilesPerKind; ++i) {
+            for (int i = 0; i < filesPerKind(); ++i) {
                 const QString base =
                     dir.path() + QStringLiteral("/%1_%2").arg(kSizes[s].label).arg(i);
                 const QString organ = base + QLatin1String(organExt[i % 3]);
@@ -95,16 +97,12 @@ struct Corpus {
     }
 };
 
-// No box can be answered here: with trapping off, a failure ends the run with its report.
+// The program on a whole platform: the real file system, the tests' doubles for the rest. No
+// box can be answered here: with trapping off, a failure ends the run with its report.
 struct Program {
     Program() { cm.ErrorTrapping = false; }
-    SystemClock clock;
-    Platform platform = [this] {
-        Platform p;
-        p.clock = &clock;
-        return p;
-    }();
-    CodeModule cm{platform};
+    test::TestPlatform tp;
+    CodeModule cm{tp.platform};
     frmMain form{cm};
 };
 
@@ -192,6 +190,7 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
+    bench::takeSmokeFlag(argc, argv);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
@@ -202,5 +201,5 @@ int main(int argc, char** argv) {
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    return 0;
+    return bench::exitStatus();
 }

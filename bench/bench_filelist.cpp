@@ -1,6 +1,7 @@
 // Filling the computer file list with a folder of 10,000 files against a plain readdir of the
 // same folder. The list's work (pattern, order, items) must stay within 3 times the plain
-// listing; the program ends with status 1 when it does not.
+// listing; the program ends with status 1 when it does not. --smoke: a few files, one run
+// each, and no limit.
 #include <benchmark/benchmark.h>
 #include <dirent.h>
 
@@ -12,11 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "BenchSmoke.h"
 #include "widgets/FileListBox.h"
 
 namespace {
 
-constexpr int kFiles = 10000;
+int files() { return qzn::smoke::sized(10000, 12); }
 constexpr double kLimit = 3.0;
 // The SU series' all-files filter: several entries, so that every name meets the matcher.
 const QString kPattern = QStringLiteral("*.spg;SUPSET*.LPG;SUSONG*.lmr;*.mid;*.mp3");
@@ -28,8 +30,8 @@ QString* folder = nullptr;
 void makeFolder(const QString& path) {
     const char* kinds[] = {"Song %1.spg",  "SUPSET%1.LPG", "susong%1.LMR",
                            "Track %1.mp3", "tune %1.MID",  "notes %1.txt"};
-    for (int i = 0; i < kFiles; ++i) {
-        const int n = (i * 7919) % kFiles;
+    for (int i = 0; i < files(); ++i) {
+        const int n = (i * 7919) % files();
         QFile f(path + u'/' + QString::fromLatin1(kinds[i % 6]).arg(n, 5, 10, QLatin1Char('0')));
         if (!f.open(QIODevice::WriteOnly)) std::abort();
     }
@@ -86,6 +88,7 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
+    qzn::smoke::takeFlag(argc, argv);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
@@ -96,5 +99,5 @@ int main(int argc, char** argv) {
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    return reporter.withinLimit() ? 0 : 1;
+    return reporter.withinLimit() || qzn::smoke::on() ? qzn::smoke::exitStatus() : 1;
 }

@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSmoke.h"
 #include "platform/desktop/MessageBox.h"
 #include "shell/frmMain.h"
 #include "support/FirstActivation.h"
@@ -62,7 +63,7 @@ QStringList makeFiles(const QString& folder) {
     QDir().mkpath(folder);
     tf::Choices choices;
     choices.kinds = {true, true, false, false, false, false};
-    choices.quantity = 960;
+    choices.quantity = smoke::sized(960, 8);
     choices.fullList = true;
     QStringList names;
     int n = 0;
@@ -146,6 +147,7 @@ void CountOnlySearch(benchmark::State& state) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    smoke::takeFlag(argc, argv);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     Bench b;
@@ -165,11 +167,11 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("GrepCount", GrepCount)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond)
-        ->Iterations(20);
+        ->Iterations(smoke::sized(20, 1));
     benchmark::RegisterBenchmark("CountOnlySearch", CountOnlySearch)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond)
-        ->Iterations(20);
+        ->Iterations(smoke::sized(20, 1));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
@@ -179,5 +181,5 @@ int main(int argc, char** argv) {
     std::printf("\n%d files: search %.2f ms, grep -c %.2f ms, ratio %.2f (aim at most %.1f)\n",
                 int(b.names.size()), search * 1000, grep * 1000, ratio, kAim);
     bench = nullptr;
-    return ratio <= kAim ? 0 : 1;
+    return ratio <= kAim || smoke::on() ? smoke::exitStatus() : 1;
 }

@@ -3,12 +3,13 @@
 // by `sync` of the same files into an empty folder on the same disk, in the same run. The
 // sort reads every stored name, works out the new numbers, makes a safety copy of each file
 // that changes its number, writes the copies out, renames on the "stick" in two rounds and
-// writes it out. Printed at the end: the ratio (aim 1.5), the mean time of each phase of the
-// sort, and the CPU time of the sorting step, the exchange loop that numbers the files (aim
-// under 0.2 s).
+// writes it out, then removes the copies. The sort's time runs until the copies' data is
+// freed as well: the disk is busy with it as long, and cp's `sync` waits for all its own work.
+// Printed at the end: the ratio (aim 1.2), the mean time of each phase of the sort, and the
+// CPU time of the sorting step, the exchange loop that numbers the files (aim under 0.2 s).
 //
 // QZN_BENCH_DIR picks the folder the files are made in (the system's temporary folder by
-// default); it needs some 150 MB free. Not run by the test suite.
+// default); it needs some 150 MB free. --smoke: a few files, one run each.
 
 #include <QDir>
 #include <QStringList>
@@ -33,7 +34,7 @@ using namespace qzn;
 using Clock = std::chrono::steady_clock;
 
 constexpr qint64 kFileBytes = 32 * 1024;
-constexpr int kRuns = 5;
+int runs() { return bench::sized(5, 1); }
 
 std::unique_ptr<bench::ScratchFolder> scratch;
 double cpSeconds = 0;
@@ -58,12 +59,6 @@ void addToPhase(const QString& phase, Clock::duration took) {
     phases.emplace_back(phase, seconds);
 }
 
-double freedSeconds() {
-    for (const auto& [name, total] : phases)
-        if (name.startsWith(u'(')) return total;
-    return 0;
-}
-
 // A point the run passes names its phase, followed by a file's name where it is one file's.
 QString phaseOf(const QString& point) {
     const qsizetype space = point.lastIndexOf(u' ');
@@ -84,7 +79,7 @@ void makeFiles() {
                  {"E", "EPSET", 3, "EPG", 250}, {"S", "SUSONG", 2, "LMR", 40},
                  {"A", "ASONG", 3, "LMR", 250}, {"E", "ESONG", 3, "EMR", 250}};
     for (const auto& kind : kinds)
-        for (int i = 1; i <= kind.count; ++i)
+        for (int i = 1; i <= bench::sized(kind.count, 2); ++i)
             bench::writeOrganFile(pristine() + QStringLiteral("/%1%2.%3")
                                                    .arg(kind.prefix)
                                                    .arg(i, kind.width, 10, QChar(u'0'))
@@ -132,7 +127,7 @@ void sortStick() {
             fn();
             return true;
         } catch (const RuntimeError& e) {
-            std::fprintf(stderr, "%s: %s\n", qPrintable(task), qPrintable(e.description()));
+            bench::fail("%s: %s", qPrintable(task), qPrintable(e.description()));
             return false;
         }
     };
@@ -142,11 +137,11 @@ void sortStick() {
     hooks.reached = [&](const QString& point) { endPhase(phaseOf(point)); };
     SortRun sortRun(journal, sortWork(), realFileSystem(), hooks);
     if (!sortRun.begin() || sortRun.complete() != SortRun::Outcome::Completed)
-        std::fprintf(stderr, "the sort did not complete\n");
+        bench::fail("the sort did not complete");
     endPhase(QStringLiteral("work folder removed"));
-    // Not the run's own time: the copies' data is let go while the program goes on.
+    // The copies' data is let go while the program goes on; the disk is busy until then.
     SortCopyRemoval::waitForFreedCopies();
-    endPhase(QStringLiteral("(after the run) copies' data freed"));
+    endPhase(QStringLiteral("copies' data freed"));
 }
 
 void CpAndSync(benchmark::State& state) {
@@ -160,11 +155,8 @@ void Sort(benchmark::State& state) {
     for (auto _ : state) {
         freshFolders();
         const Clock::time_point start = Clock::now();
-        const double before = freedSeconds();
         sortStick();
-        // The run ends with the work folder gone; the freeing of its data goes on without it.
-        const double took =
-            std::chrono::duration<double>(Clock::now() - start).count() - (freedSeconds() - before);
+        const double took = std::chrono::duration<double>(Clock::now() - start).count();
         state.SetIterationTime(took);
         total += took;
     }
@@ -174,15 +166,17 @@ void Sort(benchmark::State& state) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    bench::takeSmokeFlag(argc, argv);
     scratch = std::make_unique<bench::ScratchFolder>();
     makeFiles();
-    bench::registerTimed("CpAndSync/1080 organ files", CpAndSync, kRuns);
-    bench::registerTimed("Sort/1080 organ files", Sort, kRuns);
+    bench::registerTimed("CpAndSync/organ files", CpAndSync, runs());
+    bench::registerTimed("Sort/organ files", Sort, runs());
     bench::runRegistered(argc, argv);
-    bench::printRatio("1080 organ files   ", "sort", sortSeconds, "cp+sync", cpSeconds, 1.5);
+    bench::printRatio(bench::smokeRun() ? "12 organ files" : "1080 organ files", "sort",
+                      sortSeconds, "cp+sync", cpSeconds, 1.2);
     std::printf("sorting step CPU     %8.4f s (aim under 0.2)\n", sortingCpuSeconds);
     for (const auto& [phase, total] : phases)
-        std::printf("  %-30s %8.3f s\n", qPrintable(phase), total / kRuns);
+        std::printf("  %-30s %8.3f s\n", qPrintable(phase), total / runs());
     scratch.reset();
-    return 0;
+    return bench::exitStatus();
 }

@@ -5,7 +5,7 @@
 //
 // The aims: 0.3 s for a first page, 16 ms for a jump or a re-wrap (by the mean of the runs).
 // A summary is printed at the end; the program ends with status 1 when an aim is missed.
-// Not run by the test suite.
+// --smoke: a small file, one run each, and no aim.
 
 #include <benchmark/benchmark.h>
 
@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSmoke.h"
 #include "platform/desktop/MessageBox.h"
 #include "support/TestPlatform.h"
 #include "tools/frmFileViewer.h"
@@ -33,7 +34,7 @@ namespace {
 using namespace qzn;
 using Clock = std::chrono::steady_clock;
 
-constexpr qint64 kFileBytes = 10 * 1024 * 1024;
+qint64 fileBytes() { return smoke::sized<qint64>(10 * 1024 * 1024, 64 * 1024); }
 constexpr double kFirstPageAim = 0.3;
 constexpr double kJumpAim = 0.016;
 
@@ -44,6 +45,9 @@ struct Bench {
     QString path;
 };
 Bench* bench = nullptr;
+
+// As the command that shows the viewer hands them in: the platform's file system.
+ViewerServices services() { return {bench->cm->platform().files, {}}; }
 
 struct Figure {
     double total = 0;
@@ -56,7 +60,7 @@ std::map<std::string, Figure> figures;
 // An organ file's worth of every byte value in no order, so each view has work on every
 // byte and the text breaks into lines wherever a line feed falls.
 void makeFile(const QString& path) {
-    QByteArray bytes(kFileBytes, '\0');
+    QByteArray bytes(fileBytes(), '\0');
     std::mt19937 random(19);
     for (char& b : bytes) b = static_cast<char>(random() & 0xFF);
     QFile file(path);
@@ -100,7 +104,7 @@ void timeRun(benchmark::State& state, const std::string& key, double aim, Act ac
 struct ShownViewer {
     frmFileViewer v;
     explicit ShownViewer(QAction* frmFileViewer::*item = nullptr)
-        : v(*bench->cm, bench->session, bench->path, {}, nullptr) {
+        : v(*bench->cm, bench->session, bench->path, services(), nullptr) {
         bench->tp.messageBox.answer(MsgAnswerCode::Ok);
         v.Form_Load();
         v.show();
@@ -121,8 +125,8 @@ void Open(benchmark::State& state) {
         std::unique_ptr<frmFileViewer> v;
         bench->tp.messageBox.answer(MsgAnswerCode::Ok);
         timeRun(state, "Open to the first page (Mod-Ascii)", kFirstPageAim, [&] {
-            v = std::make_unique<frmFileViewer>(*bench->cm, bench->session, bench->path,
-                                                ViewerServices{}, nullptr);
+            v = std::make_unique<frmFileViewer>(*bench->cm, bench->session, bench->path, services(),
+                                                nullptr);
             v->Form_Load();
             v->show();
             waitFor([&] { return loaded(*v); });
@@ -226,6 +230,7 @@ bool summary() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    smoke::takeFlag(argc, argv);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     Bench b;
@@ -242,30 +247,30 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("Open", Open)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond)
-        ->Iterations(5);
+        ->Iterations(smoke::sized(5, 1));
     for (const View& view : kViews) {
         const std::string name = view.name;
         benchmark::RegisterBenchmark(("ViewItem/" + name).c_str(), ViewItem, &view)
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond)
-            ->Iterations(5);
+            ->Iterations(smoke::sized(5, 1));
         benchmark::RegisterBenchmark(("JumpToMiddle/" + name).c_str(), JumpToMiddle, &view)
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond)
-            ->Iterations(20);
+            ->Iterations(smoke::sized(20, 1));
         benchmark::RegisterBenchmark(("JumpToEnd/" + name).c_str(), JumpToEnd, &view)
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond)
-            ->Iterations(20);
+            ->Iterations(smoke::sized(20, 1));
         benchmark::RegisterBenchmark(("Rewrap/" + name).c_str(), Rewrap, &view)
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond)
-            ->Iterations(20);
+            ->Iterations(smoke::sized(20, 1));
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     const bool met = summary();
     bench = nullptr;
-    return met ? 0 : 1;
+    return met || smoke::on() ? smoke::exitStatus() : 1;
 }

@@ -240,6 +240,7 @@ void RestoreRun::changeStick() {
     RestoreWriter::Hooks hooks;
     hooks.progress = [this](const QString& name) { showProgress(name); };
     hooks.stickThere = [this] { return stillThere(*command_.cm().platform().drives, *stick_); };
+    hooks.stickStill = [this] { return sameOrganFolder(*stick_); };
     hooks.askOnClash = [&cm](const QString& name) {
         const restoreplan::Question q = restoreplan::fileExistsQuestion(name);
         return cm.Ask(q.title, q.style, q.text);
@@ -257,17 +258,38 @@ void RestoreRun::changeStick() {
     }
     stickGone_ = writer.outcome().stickGone;
     failed_ = writer.outcome().failed;
+    movedToBin_ = writer.outcome().movedToBin;
 }
 
 void RestoreRun::reportEnd() {
     r_.onError = nullptr;
     command_.progress().rest();
     if (stickGone_)
-        noticeStickGone(kWhereFilesAre);
+        noticeStickGone(whereStickFilesAre());
     else if (failed_ > 0)
         notice(QString::number(failed_) +
                QStringLiteral(" files were not restored because their copy failed.") +
                command_.cm().CRCR + kWhereFilesAre);
+}
+
+// A stick pulled during the move into the bin leaves its files on both sides.
+QString RestoreRun::whereStickFilesAre() const {
+    const int total = static_cast<int>(stickFiles_.size());
+    if (movedToBin_ == 0)
+        return QStringLiteral(
+            "None of the THUMBDRIVE's earlier files had been moved to the program's recycle "
+            "bin yet: they are still on the THUMBDRIVE, and the backup folder is unchanged.");
+    if (movedToBin_ < total)
+        return QStringLiteral(
+                   "%1 of the THUMBDRIVE's %2 earlier files are in the program's recycle bin; "
+                   "the other %3 are still on the THUMBDRIVE. The backup folder is unchanged.")
+            .arg(movedToBin_)
+            .arg(total)
+            .arg(total - movedToBin_);
+    return QStringLiteral(
+               "All %1 of the THUMBDRIVE's earlier files are in the program's recycle bin, and "
+               "the backup folder is unchanged.")
+        .arg(total);
 }
 
 // ---- Shared steps -------------------------------------------------------------------------

@@ -35,6 +35,7 @@ private:
     // The stick's files into the bin, then the backup's onto the stick.
     void changeStick();
     void reportEnd();
+    QString whereStickFilesAre() const;
 
     bool stickThere();
     // The same, with the one notice of a stop before anything was changed.
@@ -58,6 +59,7 @@ private:
     QList<QByteArray> unnamableOnStick_;
     int count_ = 0;
     int failed_ = 0;
+    int movedToBin_ = 0;
     bool stickGone_ = false;
 };
 

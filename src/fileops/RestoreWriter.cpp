@@ -54,11 +54,21 @@ bool RestoreWriter::stickThere() {
     return false;
 }
 
+bool RestoreWriter::stickStill() {
+    if (!hooks_.stickStill) return stickThere();
+    if (outcome_.stickGone) return false;
+    if (hooks_.stickStill()) return true;
+    outcome_.stickGone = true;
+    return false;
+}
+
 bool RestoreWriter::moveToBin(const QStringList& paths) {
     BinMoveHooks hooks;
     hooks.step = [this](const std::function<void()>& fn) { return r_.step(QString(), fn); };
     hooks.sourcesReachable = [this] { return stickThere(); };
+    hooks.sourcesStill = [this] { return stickStill(); };
     BinMoveOutcome moved = moveIntoOwnBin(paths, binFolder_, hooks, fs_);
+    movedLast_ = static_cast<int>(moved.moved.size());
     if (moved.sourcesGone || !stickThere()) {
         outcome_.stickGone = true;
         return false;
@@ -72,6 +82,7 @@ bool RestoreWriter::moveStickFilesToBin(const QStringList& stickFiles) {
     QStringList paths;
     for (const QString& name : stickFiles) paths << pathInFolder(organFolder_, name);
     moveToBin(paths);
+    outcome_.movedToBin = movedLast_;
     return !outcome_.stickGone;
 }
 
@@ -95,7 +106,7 @@ bool RestoreWriter::writeBatch(CopyBatch& batch, const QList<Write>& writes) {
     QList<Write> pending;
     for (const Write& write : writes) {
         hooks_.progress(write.target);
-        if (!stickThere()) return false;
+        if (!stickStill()) return false;
         if (r_.step(QString(), [&] { batch.stage(pathInFolder(backupFolder_, write.source)); }))
             pending.push_back(write);
         else if (stickThere())
@@ -121,7 +132,7 @@ bool RestoreWriter::placeStaged(CopyBatch& batch, QList<Write>& pending) {
         ++outcome_.failed;
     }
     pending.clear();
-    return !outcome_.stickGone;
+    return stickThere();
 }
 
 void RestoreWriter::writeOthers(CopyBatch& batch, const QStringList& others) {
@@ -135,7 +146,7 @@ void RestoreWriter::writeOthers(CopyBatch& batch, const QStringList& others) {
     const auto isTaken = [&](const QString& name) { return taken.contains(folded(name)); };
     for (const QString& name : others) {
         hooks_.progress(name);
-        if (!stickThere()) return;
+        if (!stickStill()) return;
         QString target = name;
         if (isTaken(name)) {
             // The files placed so far are written out before the question: a stick pulled
@@ -167,7 +178,7 @@ void RestoreWriter::writeOthers(CopyBatch& batch, const QStringList& others) {
                 batch.dropAll();
             }
         }
-        if (!stickThere()) return;
+        if (placed ? !stickStill() : !stickThere()) return;
         if (!placed) {
             ++outcome_.failed;
             continue;

@@ -24,13 +24,17 @@ public:
     struct Hooks {
         // Shows the progress of the file about to be written under `name`; pumps events.
         std::function<void(const QString& name)> progress;
-        // False once the stick is pulled or swapped.
+        // False once the stick is pulled or swapped: the whole look, once a batch, after a
+        // failure and around a question.
         std::function<bool()> stickThere;
+        // The cheap look before each file; the whole one where none is given.
+        std::function<bool()> stickStill;
         // The answer (Yes, No, Cancel) to "FILE ALREADY EXISTS" for a file of the others.
         std::function<int(const QString& name)> askOnClash;
     };
     struct Outcome {
-        int failed = 0;  // files of the plan not written
+        int failed = 0;      // files of the plan not written
+        int movedToBin = 0;  // of the stick's files handed to moveStickFilesToBin
         bool stickGone = false;
         std::vector<recycle::KeptFile> keptOnStick;  // the bin's move did not take them
     };
@@ -51,6 +55,7 @@ private:
     void writeOthers(CopyBatch& batch, const QStringList& others);
     bool moveToBin(const QStringList& paths);
     bool stickThere();
+    bool stickStill();
 
     Routine& r_;
     FileSystem& fs_;
@@ -59,6 +64,7 @@ private:
     QString binFolder_;
     Hooks hooks_;
     Outcome outcome_;
+    int movedLast_ = 0;  // by the last move into the bin
 };
 
 }  // namespace qzn

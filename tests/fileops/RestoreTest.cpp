@@ -364,6 +364,25 @@ TEST_F(Restore, ProgressShowsEachFileAndTheStickIsWrittenOutAfterTheLast) {
     EXPECT_TRUE(fs.events.back().startsWith("sync | "));
 }
 
+// The whole look at the drive table takes a while on a real system: between files the stick
+// is looked at by its organ folder alone, and the table is read a few times a run.
+TEST_F(Restore, TheDriveTableIsNotReadForEveryFile) {
+    constexpr int kFiles = 40;
+    QMap<QString, QByteArray> backupFiles;
+    QMap<QString, QByteArray> stickFiles;
+    for (int i = 0; i < kFiles; ++i) {
+        backupFiles.insert(QStringLiteral("Preset %1.SPG").arg(i), organBytes("S", "Preset"));
+        stickFiles.insert(QStringLiteral("old%1.txt").arg(i), "old");
+    }
+    plugWithBackup(backupFiles, stickFiles);
+    tp.messageBox.answer(Yes);
+    drives.tableReads = 0;
+    clickRow(kRestoreButton);
+
+    EXPECT_EQ(namesIn(organFolder).size(), kFiles);
+    EXPECT_LT(drives.tableReads, kFiles);
+}
+
 TEST_F(Restore, ListsHaveNoCap) {
     QMap<QString, QByteArray> bk;
     for (int i = 1; i <= 800; ++i)

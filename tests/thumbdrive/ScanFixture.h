@@ -19,6 +19,12 @@ namespace qzn::test {
 class ChangeableDrives : public FakeDriveSystem {
 public:
     using FakeDriveSystem::updateQuietly;
+    // How often the drive table was read: the whole look at a stick reads it.
+    int tableReads = 0;
+    QList<DriveEntry> drives() override {
+        ++tableReads;
+        return FakeDriveSystem::drives();
+    }
 };
 
 inline constexpr int Ok = MsgAnswerCode::Ok;

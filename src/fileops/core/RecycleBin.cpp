@@ -61,7 +61,7 @@ public:
         readTakenNames();
         for (qsizetype i = 0; i < sources.size(); ++i) {
             if (hooks_.beforeEach) hooks_.beforeEach(i, sources[i]);
-            if (!reachable()) {
+            if (!stillReachable()) {
                 for (const QString& s : staged_) keep(s, KeptReason::FolderGone);
                 staged_.clear();
                 batch_->dropAll();
@@ -73,7 +73,10 @@ public:
                 staged_ << sources[i];
             else
                 keep(sources[i], reasonNow(KeptReason::CopyFailed));
-            if (batch_->full()) settle();
+            if (batch_->full()) {
+                settle();
+                reachable();
+            }
         }
         settle();
         writeOutSources();
@@ -93,6 +96,11 @@ private:
     bool reachable() {
         if (outcome_.sourcesGone) return false;
         if (hooks_.sourcesReachable && !hooks_.sourcesReachable()) outcome_.sourcesGone = true;
+        return !outcome_.sourcesGone;
+    }
+    bool stillReachable() {
+        if (!hooks_.sourcesStill) return reachable();
+        if (!outcome_.sourcesGone && !hooks_.sourcesStill()) outcome_.sourcesGone = true;
         return !outcome_.sourcesGone;
     }
     KeptReason reasonNow(KeptReason otherwise) {

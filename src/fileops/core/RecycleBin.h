@@ -26,6 +26,9 @@ struct BinMoveHooks {
     // False once the sources' folder can no longer be reached (a stick pulled out): the
     // files not yet moved are kept with that reason and the move ends.
     std::function<bool()> sourcesReachable;
+    // The cheap look before each source, where the whole one above costs too much to take
+    // for every file: that one then runs once a batch and after a failure.
+    std::function<bool()> sourcesStill;
 };
 
 struct BinMoveOutcome {
