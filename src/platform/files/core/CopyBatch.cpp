@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "platform/files/core/NativeName.h"
 #include "platform/text/core/RuntimeError.h"
 
 namespace qzn {
@@ -129,9 +130,9 @@ void CopyBatch::placeFirst(const QString& name) {
         readAddedNames();
         if (takenNames_.contains(foldedName(name))) throw RuntimeError(Err::FileAlreadyExists);
         const Staged& first = staged_.front();
-        if (const int e = detail::placeNoReplace(folder_.get(), first.temporary, folder_.get(),
-                                                 QFile::encodeName(name),
-                                                 detail::Placement::NoReplaceRename, fs_))
+        if (const int e =
+                detail::placeNoReplace(folder_.get(), first.temporary, folder_.get(),
+                                       nativePath(name), detail::Placement::NoReplaceRename, fs_))
             throwErrno(e, true);
     } catch (const RuntimeError& e) {
         if (e.number() != Err::FileAlreadyExists) discardData();

@@ -16,6 +16,7 @@
 #include <limits>
 #include <vector>
 
+#include "platform/files/core/NativeName.h"
 #include "platform/text/core/RuntimeError.h"
 
 namespace qzn {
@@ -186,7 +187,7 @@ RuntimeError missingFileError(const QString& path, int errnoValue) {
 }
 
 UserFile openUserFileForRead(const QString& path, NonPlainFile notPlain, FileSystem& fs) {
-    const QByteArray native = QFile::encodeName(path);
+    const QByteArray native = nativePath(path);
     struct stat st {};
     // Looked at first: even the open of a FIFO waits for a writer, and that of a device
     // may act on it.
