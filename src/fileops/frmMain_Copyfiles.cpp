@@ -334,10 +334,30 @@ private:
         r_.step(QString(), [&] { w_.ClipboardSource = 0; });
         command_.progress().rest();
         r_.step(QString(), [&] { w_.sbarPanels[2]->clear(); });
-        // After the one notice of a folder that is gone, its list waits for the removal's own
-        // handling instead of raising an error box of its own.
-        w_.refreshViews(r_, tally_.folderGone);
+        refreshAfterTheRun();
         r_.step(QString(), [&] { restoreDefaultPointer(); });
+    }
+
+    // After the one notice of a folder that is gone, its list waits for the removal's own
+    // handling instead of raising an error box of its own. The stick may also go after the
+    // run's last look at it, while a closing box is open: the refresh then finds its folder
+    // gone and the command gives its one notice.
+    void refreshAfterTheRun() {
+        bool goneSince = !tally_.folderGone && stickGone();
+        r_.onError = [&](const RuntimeError&) {
+            if (!stickGone()) return ErrorAction::Report;
+            goneSince = true;
+            return ErrorAction::Ignore;
+        };
+        w_.refreshViews(r_, tally_.folderGone || goneSince);
+        r_.onError = nullptr;
+        if (goneSince)
+            command_.noticeStickRemoved(QStringLiteral(
+                "The copy had ended before it was removed: the files it copied stay."));
+    }
+
+    bool stickGone() const {
+        return command_.acceptedStick() && stickRoot().isEmpty() && !foldersReachable();
     }
 
     frmMain& w_;
