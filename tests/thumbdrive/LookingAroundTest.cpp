@@ -1,9 +1,12 @@
 #include <QApplication>
 #include <QFile>
 #include <QTest>
+#include <functional>
 #include <ostream>
+#include <utility>
 
 #include "fileops/DeleteFixture.h"
+#include "platform/files/Trash.h"
 
 namespace qzn::test {
 namespace {
@@ -96,6 +99,57 @@ INSTANTIATE_TEST_SUITE_P(Gestures, GoneFiles,
                                            GestureCase{"DragStart", Gesture::DragStart, true},
                                            GestureCase{"ArrowKeys", Gesture::ArrowKeys, false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The desktop's trash, in a folder of the test's own, that lets the user act after the
+// first file it takes, as the command's event pump lets them between two files.
+class PausingTrash : public Trash {
+public:
+    QString folder;
+    std::function<void()> afterTheFirst;
+
+    bool moveToTrash(const QString& path, QString* reason) override {
+        QDir().mkpath(folder);
+        const bool moved = QFile::rename(path, folder + "/" + QFileInfo(path).fileName());
+        if (!moved && reason) *reason = QStringLiteral("the trash refused it");
+        if (afterTheFirst) std::exchange(afterTheFirst, nullptr)();
+        return moved;
+    }
+};
+
+class LookingAroundDuringADelete : public DeleteWindow {
+protected:
+    void SetUp() override {
+        DeleteWindow::SetUp();
+        carryDrags();
+        trash.folder = tp.home() + "/trash";
+        tp.trash.passTo = &trash;
+    }
+    PausingTrash trash;
+};
+
+TEST_F(LookingAroundDuringADelete, TheFileItMovedSaysItIsGone) {
+    for (const char* name : {"a.SPG", "b.SPG", "c.SPG"})
+        writeAt(cm->DocumentsFolder, name, organBytes("S", "Strings"));
+    fillComputerList({});
+    tp.messageBox.answer(MsgAnswerCode::Yes);
+    QStringList seen;
+    trash.afterTheFirst = [&] {
+        EXPECT_TRUE(cm->busy());
+        click(w->flbDocs, "a.SPG");
+        seen << w->lblFileInfoDisplay->text();
+        rightPress(w->flbDocs, "a.SPG");
+        dragFrom(w->flbDocs, "a.SPG");
+        click(w->flbDocs, "c.SPG");
+        seen << w->lblFileInfoDisplay->text().section("\r\n", 0, 1);
+    };
+    select(w->flbDocs, {"a.SPG", "b.SPG", "c.SPG"});
+    fileDelete();
+
+    EXPECT_EQ(boxTitles(), QStringList({"DELETE FILE"}));
+    EXPECT_EQ(seen, QStringList({kGone, "File Version: 2\r\nPreset Name: Strings"}));
+    EXPECT_EQ(namesIn(trash.folder), QStringList({"a.SPG", "b.SPG", "c.SPG"}));
+    EXPECT_FALSE(cm->busy());
+}
 
 }  // namespace
 }  // namespace qzn::test
