@@ -26,9 +26,6 @@ struct FileFacts {
     bool plainFile = false;
 };
 
-// The information is read while the user looks around, also in the middle of a command whose
-// lists still name files it has moved: whatever cannot be read stays empty, and no read
-// raises a box.
 std::optional<FileFacts> fileFacts(const QString& path, bool& missing) {
     struct stat st {};
     if (::stat(nativePath(path).constData(), &st) != 0) {
@@ -128,6 +125,9 @@ QString fileInfoText(CodeModule& cm, const QString& FileName,
 
 }  // namespace
 
+// The information is read while the user looks around, also in the middle of a command whose
+// lists still name files it has moved: a file that is gone says so, whatever cannot be read
+// of a file that is there stays empty, and no read raises a box.
 void frmMain::DisplayFileInfo(const QString& FileName) {
     runRoutine(cm_, QStringLiteral("frmMain.DisplayFileInfo"), [&](Routine&) {
         if (FileName.isEmpty()) {

@@ -1,3 +1,4 @@
+#include <QCoreApplication>
 #include <QDir>
 
 #include "fileops/CopyFixture.h"
@@ -62,6 +63,8 @@ TEST_P(PulledAtTheClosingBox, GivesTheOneNoticeAndKeepsTheCopies) {
         click(w->flbDocs, "a.txt");
     }
     editPaste();
+    // The removal's own handling follows, and says nothing more.
+    QCoreApplication::processEvents();
 
     EXPECT_EQ(boxTitles(), QStringList({"DUPLICATE FILES", "THUMBDRIVE REMOVED"}));
     EXPECT_EQ(boxText("THUMBDRIVE REMOVED"),

@@ -129,5 +129,20 @@ TEST_F(NamesThatAreNoText, TheDeleteKeySendsThemWhereItSendsAnyFile) {
     }
 }
 
+// File > Rename gives such a file a name of text, on either side.
+TEST_F(NamesThatAreNoText, RenameGivesThemANameOfText) {
+    bothSides();
+    for (FileListBox* list : {w->flbDocs, w->flbUSB}) {
+        SCOPED_TRACE(list->objectName().toStdString());
+        tp.inputBox.answer("cafe");
+        press(list, rowOfNative(list, kText));
+        ASSERT_TRUE(w->mnuFileRename->isEnabled());
+        w->mnuFileRename->trigger();
+        EXPECT_FALSE(holdsNative(list->Path(), kText));
+        EXPECT_EQ(readFile(list->Path() + "/cafe.TXT"), "words");
+    }
+    EXPECT_TRUE(tp.messageBox.shown().empty());
+}
+
 }  // namespace
 }  // namespace qzn::test

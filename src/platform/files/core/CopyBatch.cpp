@@ -22,7 +22,7 @@ QString foldedName(const QString& name) { return name.toCaseFolded(); }
 
 CopyBatch::CopyBatch(const QString& targetFolder, FileSystem& fs)
     : fs_(fs),
-      folder_(fs.openAt(AT_FDCWD, QFile::encodeName(targetFolder).constData(),
+      folder_(fs.openAt(AT_FDCWD, nativePath(targetFolder).constData(),
                         O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
     if (!folder_.valid()) throwErrno(errno, true);
 }
