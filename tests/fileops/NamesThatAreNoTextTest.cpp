@@ -7,6 +7,7 @@
 
 #include "fileops/DeleteFixture.h"
 #include "platform/files/Trash.h"
+#include "platform/files/core/NativeName.h"
 
 namespace qzn::test {
 namespace {
@@ -62,15 +63,10 @@ protected:
         ::close(fd);
         return bytes.left(n < 0 ? 0 : n);
     }
-    // The row that shows a name given by its bytes: the one whose text reads as the system
-    // reads that name.
+    // The row whose entry names the file with these bytes.
     static int rowOfNative(const FileListBox* list, const QByteArray& name) {
-        for (int i = 0; i < list->ListCount(); ++i) {
-            QString shown = list->List(i);
-            for (QChar& c : shown)
-                if (c.unicode() >= 0xDC80 && c.unicode() <= 0xDCFF) c = QChar(0xFFFD);
-            if (shown == QFile::decodeName(name)) return i;
-        }
+        for (int i = 0; i < list->ListCount(); ++i)
+            if (nativePath(list->List(i)) == name) return i;
         return -1;
     }
     void bothSides() {
