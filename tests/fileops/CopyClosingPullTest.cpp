@@ -7,8 +7,8 @@
 namespace qzn::test {
 namespace {
 
-// Which way the copy goes, and so whether the stick is its target or its source.
-enum class Way { ToTheStick, FromTheStick };
+// Which way the copy goes, and so whether the stick is its target, its source or neither.
+enum class Way { ToTheStick, FromTheStick, WithinTheComputer };
 
 struct PullCase {
     const char* name;
@@ -38,48 +38,69 @@ protected:
     QChar letter;
 };
 
-// The refresh after the closing box finds the stick's folder gone: the command's one notice
-// says so, no error box, and every copy made stays.
-TEST_P(PulledAtTheClosingBox, GivesTheOneNoticeAndKeepsTheCopies) {
-    const bool toTheStick = GetParam().way == Way::ToTheStick;
+// The refresh after the closing box finds the stick's folder gone: no error box, every copy
+// made stays, and when the copy's own folder was on the stick the command's one notice says
+// so.
+TEST_P(PulledAtTheClosingBox, GivesNoErrorBoxAndKeepsTheCopies) {
+    const Way way = GetParam().way;
     writeAt(tp.home() + "/stick/QUORIN", "SUPSET03.LPG", organBytes("S", "Strings"));
     writeAt(tp.home() + "/stick/QUORIN", "a.TXT", "the stick's");
     fillThumbdriveList({});
     writeAt(cm->DocumentsFolder, "Strings.SPG", "mine");
     fillComputerList({"a.txt"});
+    if (way == Way::WithinTheComputer) tp.messageBox.answer(MsgAnswerCode::Yes);
     tp.messageBox.answer([&] {
         pull();
         return MsgAnswerCode::Ok;
     });
     tp.messageBox.answer(MsgAnswerCode::Ok);
 
-    if (toTheStick) {
-        select(w->flbDocs, {"a.txt"});
-        editCopy();
-        click(w->flbUSB, "a.TXT");
-    } else {
-        select(w->flbUSB, {"SUPSET03.LPG"});
-        editCopy();
-        click(w->flbDocs, "a.txt");
+    switch (way) {
+        case Way::ToTheStick:
+            select(w->flbDocs, {"a.txt"});
+            editCopy();
+            click(w->flbUSB, "a.TXT");
+            break;
+        case Way::FromTheStick:
+            select(w->flbUSB, {"SUPSET03.LPG"});
+            editCopy();
+            click(w->flbDocs, "a.txt");
+            break;
+        case Way::WithinTheComputer:
+            select(w->flbDocs, {"a.txt"});
+            editCopy();
+            click(w->flbDocs, "a.txt");
+            break;
     }
     editPaste();
     // The removal's own handling follows, and says nothing more.
     QCoreApplication::processEvents();
 
+    switch (way) {
+        case Way::ToTheStick:
+            EXPECT_EQ(readFile(tp.home() + "/pulled/QUORIN/a (1).TXT"), "x");
+            break;
+        case Way::FromTheStick:
+            EXPECT_EQ(readFile(cm->DocumentsFolder + "/Strings (1).SPG"),
+                      organBytes("S", "Strings"));
+            break;
+        case Way::WithinTheComputer:
+            EXPECT_EQ(boxTitles(), QStringList({"DUPLICATE FILE", "DUPLICATE FILES"}));
+            EXPECT_EQ(readFile(cm->DocumentsFolder + "/a (0).TXT"), "x");
+            EXPECT_FALSE(cm->busy());
+            return;
+    }
     EXPECT_EQ(boxTitles(), QStringList({"DUPLICATE FILES", "THUMBDRIVE REMOVED"}));
     EXPECT_EQ(boxText("THUMBDRIVE REMOVED"),
               "The thumbdrive was removed or changed, so the command stopped.\r\r"
               "The copy had ended before it was removed: the files it copied stay.");
-    if (toTheStick)
-        EXPECT_EQ(readFile(tp.home() + "/pulled/QUORIN/a (1).TXT"), "x");
-    else
-        EXPECT_EQ(readFile(cm->DocumentsFolder + "/Strings (1).SPG"), organBytes("S", "Strings"));
     EXPECT_FALSE(cm->busy());
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, PulledAtTheClosingBox,
                          ::testing::Values(PullCase{"ToTheStick", Way::ToTheStick},
-                                           PullCase{"FromTheStick", Way::FromTheStick}),
+                                           PullCase{"FromTheStick", Way::FromTheStick},
+                                           PullCase{"WithinTheComputer", Way::WithinTheComputer}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
