@@ -334,11 +334,29 @@ private:
         r_.step(QString(), [&] { w_.ClipboardSource = 0; });
         command_.progress().rest();
         r_.step(QString(), [&] { w_.sbarPanels[2]->clear(); });
-        // After the one notice of a folder that is gone, its list waits for the removal's own
-        // handling instead of raising an error box of its own.
-        w_.refreshViews(r_, tally_.folderGone);
+        refreshAfterTheRun();
         r_.step(QString(), [&] { restoreDefaultPointer(); });
     }
+
+    // After the one notice of a folder that is gone, its list waits for the removal's own
+    // handling instead of raising an error box of its own. The stick may also go after the
+    // run's last look at it, while a closing box is open: the refresh then passes over its
+    // list, and when the copy's own folder went with it, the command gives its one notice.
+    void refreshAfterTheRun() {
+        bool goneSince = !tally_.folderGone && stickPulled() && !foldersReachable();
+        r_.onError = [&](const RuntimeError&) {
+            if (!stickPulled()) return ErrorAction::Report;
+            goneSince = !tally_.folderGone && !foldersReachable();
+            return ErrorAction::Ignore;
+        };
+        w_.refreshViews(r_, tally_.folderGone || stickPulled());
+        r_.onError = nullptr;
+        if (goneSince)
+            command_.noticeStickRemoved(QStringLiteral(
+                "The copy had ended before it was removed: the files it copied stay."));
+    }
+
+    bool stickPulled() const { return command_.acceptedStick() && stickRoot().isEmpty(); }
 
     frmMain& w_;
     CommandContext& command_;

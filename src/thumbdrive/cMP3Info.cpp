@@ -12,6 +12,7 @@
 #include <functional>
 
 #include "platform/Platform.h"
+#include "platform/files/core/NativeName.h"
 #include "platform/files/core/SafeFileOps.h"
 #include "platform/text/core/RuntimeError.h"
 #include "shell/CodeModule.h"
@@ -98,8 +99,9 @@ T cMP3Info::framedGet(const char* name, const T& value) const {
 bool cMP3Info::FileExists(const QString& sFile) {
     bool exists = false;
     runRoutine(cm_, QStringLiteral("cMP3Info.FileExists"), [&](Routine&) {
-        const QFileInfo info(sFile);
-        exists = !sFile.isEmpty() && info.exists() && !info.isDir();
+        struct stat st {};
+        exists = !sFile.isEmpty() && ::stat(nativePath(sFile).constData(), &st) == 0 &&
+                 !S_ISDIR(st.st_mode);
     });
     return exists;
 }

@@ -6,10 +6,15 @@
 #include <cerrno>
 #include <optional>
 
+#include "platform/Platform.h"
+#include "platform/files/core/FileSystem.h"
+#include "platform/files/core/NativeName.h"
 #include "platform/files/core/SafeFileOps.h"
+#include "shell/CodeModule.h"
 #include "shell/Routine.h"
 #include "shell/frmMain.h"
 #include "thumbdrive/cMP3Info.h"
+#include "thumbdrive/core/OrganFile.h"
 
 namespace qzn {
 
@@ -18,15 +23,39 @@ namespace {
 struct FileFacts {
     qint64 size = 0;
     QDateTime modified;
+    bool plainFile = false;
 };
 
-FileFacts fileFacts(const QString& path) {
+std::optional<FileFacts> fileFacts(const QString& path, bool& missing) {
     struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0) throw missingFileError(path, errno);
+    if (::stat(nativePath(path).constData(), &st) != 0) {
+        missing = errno == ENOENT || errno == ENOTDIR;
+        return std::nullopt;
+    }
     FileFacts facts;
     facts.size = st.st_size;
     facts.modified = QDateTime::fromSecsSinceEpoch(st.st_mtim.tv_sec);
+    facts.plainFile = S_ISREG(st.st_mode);
     return facts;
+}
+
+template <class Read>
+auto quietly(const Read& read) -> decltype(read()) {
+    try {
+        return read();
+    } catch (const RuntimeError&) {
+        return {};
+    }
+}
+
+// Whether the file opens for reading; the MP3 reader reports what it cannot open.
+bool opensForReading(const QString& path, FileSystem& fs) {
+    try {
+        openUserFileForRead(path, NonPlainFile::ReadAsEmpty, fs);
+        return true;
+    } catch (const RuntimeError&) {
+        return false;
+    }
 }
 
 // The user's long time format without the time zone, which a date with a time shows
@@ -59,53 +88,56 @@ QString megabytesText(qint64 bytes) {
     return locale.toString(static_cast<double>(bytes) / 1048576.0, 'f', 2) + QStringLiteral("MB");
 }
 
+// The lines of a file that is there, read in the order they show.
+QString fileInfoText(CodeModule& cm, const QString& FileName,
+                     const std::optional<FileFacts>& facts) {
+    const QString kind = FileName.right(2).toUpper();
+    const bool preset = kind == QLatin1String("PG");
+    const bool recording = kind == QLatin1String("MR");
+    const bool mp3File = kind == QLatin1String("P3");
+    const QString& crlf = cm.CRLF;
+    FileSystem& fs = *cm.platform().files;
+    cMP3Info mp3(cm);
+    if (FileName.endsWith(u'3') && facts && facts->plainFile && opensForReading(FileName, fs))
+        mp3.setFileName(FileName);
+
+    QString text;
+    if (preset || recording) {
+        const QByteArray line = quietly([&] { return organfile::readFirstLine(FileName, fs); });
+        text = QStringLiteral("File Version: ") +
+               quietly([&] { return organfile::fileVersionFromLine(line); }) + crlf;
+        text += (preset ? QStringLiteral("Preset Name: ") : QStringLiteral("Song Name: ")) +
+                quietly([&] { return organfile::storedNameFromLine(line); }) + crlf;
+    }
+    text +=
+        QStringLiteral("Modified: ") + (facts ? dateTimeText(facts->modified) : QString()) + crlf;
+    if (mp3File) {
+        text += QStringLiteral("Length: ") + mp3.FormattedTime() + crlf;
+        text += QStringLiteral("Bitrate: ") + QString::number(mp3.BitRate()) + crlf;
+    }
+    const QString size = !facts    ? QString()
+                         : mp3File ? megabytesText(facts->size)
+                                   : kilobytesText(facts->size);
+    text += QStringLiteral("File Size: ") + size;
+    if (mp3File) text += crlf + mp3.ChannelMode();
+    return text;
+}
+
 }  // namespace
 
+// The information is read while the user looks around, also in the middle of a command whose
+// lists still name files it has moved: a file that is gone says so, whatever cannot be read
+// of a file that is there stays empty, and no read raises a box.
 void frmMain::DisplayFileInfo(const QString& FileName) {
-    runRoutine(cm_, QStringLiteral("frmMain.DisplayFileInfo"), [&](Routine& r) {
-        cMP3Info mp3(cm_);
-        if (FileName.endsWith(u'3')) r.step(QString(), [&] { mp3.setFileName(FileName); });
+    runRoutine(cm_, QStringLiteral("frmMain.DisplayFileInfo"), [&](Routine&) {
         if (FileName.isEmpty()) {
             lblFileInfoDisplay->setText(QString());
             return;
         }
-        const QString kind = FileName.right(2).toUpper();
-        const bool preset = kind == QLatin1String("PG");
-        const bool recording = kind == QLatin1String("MR");
-        const bool mp3File = kind == QLatin1String("P3");
-        const QString& crlf = cm_.CRLF;
-
-        // The facts are read in the order the lines show them, each failing read in its own
-        // step: a fact skipped after a failure stays empty.
-        QString text;
-        if (preset || recording) {
-            text = QStringLiteral("File Version: ") + GetFileVersion(FileName) + crlf;
-            text += (preset ? QStringLiteral("Preset Name: ") : QStringLiteral("Song Name: ")) +
-                    GetPresetName(FileName) + crlf;
-        }
-        // One look at the file serves both lines; the second looks again only when the
-        // first failed, so a vanished file is reported for each line.
-        std::optional<FileFacts> facts;
-        QString modified;
-        r.step(QString(), [&] {
-            facts = fileFacts(FileName);
-            modified = dateTimeText(facts->modified);
-        });
-        text += QStringLiteral("Modified: ") + modified + crlf;
-        if (mp3File) {
-            text += QStringLiteral("Length: ") + mp3.FormattedTime() + crlf;
-            text += QStringLiteral("Bitrate: ") + QString::number(mp3.BitRate()) + crlf;
-        }
-        QString size;
-        r.step(QString(), [&] {
-            if (!facts) facts = fileFacts(FileName);
-            const qint64 bytes = facts->size;
-            size = mp3File ? megabytesText(bytes) : kilobytesText(bytes);
-        });
-        text += QStringLiteral("File Size: ") + size;
-        if (mp3File) text += crlf + mp3.ChannelMode();
-
-        cm_.MsgText = text;
+        bool missing = false;
+        const std::optional<FileFacts> facts = fileFacts(FileName, missing);
+        cm_.MsgText = missing ? QStringLiteral("This file is no longer there.")
+                              : fileInfoText(cm_, FileName, facts);
         lblFileInfoDisplay->setText(cm_.MsgText);
     });
 }

@@ -10,6 +10,7 @@
 #include <QPointer>
 
 #include "platform/files/core/FileLister.h"
+#include "platform/files/core/NativeName.h"
 #include "platform/text/WinColor.h"
 #include "platform/text/core/RuntimeError.h"
 #include "platform/text/core/WinKeyCodes.h"
@@ -35,7 +36,7 @@ void FileListBox::setPath(const QString& path) {
     if (path.isEmpty()) throw RuntimeError(Err::PathNotFound);
     const QString clean = QDir::cleanPath(path);
     if (beforeReading) beforeReading(clean);
-    show(FileLister::files(clean, ListPattern(pattern_)));
+    show(namesIn(clean));
     const bool changed = clean != path_;
     path_ = clean;
     if (changed) emit PathChange();
@@ -51,7 +52,18 @@ void FileListBox::setPattern(const QString& pattern) {
 void FileListBox::Refresh() {
     if (path_.isEmpty()) return;
     if (beforeReading) beforeReading(path_);
-    show(FileLister::files(path_, ListPattern(pattern_)));
+    show(namesIn(path_));
+}
+
+// A name that is no text is listed with the bytes it keeps, so that what is done with the
+// entry reaches that file; it shows as the desktop shows any name it cannot read.
+QStringList FileListBox::namesIn(const QString& folder) const {
+    QList<QByteArray> unnamable;
+    QStringList names = FileLister::files(folder, ListPattern(pattern_), unnamable);
+    if (unnamable.isEmpty()) return names;
+    for (const QByteArray& native : unnamable) names << textOfNativeName(native);
+    FileLister::sortInListOrder(names);
+    return names;
 }
 
 void FileListBox::show(const QStringList& names) {

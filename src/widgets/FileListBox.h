@@ -88,6 +88,7 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    QStringList namesIn(const QString& folder) const;
     void show(const QStringList& names);
     void raiseMouseDown(const QMouseEvent& event);
     // The selection and the focus entry, to tell whether Qt's handling changed them.

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QLocale>
 
@@ -133,25 +135,46 @@ TEST_F(DisplayFileInfoTest, EmptyNameClearsTheLabel) {
     EXPECT_TRUE(tp.messageBox.shown().empty());
 }
 
-TEST_F(DisplayFileInfoTest, VanishedFileReportsEachFailingStepAndShowsWhatItHas) {
-    tp.messageBox.answerAll({MsgAnswerCode::Ignore, MsgAnswerCode::Ignore});
-    form.DisplayFileInfo(tp.home() + "/gone.mid");
-    ASSERT_EQ(tp.messageBox.shown().size(), 2u);
-    for (const ShownBox& box : tp.messageBox.shown())
-        EXPECT_TRUE(
-            box.text.startsWith("Encountered Err#53\rFile not found\r\r"
-                                "Routine: |frmMain.DisplayFileInfo\r    Task: \r\r"))
-            << box.text.toStdString();
-    EXPECT_EQ(shown(), "Modified: \r\nFile Size: ");
+// The information is read as the user looks around, also at entries of lists that name
+// files a command has moved since: a file that is gone says so, and what cannot be read of
+// a file that is there stays empty. No read raises a box.
+TEST_F(DisplayFileInfoTest, WhatCannotBeReadStaysEmptyWithoutABox) {
+    QDir().mkpath(tp.home() + "/Folder.mp3");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(tp.home() + "/Fifo.SPG").constData(), 0600), 0);
+    const QString odd = file("odd.SPG", "QORIN SEQ Verx.y Name\r\n");
+    const QString empty = file("empty.EMR", "");
+    const struct {
+        const char* what;
+        QString path;
+        QString text;  // with "<when>" for the modification time of an entry that is there
+    } cases[] = {
+        {"gone", tp.home() + "/gone.mid", "This file is no longer there."},
+        {"gone MP3", tp.home() + "/gone.mp3", "This file is no longer there."},
+        {"gone preset", tp.home() + "/gone.SPG", "This file is no longer there."},
+        {"folder gone", tp.home() + "/no folder/x.SPG", "This file is no longer there."},
+        {"version no number", odd,
+         "File Version: \r\nPreset Name: Name\r\nModified: <when>\r\nFile Size: 0KB"},
+        {"empty recording", empty,
+         "File Version: \r\nSong Name: \r\nModified: <when>\r\nFile Size: 0KB"},
+        {"FIFO", tp.home() + "/Fifo.SPG",
+         "File Version: \r\nPreset Name: \r\nModified: <when>\r\nFile Size: 0KB"},
+        {"folder", tp.home() + "/Folder.mp3",
+         "Modified: <when>\r\nLength: 00:00\r\nBitrate: 0\r\nFile Size: <size>\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        form.DisplayFileInfo(c.path);
+        QString text = shown();
+        const qsizetype when = text.indexOf("Modified: ") + 10;
+        if (when >= 10 && text.mid(when, 2) != "\r\n")
+            text.replace(when, text.indexOf("\r\n", when) - when, "<when>");
+        const qsizetype size = text.indexOf("File Size: ") + 11;
+        if (c.path.endsWith(".mp3") && size >= 11)
+            text.replace(size, text.indexOf("\r\n", size) - size, "<size>");
+        EXPECT_EQ(text, c.text);
+    }
+    EXPECT_TRUE(tp.messageBox.shown().empty());
     EXPECT_EQ(cm->RoutineDepth, 0);
-}
-
-TEST_F(DisplayFileInfoTest, VanishedMp3IsFirstReportedByTheReader) {
-    tp.messageBox.answerAll({MsgAnswerCode::Ignore, MsgAnswerCode::Ignore, MsgAnswerCode::Ignore});
-    form.DisplayFileInfo(tp.home() + "/gone.mp3");
-    ASSERT_EQ(tp.messageBox.shown().size(), 3u);
-    EXPECT_TRUE(tp.messageBox.shown()[0].text.contains("cMP3Info.LetFilename"));
-    EXPECT_EQ(shown(), "Modified: \r\nLength: 00:00\r\nBitrate: 0\r\nFile Size: \r\n");
 }
 
 }  // namespace

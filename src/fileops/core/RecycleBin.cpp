@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "platform/files/core/CopyBatch.h"
+#include "platform/files/core/NativeName.h"
 #include "platform/files/core/SafeFileOps.h"
 #include "platform/text/core/RuntimeError.h"
 
@@ -32,7 +33,7 @@ void makeFolderIfMissing(const QString& folder, FileSystem& fs) {
 
 qint64 sizeOf(const QString& path, FileSystem& fs) {
     struct stat st {};
-    if (fs.statAt(AT_FDCWD, QFile::encodeName(path).constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+    if (fs.statAt(AT_FDCWD, nativePath(path).constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
         throw missingFileError(path, errno);
     return st.st_size;
 }
@@ -40,7 +41,7 @@ qint64 sizeOf(const QString& path, FileSystem& fs) {
 // The source goes only when the copy under its bin name holds as many bytes as it does.
 void removeCopiedSource(const QString& source, const QString& copy, FileSystem& fs) {
     if (sizeOf(copy, fs) != sizeOf(source, fs)) throw RuntimeError(Err::PathFileAccessError);
-    if (fs.unlinkAt(AT_FDCWD, QFile::encodeName(source).constData(), 0) != 0)
+    if (fs.unlinkAt(AT_FDCWD, nativePath(source).constData(), 0) != 0)
         throw RuntimeError::fromErrno(errno);
 }
 

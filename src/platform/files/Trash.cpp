@@ -3,13 +3,14 @@
 #include <QFile>
 
 #include "platform/files/GioTrash.h"
+#include "platform/files/core/NativeName.h"
 
 namespace qzn {
 
 Trash::~Trash() = default;
 
 bool DesktopTrash::moveToTrash(const QString& path, QString* reason) {
-    const gio::TrashResult result = gio::trash(QFile::encodeName(path).constData());
+    const gio::TrashResult result = gio::trash(nativePath(path).constData());
     if (result.outcome == gio::TrashOutcome::Trashed) return true;
     if (reason) {
         switch (result.outcome) {

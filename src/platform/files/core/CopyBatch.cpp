@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "platform/files/core/NativeName.h"
 #include "platform/text/core/RuntimeError.h"
 
 namespace qzn {
@@ -21,7 +22,7 @@ QString foldedName(const QString& name) { return name.toCaseFolded(); }
 
 CopyBatch::CopyBatch(const QString& targetFolder, FileSystem& fs)
     : fs_(fs),
-      folder_(fs.openAt(AT_FDCWD, QFile::encodeName(targetFolder).constData(),
+      folder_(fs.openAt(AT_FDCWD, nativePath(targetFolder).constData(),
                         O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
     if (!folder_.valid()) throwErrno(errno, true);
 }
@@ -129,9 +130,9 @@ void CopyBatch::placeFirst(const QString& name) {
         readAddedNames();
         if (takenNames_.contains(foldedName(name))) throw RuntimeError(Err::FileAlreadyExists);
         const Staged& first = staged_.front();
-        if (const int e = detail::placeNoReplace(folder_.get(), first.temporary, folder_.get(),
-                                                 QFile::encodeName(name),
-                                                 detail::Placement::NoReplaceRename, fs_))
+        if (const int e =
+                detail::placeNoReplace(folder_.get(), first.temporary, folder_.get(),
+                                       nativePath(name), detail::Placement::NoReplaceRename, fs_))
             throwErrno(e, true);
     } catch (const RuntimeError& e) {
         if (e.number() != Err::FileAlreadyExists) discardData();

@@ -6,13 +6,15 @@
 #include <QFile>
 #include <QStringList>
 
+#include "platform/files/core/NativeName.h"
+
 namespace qzn {
 
 namespace {
 
 bool entryExists(const QString& path) {
     struct stat st {};
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+    return ::lstat(nativePath(path).constData(), &st) == 0;
 }
 
 // The entry of `folder` equal to `name` without regard to case; empty when none is.

@@ -16,6 +16,7 @@
 #include <limits>
 #include <vector>
 
+#include "platform/files/core/NativeName.h"
 #include "platform/text/core/RuntimeError.h"
 
 namespace qzn {
@@ -23,8 +24,7 @@ namespace qzn {
 namespace {
 
 Fd openFolder(const QString& folder, FileSystem& fs) {
-    Fd fd(fs.openAt(AT_FDCWD, QFile::encodeName(folder).constData(),
-                    O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    Fd fd(fs.openAt(AT_FDCWD, nativePath(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!fd.valid()) throwErrno(errno, true);
     return fd;
 }
@@ -38,7 +38,7 @@ QList<QByteArray> entryNames(int folderFd, FileSystem& fs) {
 bool sameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
 QByteArray findEntry(const QList<QByteArray>& names, const QString& name) {
-    const QByteArray exact = QFile::encodeName(name);
+    const QByteArray exact = nativePath(name);
     if (names.contains(exact)) return exact;
     for (const QByteArray& n : names)
         if (sameName(QFile::decodeName(n), name)) return n;
@@ -186,7 +186,7 @@ RuntimeError missingFileError(const QString& path, int errnoValue) {
 }
 
 UserFile openUserFileForRead(const QString& path, NonPlainFile notPlain, FileSystem& fs) {
-    const QByteArray native = QFile::encodeName(path);
+    const QByteArray native = nativePath(path);
     struct stat st {};
     // Looked at first: even the open of a FIFO waits for a writer, and that of a device
     // may act on it.
@@ -244,8 +244,8 @@ void replaceFileAtomically(const QString& path, const std::function<void(int fd)
                            bool missingIsPath, const RenameOver& renameOver, FileSystem& fs) {
     const QFileInfo target(path);
     const QString folderPath = target.absolutePath();
-    const QByteArray targetName = QFile::encodeName(target.fileName());
-    const Fd dir(fs.openAt(AT_FDCWD, QFile::encodeName(folderPath).constData(),
+    const QByteArray targetName = nativePath(target.fileName());
+    const Fd dir(fs.openAt(AT_FDCWD, nativePath(folderPath).constData(),
                            O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!dir.valid()) throwErrno(errno, missingIsPath);
     struct stat old {};
@@ -401,7 +401,7 @@ void copyFileNoOverwrite(const QString& source, const QString& targetFolder,
     // Asked again: the name may have been taken while the data was written.
     int e = clashOrErrno(dir.get(), targetName, fs);
     if (e == 0)
-        e = placeNoReplace(dir.get(), temporary, dir.get(), QFile::encodeName(targetName),
+        e = placeNoReplace(dir.get(), temporary, dir.get(), nativePath(targetName),
                            detail::Placement::NoReplaceRename, fs);
     if (e != 0) {
         fs.unlinkAt(dir.get(), temporary.constData(), 0);
@@ -417,7 +417,7 @@ void renameNoReplace(const QString& folder, const QString& oldName, const QStrin
     const QList<QByteArray> names = entryNames(dir.get(), fs);
     const QByteArray from = findEntry(names, oldName);
     if (from.isEmpty()) throwErrno(ENOENT);
-    const QByteArray to = QFile::encodeName(newName);
+    const QByteArray to = nativePath(newName);
     if (from == to) return;
     QList<QByteArray> others = names;
     others.removeAll(from);
@@ -465,7 +465,7 @@ bool isCopyTemporaryName(const QString& name) {
 int removeLeftoverCopyTemporaries(const QString& folder, FileSystem& fs) noexcept {
     int removed = 0;
     try {
-        const Fd dir(fs.openAt(AT_FDCWD, QFile::encodeName(folder).constData(),
+        const Fd dir(fs.openAt(AT_FDCWD, nativePath(folder).constData(),
                                O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         if (!dir.valid()) return 0;
         QList<QByteArray> names;
@@ -486,8 +486,8 @@ int removeLeftoverCopyTemporaries(const QString& folder, FileSystem& fs) noexcep
 }
 
 void syncVolume(const QString& path, FileSystem& fs) {
-    const Fd fd(fs.openAt(AT_FDCWD, QFile::encodeName(path).constData(),
-                          O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    const Fd fd(
+        fs.openAt(AT_FDCWD, nativePath(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (!fd.valid()) throwErrno(errno, true);
     if (fs.syncFileSystem(fd.get()) != 0) throwErrno(errno);
 }
