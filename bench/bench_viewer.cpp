@@ -96,11 +96,18 @@ void timeRun(benchmark::State& state, const std::string& key, double aim, Act ac
     f.aim = aim;
 }
 
+// The services the program's File > Open hands the viewer: the platform's own file system.
+ViewerServices services() {
+    ViewerServices s;
+    s.fileSystem = bench->tp.platform.files;
+    return s;
+}
+
 // A viewer shown on the file and loaded in the view of `item`, for the runs that start there.
 struct ShownViewer {
     frmFileViewer v;
     explicit ShownViewer(QAction* frmFileViewer::*item = nullptr)
-        : v(*bench->cm, bench->session, bench->path, {}, nullptr) {
+        : v(*bench->cm, bench->session, bench->path, services(), nullptr) {
         bench->tp.messageBox.answer(MsgAnswerCode::Ok);
         v.Form_Load();
         v.show();
@@ -121,8 +128,8 @@ void Open(benchmark::State& state) {
         std::unique_ptr<frmFileViewer> v;
         bench->tp.messageBox.answer(MsgAnswerCode::Ok);
         timeRun(state, "Open to the first page (Mod-Ascii)", kFirstPageAim, [&] {
-            v = std::make_unique<frmFileViewer>(*bench->cm, bench->session, bench->path,
-                                                ViewerServices{}, nullptr);
+            v = std::make_unique<frmFileViewer>(*bench->cm, bench->session, bench->path, services(),
+                                                nullptr);
             v->Form_Load();
             v->show();
             waitFor([&] { return loaded(*v); });
