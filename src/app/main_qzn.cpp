@@ -7,6 +7,7 @@
 #include "platform/ui/LinuxPlatform.h"
 #include "shell/EventGuard.h"
 #include "shell/frmMain.h"
+#include "widgets/DeferredIconStyle.h"
 
 int main(int argc, char** argv) {
     // The menu bar stays in the window, never in a desktop's global menu (see
@@ -14,6 +15,9 @@ int main(int argc, char** argv) {
     // the desktop over the message bus that making the bar would otherwise ask.
     QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
     QApplication app(argc, argv);
+    // Standard icons are made as they are first drawn or measured: the menu bar would
+    // otherwise make one as it is built, for a button the first window does not show.
+    QApplication::setStyle(new qzn::DeferredIconStyle);
     QApplication::setApplicationName(QString::fromLatin1(qzn::kApplicationTitle));
 
     // Reading the system's font configuration takes milliseconds that the window's first

@@ -13,7 +13,6 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <cerrno>
 
 #include "platform/desktop/MessageBox.h"
 #include "platform/files/core/FileSystem.h"
@@ -39,10 +38,6 @@ constexpr int kFontPoints = 9;
 constexpr qint64 kPieceBytes = 1024 * 1024;
 constexpr qint64 kPumpIntervalMs = 50;
 constexpr int kReadoutIntervalMs = 500;
-
-[[noreturn]] void failWithErrno(bool missingIsPath = false) {
-    throw RuntimeError::fromErrno(errno, missingIsPath);
-}
 
 // A pipe, a device, a socket or a folder is never opened for its content: nothing failed, the
 // user only learns what the entry is.
@@ -307,18 +302,8 @@ bool frmFileViewer::readWholeFile(Routine& r, QByteArray& bytes, QString& failur
         failure = e.description();
         return ErrorAction::Report;
     };
-    const bool wasRead = r.step(task, [&] {
-        bytes.resize(size);
-        qint64 total = 0;
-        while (total < size) {
-            const ssize_t n = fs.read(file.fd.get(), bytes.data() + total, size_t(size - total));
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) failWithErrno();
-            if (n == 0) break;
-            total += n;
-        }
-        bytes.resize(total);
-    });
+    const bool wasRead =
+        r.step(task, [&] { bytes = viewer::readOpenFile(file.fd.get(), size, fs); });
     r.onError = nullptr;
     if (!wasRead && !closed_) showUnreadFile(QStringLiteral("Cannot open file: ") + failure);
     return wasRead;

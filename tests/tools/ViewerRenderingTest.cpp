@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <vector>
 
+#include "platform/files/core/SafeFileOps.h"
 #include "platform/text/core/Cp1252.h"
 #include "support/TestPlatform.h"
 #include "tools/core/ViewerPacing.h"
@@ -154,6 +155,24 @@ TEST(ViewerRendering, PiecesGiveTheSameTextAsOneRun) {
             while (!renderer.done()) renderer.renderNext(piece);
             EXPECT_EQ(renderer.takeText(), whole);
         }
+    }
+}
+
+// The viewer holds the whole file in memory. A buffer grown by doubling would hold up to
+// twice the file, and from 16 MiB on it would be too big for the allocator to keep and hand
+// out again, so every load would fault in all its pages afresh.
+TEST(ViewerReading, AFileFillsABufferOfItsOwnSize) {
+    test::TestPlatform tp;
+    FileSystem& fs = *tp.platform.files;
+    for (qint64 size : {qint64(0), qint64(1650), qint64(16) * 1024 * 1024 + 1}) {
+        SCOPED_TRACE(size);
+        QByteArray bytes(size, '\0');
+        for (qint64 i = 0; i < size; ++i) bytes[i] = static_cast<char>(i * 37 + i / 4096);
+        const QString path = test::writeFile(tp.home() + "/file.SPG", bytes);
+        const UserFile file = openUserFileForRead(path, NonPlainFile::Refuse, fs);
+        const QByteArray read = readOpenFile(file.fd.get(), file.size, fs);
+        EXPECT_TRUE(read == bytes);
+        EXPECT_EQ(read.capacity(), size);
     }
 }
 

@@ -3,8 +3,12 @@
 #include <QLocale>
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
+
+#include "platform/files/core/FileSystem.h"
+#include "platform/text/core/RuntimeError.h"
 
 namespace qzn::viewer {
 
@@ -126,6 +130,23 @@ QByteArray renderView(const QByteArray& file, ViewMode mode) {
     ViewRenderer renderer(mode, file);
     renderer.renderNext(file.size());
     return renderer.takeText();
+}
+
+QByteArray readOpenFile(int fd, qint64 size, FileSystem& fs) {
+    // Made at the file's size: resizing an empty array would round its room up to the next
+    // power of two, and from 16 MiB on a block that big is handed back to the system when
+    // freed, so each load would fault in every page of it again.
+    QByteArray bytes(size, Qt::Uninitialized);
+    qint64 total = 0;
+    while (total < size) {
+        const ssize_t n = fs.read(fd, bytes.data() + total, size_t(size - total));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) throw RuntimeError::fromErrno(errno);
+        if (n == 0) break;
+        total += n;
+    }
+    bytes.resize(total);
+    return bytes;
 }
 
 int recordLengthForPath(const QString& path) {

@@ -4,6 +4,10 @@
 #include <QString>
 #include <cstdint>
 
+namespace qzn {
+class FileSystem;
+}
+
 namespace qzn::viewer {
 
 // How the file viewer shows a file's bytes. Every view gives Windows-1252 codes, one per
@@ -46,6 +50,10 @@ private:
 };
 
 QByteArray renderView(const QByteArray& file, ViewMode mode);
+
+// The bytes of the open file `fd` of `size` bytes, read from where it stands to its end (less
+// when it shrank meanwhile); a failed read throws the RuntimeError of its errno.
+QByteArray readOpenFile(int fd, qint64 size, FileSystem& fs);
 
 // The organ record length the viewer selects for a file, from its full path: by the
 // extension, and for the stick's numbered names by the file name's first letter.
