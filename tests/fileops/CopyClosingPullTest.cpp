@@ -8,18 +8,19 @@ namespace qzn::test {
 namespace {
 
 // Which way the copy goes, and so whether the stick is its target, its source or neither.
-enum class Way { ToTheStick, FromTheStick, WithinTheComputer };
+enum class CopyWay { ToTheStick, FromTheStick, WithinTheComputer };
 
-struct PullCase {
+struct ClosingPullCase {
     const char* name;
-    Way way;
+    CopyWay way;
 };
 
-void PrintTo(const PullCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ClosingPullCase& c, std::ostream* os) { *os << c.name; }
 
 // A stick in a fake drive, accepted by the scan, with the copy's closing box open when it
 // is pulled out.
-class PulledAtTheClosingBox : public CopyWindow, public ::testing::WithParamInterface<PullCase> {
+class PulledAtTheClosingBox : public CopyWindow,
+                              public ::testing::WithParamInterface<ClosingPullCase> {
 protected:
     void SetUp() override {
         CopyWindow::SetUp();
@@ -42,13 +43,13 @@ protected:
 // made stays, and when the copy's own folder was on the stick the command's one notice says
 // so.
 TEST_P(PulledAtTheClosingBox, GivesNoErrorBoxAndKeepsTheCopies) {
-    const Way way = GetParam().way;
+    const CopyWay way = GetParam().way;
     writeAt(tp.home() + "/stick/QUORIN", "SUPSET03.LPG", organBytes("S", "Strings"));
     writeAt(tp.home() + "/stick/QUORIN", "a.TXT", "the stick's");
     fillThumbdriveList({});
     writeAt(cm->DocumentsFolder, "Strings.SPG", "mine");
     fillComputerList({"a.txt"});
-    if (way == Way::WithinTheComputer) tp.messageBox.answer(MsgAnswerCode::Yes);
+    if (way == CopyWay::WithinTheComputer) tp.messageBox.answer(MsgAnswerCode::Yes);
     tp.messageBox.answer([&] {
         pull();
         return MsgAnswerCode::Ok;
@@ -56,17 +57,17 @@ TEST_P(PulledAtTheClosingBox, GivesNoErrorBoxAndKeepsTheCopies) {
     tp.messageBox.answer(MsgAnswerCode::Ok);
 
     switch (way) {
-        case Way::ToTheStick:
+        case CopyWay::ToTheStick:
             select(w->flbDocs, {"a.txt"});
             editCopy();
             click(w->flbUSB, "a.TXT");
             break;
-        case Way::FromTheStick:
+        case CopyWay::FromTheStick:
             select(w->flbUSB, {"SUPSET03.LPG"});
             editCopy();
             click(w->flbDocs, "a.txt");
             break;
-        case Way::WithinTheComputer:
+        case CopyWay::WithinTheComputer:
             select(w->flbDocs, {"a.txt"});
             editCopy();
             click(w->flbDocs, "a.txt");
@@ -77,14 +78,14 @@ TEST_P(PulledAtTheClosingBox, GivesNoErrorBoxAndKeepsTheCopies) {
     QCoreApplication::processEvents();
 
     switch (way) {
-        case Way::ToTheStick:
+        case CopyWay::ToTheStick:
             EXPECT_EQ(readFile(tp.home() + "/pulled/QUORIN/a (1).TXT"), "x");
             break;
-        case Way::FromTheStick:
+        case CopyWay::FromTheStick:
             EXPECT_EQ(readFile(cm->DocumentsFolder + "/Strings (1).SPG"),
                       organBytes("S", "Strings"));
             break;
-        case Way::WithinTheComputer:
+        case CopyWay::WithinTheComputer:
             EXPECT_EQ(boxTitles(), QStringList({"DUPLICATE FILE", "DUPLICATE FILES"}));
             EXPECT_EQ(readFile(cm->DocumentsFolder + "/a (0).TXT"), "x");
             EXPECT_FALSE(cm->busy());
@@ -98,9 +99,10 @@ TEST_P(PulledAtTheClosingBox, GivesNoErrorBoxAndKeepsTheCopies) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, PulledAtTheClosingBox,
-                         ::testing::Values(PullCase{"ToTheStick", Way::ToTheStick},
-                                           PullCase{"FromTheStick", Way::FromTheStick},
-                                           PullCase{"WithinTheComputer", Way::WithinTheComputer}),
+                         ::testing::Values(ClosingPullCase{"ToTheStick", CopyWay::ToTheStick},
+                                           ClosingPullCase{"FromTheStick", CopyWay::FromTheStick},
+                                           ClosingPullCase{"WithinTheComputer",
+                                                           CopyWay::WithinTheComputer}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
