@@ -502,10 +502,14 @@ TEST(RecordRecoveryTest, AForgedRecordTouchesNothingOfAnothersInRemovalOrRecover
             qzn::test::writeFile(documents + QStringLiteral("/thesis.odt"), kThesis);
             qzn::test::writeFile(documents + QStringLiteral("/Quorin File Manager/") + kProgramName,
                                  "the user's own program");
-            f.store.setValue(RegRoot::LocalMachine, kUninstallParent, QStringLiteral("Foreign"),
-                             RegValue::text(QStringLiteral("another program's")));
-            f.store.setValue(RegRoot::CurrentUser, kVendorKey, QStringLiteral("Foreign"),
-                             RegValue::text(QStringLiteral("another program's")));
+            ASSERT_TRUE(QDir().mkpath(f.home() + QStringLiteral("/.config/autostart")));
+            for (const auto& [root, key] : {std::pair{RegRoot::LocalMachine, kUninstallParent},
+                                            std::pair{RegRoot::CurrentUser, kVendorKey}}) {
+                ASSERT_EQ(f.store.createKey(root, key), RegResult::Success);
+                ASSERT_EQ(f.store.setValue(root, key, QStringLiteral("Foreign"),
+                                           RegValue::text(QStringLiteral("another program's"))),
+                          RegResult::Success);
+            }
             ASSERT_EQ(f.install()->exitCode(), 0);
             std::optional<InstallRecord> record = readRecord(f.recordPath(), f.fs);
             ASSERT_TRUE(record);
