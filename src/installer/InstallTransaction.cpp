@@ -115,10 +115,6 @@ bool fileInPlace(const QString& path, const QStringList& installFolders,
            (!places.desktopEntry.isEmpty() && path == places.desktopEntry);
 }
 
-}  // namespace
-
-namespace {
-
 // A path as the system reaches it, links followed; the path itself when it cannot be.
 QString real(const QString& path) {
     const QString r = resolvedFolder(path);
@@ -271,32 +267,60 @@ QStringList workFolders(const InstallRecord& record, const RecordPlaces& places)
     return folders;
 }
 
+namespace {
+
+// A record's path as the system reaches it: the links above the entry followed, the entry
+// itself as it is. One that is not clean and absolute stays as it is, to be refused.
+QString reached(const QString& path) {
+    if (!cleanAbsolute(path)) return path;
+    const QString folder = resolvedFolder(parentOf(path));
+    return folder.isEmpty() ? path : QDir::cleanPath(folder + u'/' + nameOf(path));
+}
+
+// The record with its paths as the system reaches them: one written while the home or one of
+// its folders was reached through a link names the places as they are compared now.
+void followLinksAbove(QList<RecordItem>& items) {
+    for (RecordItem& it : items) {
+        if (it.kind == RecordItem::Kind::Key || it.kind == RecordItem::Kind::KeyGone ||
+            it.kind == RecordItem::Kind::Value)
+            continue;
+        const QString before = it.path;
+        it.path = reached(it.path);
+        if (it.kind == RecordItem::Kind::Moved) it.from = reached(it.from);
+        if (it.kind == RecordItem::Kind::Aside && it.from == InstallTransaction::asideName(before))
+            it.from = InstallTransaction::asideName(it.path);
+    }
+}
+
+}  // namespace
+
 std::optional<InstallRecord> readRecord(const QString& recordPath, FileSystem& fs,
                                         const RecordPlaces* places) {
     if (entryKind(recordPath, fs) == EntryKind::Missing) return std::nullopt;
-    const std::optional<InstallRecord> record = InstallRecord::parse(readWholeFile(recordPath, fs));
+    std::optional<InstallRecord> record = InstallRecord::parse(readWholeFile(recordPath, fs));
     auto refuse = [&](const QString& why) {
         return RuntimeError(Err::BadFileMode, QStringLiteral("The install record ") + recordPath +
                                                   QStringLiteral(" cannot be used: ") + why +
                                                   QStringLiteral(". Nothing was changed."));
     };
     if (!record) throw refuse(QStringLiteral("it is not one the installer wrote"));
-    if (places) {
-        const QString problem = recordProblem(*record, *places);
-        if (!problem.isEmpty()) throw refuse(problem);
-        // A desktop entry from another desktop folder is taken only in a folder of its own:
-        // one reached through a link would have the entry's name stand for a file elsewhere.
-        const QList<RecordItem> all = allItems(*record);
-        const QStringList installFolders = installFoldersOf(all);
-        for (const RecordItem& it : all) {
-            if ((it.kind != RecordItem::Kind::Written && it.kind != RecordItem::Kind::Aside) ||
-                fileInPlace(it.path, installFolders, *places))
-                continue;
-            const EntryKind parent = entryKind(parentOf(it.path), fs);
-            if (parent != EntryKind::Folder && parent != EntryKind::Missing)
-                throw refuse(QStringLiteral("it names ") + it.path);
-        }
+    if (!places) return record;
+    // A desktop entry from another desktop folder is taken only in a folder of its own:
+    // one reached through a link would have the entry's name stand for a file elsewhere.
+    const QList<RecordItem> all = allItems(*record);
+    const QStringList installFolders = installFoldersOf(all);
+    for (const RecordItem& it : all) {
+        if ((it.kind != RecordItem::Kind::Written && it.kind != RecordItem::Kind::Aside) ||
+            fileInPlace(it.path, installFolders, *places))
+            continue;
+        const EntryKind parent = entryKind(parentOf(it.path), fs);
+        if (parent != EntryKind::Folder && parent != EntryKind::Missing)
+            throw refuse(QStringLiteral("it names ") + it.path);
     }
+    followLinksAbove(record->items);
+    followLinksAbove(record->journal);
+    const QString problem = recordProblem(*record, *places);
+    if (!problem.isEmpty()) throw refuse(problem);
     return record;
 }
 

@@ -3,10 +3,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QUrl>
 
 #include "installer/InstallerFixture.h"
 #include "installer/UnattendedRun.h"
 #include "installer/core/InstallerNames.h"
+#include "support/TestPlatform.h"
 
 // Homes whose folders are reached through links, as dotfile managers make them: the
 // installation goes where the links lead, and the uninstaller knows itself and removes it.
@@ -49,6 +51,20 @@ std::unique_ptr<frmInstaller> startUninstaller(InstallerFixture& f) {
     f.pacer.window = w.get();
     w->Form_Load();
     return w;
+}
+
+// Everything below home is as before, but the package that went into the installation.
+void expectHomeAsBefore(const InstallerFixture& f, const qzn::test::TestTree::State& before) {
+    const auto after = f.state();
+    for (const QString& path : after.keys())
+        if (!before.contains(path)) ADD_FAILURE() << "left: " << path.toStdString();
+    for (const QString& path : before.keys()) {
+        if (after.contains(path))
+            EXPECT_EQ(after.value(path), before.value(path)) << path.toStdString();
+        else if (!path.startsWith(f.packageRelative + u'/') ||
+                 path.endsWith(QLatin1String("Notes.txt")))
+            ADD_FAILURE() << "lost: " << path.toStdString();
+    }
 }
 
 TEST(LinkedHomeTest, InstallsAndRemovesWhereTheLinksLead) {
@@ -96,20 +112,33 @@ TEST(LinkedHomeTest, InstallsAndRemovesWhereTheLinksLead) {
             EXPECT_EQ(f.boxes.errorBoxes(), 0);
             EXPECT_EQ(f.boxes.titles().count(QStringLiteral("QZN: FILES KEPT")), 0);
 
-            // The package went into the installation; the rest is as it was, links and all.
-            const auto after = f.state();
-            for (const QString& path : after.keys())
-                if (!before.contains(path)) ADD_FAILURE() << "left: " << path.toStdString();
-            for (const QString& path : before.keys()) {
-                if (after.contains(path))
-                    EXPECT_EQ(after.value(path), before.value(path)) << path.toStdString();
-                else if (!path.startsWith(f.packageRelative + u'/') ||
-                         path.endsWith(QLatin1String("Notes.txt")))
-                    ADD_FAILURE() << "lost: " << path.toStdString();
-            }
+            expectHomeAsBefore(f, before);
             EXPECT_EQ(f.registryDump(), registryBefore);
         }
     }
+}
+
+// An installation whose record names the home by the link it was reached through.
+TEST(LinkedHomeTest, ARecordThatNamesTheHomeByItsLinkIsRemoved) {
+    InstallerFixture f;
+    reachThroughLink(f, QString());
+    const auto before = f.state();
+    const QString registryBefore = f.registryDump();
+    ASSERT_EQ(f.install(true)->exitCode(), 0);
+    const QString link = QString::fromLocal8Bit(qgetenv("HOME"));
+    QByteArray record = qzn::test::readFile(f.recordPath());
+    record.replace(QUrl::toPercentEncoding(f.home()), QUrl::toPercentEncoding(link));
+    ASSERT_TRUE(record.contains(QUrl::toPercentEncoding(link)));
+    qzn::test::writeFile(f.recordPath(), record);
+
+    auto w = startUninstaller(f);
+    ASSERT_TRUE(w->btnRemoveFiles->isEnabled()) << f.boxes.shown.back().text.toStdString();
+    w->btnRemoveFiles->click();
+    EXPECT_EQ(w->exitCode(), 0);
+    EXPECT_EQ(f.boxes.errorBoxes(), 0);
+    EXPECT_EQ(f.boxes.titles().count(QStringLiteral("QZN: FILES KEPT")), 0);
+    expectHomeAsBefore(f, before);
+    EXPECT_EQ(f.registryDump(), registryBefore);
 }
 
 }  // namespace
