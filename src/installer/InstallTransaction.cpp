@@ -3,6 +3,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QRegularExpression>
 #include <cerrno>
 
@@ -121,15 +122,20 @@ QString real(const QString& path) {
     return r.isEmpty() ? QDir::cleanPath(path) : r;
 }
 
-// Whether `folder` may hold an installation: the rules a chosen install folder meets.
-bool mayHoldInstallation(const QString& folder, const RecordPlaces& places) {
-    const QString f = real(folder);
+// The folders no installation may be in or around, as the system reaches them.
+QStringList keptOutOfInstallations(const RecordPlaces& places) {
+    QStringList kept;
     for (const QString& other :
-         places.packageEntries + QStringList{places.documents, places.localData}) {
-        if (other.isEmpty()) continue;
-        const QString o = real(other);
+         places.packageEntries + QStringList{places.documents, places.localData})
+        if (!other.isEmpty()) kept << real(other);
+    return kept;
+}
+
+// Whether `folder` may hold an installation: the rules a chosen install folder meets.
+bool mayHoldInstallation(const QString& folder, const QStringList& keptOut) {
+    const QString f = real(folder);
+    for (const QString& o : keptOut)
         if (sameOrInside(f, o) || sameOrInside(o, f)) return false;
-    }
     return true;
 }
 
@@ -218,6 +224,8 @@ QString packageFolderOf(const InstallRecord& record, const QStringList& installF
 QString recordProblem(const InstallRecord& record, const RecordPlaces& places) {
     RecordScope scope;
     scope.installFolders = installFoldersOf(allItems(record));
+    scope.installFolders.removeDuplicates();
+    const QStringList keptOut = keptOutOfInstallations(places);
     scope.written = scope.installFolders +
                     QStringList{places.localData, places.menuFolder, places.registryFolder};
     scope.pending = pendingFolders(record);
@@ -227,7 +235,7 @@ QString recordProblem(const InstallRecord& record, const RecordPlaces& places) {
     // user's own files.
     for (const QString& folder : scope.installFolders)
         if (folder != places.localData &&
-            (!cleanAbsolute(folder) || !mayHoldInstallation(folder, places)))
+            (!cleanAbsolute(folder) || !mayHoldInstallation(folder, keptOut)))
             return QStringLiteral("it names ") + folder;
     // A folder on the way to none of the places is one on the way to an install folder.
     bool beyondThePlaces = false;
@@ -237,7 +245,7 @@ QString recordProblem(const InstallRecord& record, const RecordPlaces& places) {
             onTheWay = onTheWay || (!w.isEmpty() && sameOrInside(w, folder));
         beyondThePlaces = beyondThePlaces || !onTheWay;
     }
-    if (beyondThePlaces && !mayHoldInstallation(scope.pending.last(), places))
+    if (beyondThePlaces && !mayHoldInstallation(scope.pending.last(), keptOut))
         return QStringLiteral("it names ") + scope.pending.last();
     if (!scope.packageFolder.isEmpty() && !places.documents.isEmpty() &&
         (sameOrInside(real(scope.packageFolder), real(places.documents)) ||
@@ -264,29 +272,33 @@ QStringList workFolders(const InstallRecord& record, const RecordPlaces& places)
             desktopEntryElsewhere(it.path) && real(parentOf(it.path)) == parentOf(it.path))
             folders << parentOf(it.path);
     }
+    folders.removeDuplicates();
     return folders;
 }
 
 namespace {
 
 // A record's path as the system reaches it: the links above the entry followed, the entry
-// itself as it is. One that is not clean and absolute stays as it is, to be refused.
-QString reached(const QString& path) {
+// itself as it is. One that is not clean and absolute stays as it is, to be refused. The
+// folders met are kept in `seen`: a record names few of them, many times.
+QString reached(const QString& path, QHash<QString, QString>& seen) {
     if (!cleanAbsolute(path)) return path;
-    const QString folder = resolvedFolder(parentOf(path));
-    return folder.isEmpty() ? path : QDir::cleanPath(folder + u'/' + nameOf(path));
+    const QString parent = parentOf(path);
+    auto found = seen.constFind(parent);
+    if (found == seen.constEnd()) found = seen.insert(parent, resolvedFolder(parent));
+    return found->isEmpty() ? path : QDir::cleanPath(*found + u'/' + nameOf(path));
 }
 
 // The record with its paths as the system reaches them: one written while the home or one of
 // its folders was reached through a link names the places as they are compared now.
-void followLinksAbove(QList<RecordItem>& items) {
+void followLinksAbove(QList<RecordItem>& items, QHash<QString, QString>& seen) {
     for (RecordItem& it : items) {
         if (it.kind == RecordItem::Kind::Key || it.kind == RecordItem::Kind::KeyGone ||
             it.kind == RecordItem::Kind::Value)
             continue;
         const QString before = it.path;
-        it.path = reached(it.path);
-        if (it.kind == RecordItem::Kind::Moved) it.from = reached(it.from);
+        it.path = reached(it.path, seen);
+        if (it.kind == RecordItem::Kind::Moved) it.from = reached(it.from, seen);
         if (it.kind == RecordItem::Kind::Aside && it.from == InstallTransaction::asideName(before))
             it.from = InstallTransaction::asideName(it.path);
     }
@@ -317,8 +329,9 @@ std::optional<InstallRecord> readRecord(const QString& recordPath, FileSystem& f
         if (parent != EntryKind::Folder && parent != EntryKind::Missing)
             throw refuse(QStringLiteral("it names ") + it.path);
     }
-    followLinksAbove(record->items);
-    followLinksAbove(record->journal);
+    QHash<QString, QString> seen;
+    followLinksAbove(record->items, seen);
+    followLinksAbove(record->journal, seen);
     const QString problem = recordProblem(*record, *places);
     if (!problem.isEmpty()) throw refuse(problem);
     return record;
