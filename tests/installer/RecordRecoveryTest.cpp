@@ -7,6 +7,7 @@
 #include "installer/InstallRecord.h"
 #include "installer/InstallTransaction.h"
 #include "installer/InstallerFixture.h"
+#include "installer/core/DesktopEntry.h"
 #include "installer/core/InstallerNames.h"
 #include "support/TestPlatform.h"
 
@@ -463,6 +464,29 @@ std::vector<ForgedCase> forgedCases() {
          [](InstallerFixture& f) {
              return QList<RecordItem>{fileItem(
                  Kind::Written, f.home() + QStringLiteral("/Documents/thesis.odt"), kThesis)};
+         }},
+        {"a moved file among the user's documents",
+         [](InstallerFixture& f) {
+             return QList<RecordItem>{movedItem(f.home() + QStringLiteral("/Documents/thesis.odt"),
+                                                f.packageFolder() + QStringLiteral("/README.txt"),
+                                                kThesis)};
+         }},
+        {"a set-aside name that is the user's file",
+         [](InstallerFixture& f) {
+             RecordItem it =
+                 fileItem(Kind::Aside, f.localData() + QStringLiteral("/QZN.ver"), kThesis);
+             it.from = f.home() + QStringLiteral("/Documents/thesis.odt");
+             return QList<RecordItem>{it};
+         }},
+        {"a desktop entry in a folder that is a link to the user's documents",
+         [](InstallerFixture& f) {
+             const QString link = f.home() + QStringLiteral("/Linked");
+             EXPECT_TRUE(QFile::link(f.home() + QStringLiteral("/Documents"), link));
+             qzn::test::writeFile(
+                 f.home() + QStringLiteral("/Documents/") + desktopFileName(kProductName),
+                 "[Desktop Entry]\n");
+             return QList<RecordItem>{fileItem(
+                 Kind::Written, link + u'/' + desktopFileName(kProductName), "[Desktop Entry]\n")};
          }},
     };
 }
