@@ -191,10 +191,13 @@ void frmInstaller::computeFolders() {
     Environment& env = *services_.environment;
     DesktopFolder =
         followed(standardFolder(QStandardPaths::DesktopLocation, QStringLiteral("Desktop")));
+    // The installer's own folders are not followed: a link there is refused, as everywhere
+    // the installer makes or chooses.
     const QString localAppData = env.variable(QStringLiteral("LOCALAPPDATA"));
-    UsersStartMenu = followed(localAppData + QStringLiteral("/applications/Quorin_File_Manager"));
+    UsersStartMenu = followed(localAppData + QStringLiteral("/applications")) +
+                     QStringLiteral("/Quorin_File_Manager");
     LocalDataFolder =
-        followed(localAppData + QStringLiteral("/Kestovan Services/Quorin File Manager"));
+        followed(localAppData) + QStringLiteral("/Kestovan Services/Quorin File Manager");
     recordPath_ = LocalDataFolder + u'/' + kRecordName;
     registryFolder_ =
         services_.registryFolder.isEmpty() ? QString() : followed(services_.registryFolder);

@@ -118,6 +118,32 @@ TEST(LinkedHomeTest, InstallsAndRemovesWhereTheLinksLead) {
     }
 }
 
+// The folders the installer makes for itself are its own: one that is a link is not written
+// through, and the home stays as it was.
+TEST(LinkedHomeTest, AFolderOfTheInstallersOwnThatIsALinkIsRefused) {
+    for (const QString& own :
+         {QStringLiteral(".local/share/applications/Quorin_File_Manager"),
+          QStringLiteral(".local/share/Kestovan Services/Quorin File Manager")}) {
+        SCOPED_TRACE(own.toStdString());
+        InstallerFixture f;
+        const QString elsewhere = f.home() + QStringLiteral("/Elsewhere");
+        ASSERT_TRUE(QDir().mkpath(elsewhere));
+        ASSERT_TRUE(QDir().mkpath(parentOf(f.home() + u'/' + own)));
+        ASSERT_TRUE(QFile::link(elsewhere, f.home() + u'/' + own));
+        const auto before = f.state();
+        const QString registryBefore = f.registryDump();
+        auto w = f.start();
+        if (w->btnInstall->isEnabled()) {
+            w->chkDesktop->setChecked(true);
+            w->btnInstall->click();
+        }
+        EXPECT_NE(w->exitCode(), 0);
+        EXPECT_TRUE(QDir(elsewhere).isEmpty());
+        EXPECT_EQ(f.state(), before);
+        EXPECT_EQ(f.registryDump(), registryBefore);
+    }
+}
+
 // An installation whose record names the home by the link it was reached through.
 TEST(LinkedHomeTest, ARecordThatNamesTheHomeByItsLinkIsRemoved) {
     InstallerFixture f;
