@@ -1,9 +1,9 @@
 #include <QApplication>
-#include <QTextStream>
 
 #include "installer/BuiltInManifest.h"
 #include "installer/InstallerDesktop.h"
 #include "installer/InstallerSettings.h"
+#include "installer/UnattendedRun.h"
 #include "installer/frmInstaller.h"
 #include "platform/SanitizerDefaults.h"
 #include "platform/desktop/LinuxEnvironment.h"
@@ -16,26 +16,10 @@ namespace {
 using namespace qzn;
 using namespace qzn::installer;
 
-// QZN_Installer [--unattended [--desktop]]: unattended, no window shows and nothing waits:
-// boxes go to stderr, questions take their default, an error box undoes the run, and the
-// exit code says whether the installation (or, started as the uninstaller, the removal) is
-// in place.
-int runUnattended(frmInstaller& window, bool desktop) {
-    if (!window.ended()) {
-        window.chkDesktop->setChecked(desktop);
-        if (window.btnInstall->isEnabled())
-            window.btnInstall_Click();
-        else if (window.btnRemoveFiles->isEnabled())
-            window.btnRemoveFiles_Click();
-    }
-    if (!window.ended()) return 1;
-    if (window.exitCode() == 0 && window.btnInstall->isEnabled())
-        QTextStream(stdout) << window.InstallFolder << Qt::endl;
-    return window.exitCode();
-}
-
 }  // namespace
 
+// QZN_Installer [--unattended [--desktop]]: unattended, no window shows and nothing waits:
+// boxes go to stderr, questions take their default, and an error box undoes the run.
 int main(int argc, char** argv) {
     const QStringList args = [&] {
         QStringList list;

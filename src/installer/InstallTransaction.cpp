@@ -3,6 +3,8 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QHash>
+#include <QRegularExpression>
 #include <cerrno>
 
 #include "installer/PackageTable.h"
@@ -25,6 +27,8 @@ namespace {
 
 bool cleanAbsolute(const QString& path) {
     if (!path.startsWith(u'/') || QDir::cleanPath(path) != path) return false;
+    // Cleaning keeps a ".." right below the root, which the system takes as the root.
+    if (path == QLatin1String("/..") || path.startsWith(QLatin1String("/../"))) return false;
     for (QChar c : path)
         if (c.category() == QChar::Other_Control) return false;
     return true;
@@ -46,9 +50,17 @@ bool installerKey(const RecordItem& it) {
     if (key.isEmpty()) return false;
     for (QChar c : key + it.name)
         if (c.category() == QChar::Other_Control) return false;
-    for (const QString& own : {kAppKey + QStringLiteral("\\Settings"), kUninstallKey}) {
-        if (own.compare(key, Qt::CaseInsensitive) == 0 ||
-            own.startsWith(key + u'\\', Qt::CaseInsensitive))
+    const std::pair<RegRoot, QString> own[] = {
+        {RegRoot::CurrentUser, kAppKey},
+        {RegRoot::CurrentUser, kAppKey + QStringLiteral("\\Settings")},
+        {RegRoot::LocalMachine, kUninstallKey},
+    };
+    for (const auto& [root, ownKey] : own) {
+        if (root != it.root) continue;
+        if (ownKey.compare(key, Qt::CaseInsensitive) == 0) return true;
+        // A key the installation made on the way to its own; values there are another's.
+        if (it.kind != RecordItem::Kind::Value &&
+            ownKey.startsWith(key + u'\\', Qt::CaseInsensitive))
             return true;
     }
     return false;
@@ -104,80 +116,224 @@ bool fileInPlace(const QString& path, const QStringList& installFolders,
            (!places.desktopEntry.isEmpty() && path == places.desktopEntry);
 }
 
-}  // namespace
+// A path as the system reaches it, links followed; the path itself when it cannot be.
+QString real(const QString& path) {
+    const QString r = resolvedFolder(path);
+    return r.isEmpty() ? QDir::cleanPath(path) : r;
+}
 
-QString recordProblem(const InstallRecord& record, const RecordPlaces& places) {
-    const QList<RecordItem> all = allItems(record);
-    const QStringList installFolders = installFoldersOf(all);
-    auto inPlace = [&](const QString& path) { return fileInPlace(path, installFolders, places); };
+// The folders no installation may be in or around, as the system reaches them.
+QStringList keptOutOfInstallations(const RecordPlaces& places) {
+    QStringList kept;
+    for (const QString& other :
+         places.packageEntries + QStringList{places.documents, places.localData})
+        if (!other.isEmpty()) kept << real(other);
+    return kept;
+}
+
+// Whether `folder` may hold an installation: the rules a chosen install folder meets.
+bool mayHoldInstallation(const QString& folder, const QStringList& keptOut) {
+    const QString f = real(folder);
+    for (const QString& o : keptOut)
+        if (sameOrInside(f, o) || sameOrInside(o, f)) return false;
+    return true;
+}
+
+// The folders a run was making on the way to an install folder it had not journalled yet:
+// the journal's last items, each a folder inside the one before.
+QStringList pendingFolders(const InstallRecord& record) {
+    QStringList chain;
+    if (record.state != InstallRecord::State::Installing) return chain;
+    for (qsizetype i = record.journal.size() - 1; i >= 0; --i) {
+        const RecordItem& it = record.journal[i];
+        if (it.kind != RecordItem::Kind::Folder ||
+            (!chain.isEmpty() && parentOf(chain.first()) != it.path))
+            break;
+        chain.prepend(it.path);
+    }
+    return chain;
+}
+
+// What the checks of one record share.
+struct RecordScope {
+    QStringList installFolders;
+    QStringList written;    // the folders items may be made on the way to
+    QStringList pending;    // folders on the way to an install folder not named yet
+    QString packageFolder;  // where the run's moved files came from
+    QStringList names;
+};
+
+bool folderOnTheWay(const QString& path, const RecordScope& scope) {
+    for (const QString& w : scope.written)
+        if (!w.isEmpty() && sameOrInside(w, path)) return true;
+    return scope.pending.contains(path);
+}
+
+QString itemProblem(const RecordItem& it, bool journalled, const RecordScope& scope,
+                    const RecordPlaces& places) {
+    const QString why = QStringLiteral("it names ") + (it.path.isEmpty() ? it.key : it.path);
+    const bool inPlace = fileInPlace(it.path, scope.installFolders, places);
     // Written or set aside only: nothing is moved to the desktop.
-    auto entryInPlace = [&](const QString& path) {
-        return inPlace(path) || desktopEntryElsewhere(path);
-    };
-    const QStringList written =
-        installFolders + QStringList{places.localData, places.menuFolder, places.registryFolder};
-    const QStringList names = packageNames();
-    for (const RecordItem& it : all) {
-        const QString why = QStringLiteral("it names ") + (it.path.isEmpty() ? it.key : it.path);
-        switch (it.kind) {
-            case RecordItem::Kind::Folder: {
-                // A folder made on the way to one of the places.
-                bool onTheWay = false;
-                for (const QString& w : written)
-                    onTheWay = onTheWay || (!w.isEmpty() && sameOrInside(w, it.path));
-                if (!cleanAbsolute(it.path) || !onTheWay) return why;
-                break;
-            }
-            case RecordItem::Kind::Moved:
-                if (!cleanAbsolute(it.path) || !inPlace(it.path) || !cleanAbsolute(it.from) ||
-                    !names.contains(nameOf(it.from)) || it.sha256.size() != 32)
-                    return why;
-                break;
-            case RecordItem::Kind::Written:
-                if (!cleanAbsolute(it.path) || !entryInPlace(it.path) || it.sha256.size() != 32)
-                    return why;
-                break;
-            case RecordItem::Kind::Aside:
-                if (!cleanAbsolute(it.path) || !entryInPlace(it.path) ||
-                    it.from != InstallTransaction::asideName(it.path) || !digestOrNone(it))
-                    return why;
-                break;
-            case RecordItem::Kind::Key:
-            case RecordItem::Kind::KeyGone:
-            case RecordItem::Kind::Value:
-                if (!installerKey(it)) return why;
-                break;
-        }
+    const bool entryInPlace = inPlace || desktopEntryElsewhere(it.path);
+    switch (it.kind) {
+        case RecordItem::Kind::Folder:
+            if (!cleanAbsolute(it.path) || !folderOnTheWay(it.path, scope)) return why;
+            break;
+        case RecordItem::Kind::Moved:
+            if (!cleanAbsolute(it.path) || !inPlace || !cleanAbsolute(it.from) ||
+                !scope.names.contains(nameOf(it.from)) || it.sha256.size() != 32)
+                return why;
+            // Only a run's moves are undone, back to where they came from: its package.
+            if (journalled && parentOf(it.from) != scope.packageFolder &&
+                !fileInPlace(it.from, scope.installFolders, places))
+                return QStringLiteral("it names ") + it.from;
+            break;
+        case RecordItem::Kind::Written:
+            if (!cleanAbsolute(it.path) || !entryInPlace || it.sha256.size() != 32) return why;
+            break;
+        case RecordItem::Kind::Aside:
+            if (!cleanAbsolute(it.path) || !entryInPlace ||
+                it.from != InstallTransaction::asideName(it.path) || !digestOrNone(it))
+                return why;
+            break;
+        case RecordItem::Kind::Key:
+        case RecordItem::Kind::KeyGone:
+        case RecordItem::Kind::Value:
+            if (!installerKey(it)) return why;
+            break;
     }
     return QString();
 }
 
+// The one folder the run's moved files came from, outside the places; empty when there
+// is none or more than one.
+QString packageFolderOf(const InstallRecord& record, const QStringList& installFolders,
+                        const RecordPlaces& places) {
+    QString package;
+    for (const RecordItem& it : record.journal) {
+        if (it.kind != RecordItem::Kind::Moved || fileInPlace(it.from, installFolders, places))
+            continue;
+        if (!package.isEmpty() && parentOf(it.from) != package) return QString();
+        package = parentOf(it.from);
+    }
+    return package;
+}
+
+}  // namespace
+
+QString recordProblem(const InstallRecord& record, const RecordPlaces& places) {
+    RecordScope scope;
+    scope.installFolders = installFoldersOf(allItems(record));
+    scope.installFolders.removeDuplicates();
+    const QStringList keptOut = keptOutOfInstallations(places);
+    scope.written = scope.installFolders +
+                    QStringList{places.localData, places.menuFolder, places.registryFolder};
+    scope.pending = pendingFolders(record);
+    scope.packageFolder = packageFolderOf(record, scope.installFolders, places);
+    scope.names = packageNames();
+    // An installation is never where one may not be chosen, and a package never in the
+    // user's own files.
+    for (const QString& folder : scope.installFolders)
+        if (folder != places.localData &&
+            (!cleanAbsolute(folder) || !mayHoldInstallation(folder, keptOut)))
+            return QStringLiteral("it names ") + folder;
+    // A folder on the way to none of the places is one on the way to an install folder.
+    bool beyondThePlaces = false;
+    for (const QString& folder : scope.pending) {
+        bool onTheWay = false;
+        for (const QString& w : scope.written)
+            onTheWay = onTheWay || (!w.isEmpty() && sameOrInside(w, folder));
+        beyondThePlaces = beyondThePlaces || !onTheWay;
+    }
+    if (beyondThePlaces && !mayHoldInstallation(scope.pending.last(), keptOut))
+        return QStringLiteral("it names ") + scope.pending.last();
+    if (!scope.packageFolder.isEmpty() && !places.documents.isEmpty() &&
+        (sameOrInside(real(scope.packageFolder), real(places.documents)) ||
+         sameOrInside(real(places.documents), real(scope.packageFolder))))
+        return QStringLiteral("it names ") + scope.packageFolder;
+    for (const RecordItem& it : record.items) {
+        const QString problem = itemProblem(it, false, scope, places);
+        if (!problem.isEmpty()) return problem;
+    }
+    for (const RecordItem& it : record.journal) {
+        const QString problem = itemProblem(it, true, scope, places);
+        if (!problem.isEmpty()) return problem;
+    }
+    return QString();
+}
+
+QStringList workFolders(const InstallRecord& record, const RecordPlaces& places) {
+    QStringList folders = installFoldersOf(allItems(record));
+    folders << places.localData << places.menuFolder;
+    if (!places.desktopEntry.isEmpty()) folders << parentOf(places.desktopEntry);
+    // A desktop entry made under another desktop folder, in a folder of its own.
+    for (const RecordItem& it : allItems(record)) {
+        if ((it.kind == RecordItem::Kind::Written || it.kind == RecordItem::Kind::Aside) &&
+            desktopEntryElsewhere(it.path) && real(parentOf(it.path)) == parentOf(it.path))
+            folders << parentOf(it.path);
+    }
+    folders.removeDuplicates();
+    return folders;
+}
+
+namespace {
+
+// A record's path as the system reaches it: the links above the entry followed, the entry
+// itself as it is. One that is not clean and absolute stays as it is, to be refused. The
+// folders met are kept in `seen`: a record names few of them, many times.
+QString reached(const QString& path, QHash<QString, QString>& seen) {
+    if (!cleanAbsolute(path)) return path;
+    const QString parent = parentOf(path);
+    auto found = seen.constFind(parent);
+    if (found == seen.constEnd()) found = seen.insert(parent, resolvedFolder(parent));
+    return found->isEmpty() ? path : QDir::cleanPath(*found + u'/' + nameOf(path));
+}
+
+// The record with its paths as the system reaches them: one written while the home or one of
+// its folders was reached through a link names the places as they are compared now.
+void followLinksAbove(QList<RecordItem>& items, QHash<QString, QString>& seen) {
+    for (RecordItem& it : items) {
+        if (it.kind == RecordItem::Kind::Key || it.kind == RecordItem::Kind::KeyGone ||
+            it.kind == RecordItem::Kind::Value)
+            continue;
+        const QString before = it.path;
+        it.path = reached(it.path, seen);
+        if (it.kind == RecordItem::Kind::Moved) it.from = reached(it.from, seen);
+        if (it.kind == RecordItem::Kind::Aside && it.from == InstallTransaction::asideName(before))
+            it.from = InstallTransaction::asideName(it.path);
+    }
+}
+
+}  // namespace
+
 std::optional<InstallRecord> readRecord(const QString& recordPath, FileSystem& fs,
                                         const RecordPlaces* places) {
     if (entryKind(recordPath, fs) == EntryKind::Missing) return std::nullopt;
-    const std::optional<InstallRecord> record = InstallRecord::parse(readWholeFile(recordPath, fs));
+    std::optional<InstallRecord> record = InstallRecord::parse(readWholeFile(recordPath, fs));
     auto refuse = [&](const QString& why) {
         return RuntimeError(Err::BadFileMode, QStringLiteral("The install record ") + recordPath +
                                                   QStringLiteral(" cannot be used: ") + why +
                                                   QStringLiteral(". Nothing was changed."));
     };
     if (!record) throw refuse(QStringLiteral("it is not one the installer wrote"));
-    if (places) {
-        const QString problem = recordProblem(*record, *places);
-        if (!problem.isEmpty()) throw refuse(problem);
-        // A desktop entry from another desktop folder is taken only in a folder of its own:
-        // one reached through a link would have the entry's name stand for a file elsewhere.
-        const QList<RecordItem> all = allItems(*record);
-        const QStringList installFolders = installFoldersOf(all);
-        for (const RecordItem& it : all) {
-            if ((it.kind != RecordItem::Kind::Written && it.kind != RecordItem::Kind::Aside) ||
-                fileInPlace(it.path, installFolders, *places))
-                continue;
-            const EntryKind parent = entryKind(parentOf(it.path), fs);
-            if (parent != EntryKind::Folder && parent != EntryKind::Missing)
-                throw refuse(QStringLiteral("it names ") + it.path);
-        }
+    if (!places) return record;
+    // A desktop entry from another desktop folder is taken only in a folder of its own:
+    // one reached through a link would have the entry's name stand for a file elsewhere.
+    const QList<RecordItem> all = allItems(*record);
+    const QStringList installFolders = installFoldersOf(all);
+    for (const RecordItem& it : all) {
+        if ((it.kind != RecordItem::Kind::Written && it.kind != RecordItem::Kind::Aside) ||
+            fileInPlace(it.path, installFolders, *places))
+            continue;
+        const EntryKind parent = entryKind(parentOf(it.path), fs);
+        if (parent != EntryKind::Folder && parent != EntryKind::Missing)
+            throw refuse(QStringLiteral("it names ") + it.path);
     }
+    QHash<QString, QString> seen;
+    followLinksAbove(record->items, seen);
+    followLinksAbove(record->journal, seen);
+    const QString problem = recordProblem(*record, *places);
+    if (!problem.isEmpty()) throw refuse(problem);
     return record;
 }
 
@@ -190,6 +346,22 @@ InstallTransaction::InstallTransaction(QString recordPath, FileSystem& fs, Regis
 
 QString InstallTransaction::asideName(const QString& path) {
     return parentOf(path) + QStringLiteral("/.") + nameOf(path) + QStringLiteral(".qzn-aside");
+}
+
+void InstallTransaction::setWorkFolders(const QStringList& folders) {
+    workFolders_.clear();
+    for (const QString& f : folders)
+        if (!f.isEmpty()) workFolders_ << real(f);
+}
+
+bool InstallTransaction::mayWorkOn(const QString& path) const {
+    if (workFolders_.isEmpty()) return true;
+    // The folder as the system reaches it: a link planted below a place leads out of it.
+    const QString folder = resolvedFolder(parentOf(path));
+    if (folder.isEmpty()) return false;
+    for (const QString& f : workFolders_)
+        if (sameOrInside(folder, f)) return true;
+    return false;
 }
 
 bool InstallTransaction::holds(const QString& path, qint64 size,
@@ -208,7 +380,7 @@ bool InstallTransaction::holds(const QString& path, qint64 size,
 
 bool InstallTransaction::sameFile(const QString& path, qint64 size,
                                   const QByteArray& sha256) const {
-    if (entryKind(path, fs_) != EntryKind::PlainFile) return false;
+    if (!mayWorkOn(path) || entryKind(path, fs_) != EntryKind::PlainFile) return false;
     FileFacts now;
     if (reader_)
         reader_(path, [&] { now = factsOf(path, fs_); });
@@ -393,18 +565,19 @@ void InstallTransaction::undoItem(const RecordItem& it) {
             removeEmptyFolder(it.path, fs_);
             break;
         case Kind::Moved:
-            if (holds(it.path, it.size, it.sha256)) {
+            if (mayWorkOn(it.path) && holds(it.path, it.size, it.sha256)) {
                 if (entryKind(it.from, fs_) == EntryKind::Missing)
                     moveNoReplace(it.path, it.from, fs_);
                 else if (holds(it.from, it.size, it.sha256))
                     // A copy across file systems whose source had not gone yet.
                     removeFile(it.path, fs_);
             }
-            removeLeftoverCopyTemporaries(parentOf(it.path), fs_);
+            if (mayWorkOn(it.path)) removeLeftoverCopyTemporaries(parentOf(it.path), fs_);
             break;
         case Kind::Written:
-            if (holds(it.path, it.size, it.sha256)) removeFile(it.path, fs_);
-            if (entryKind(writingTemporary(it.path), fs_) == EntryKind::PlainFile)
+            if (mayWorkOn(it.path) && holds(it.path, it.size, it.sha256)) removeFile(it.path, fs_);
+            if (mayWorkOn(it.path) &&
+                entryKind(writingTemporary(it.path), fs_) == EntryKind::PlainFile)
                 removeFile(writingTemporary(it.path), fs_);
             break;
         case Kind::Aside:
@@ -527,7 +700,7 @@ void InstallTransaction::commitInstall(const QList<RecordItem>& items) {
     finishCommit();
 }
 
-void InstallTransaction::finishCommit() noexcept {
+void InstallTransaction::finishCommit() {
     record_.journal = deleteAsides();
     record_.state = record_.journal.isEmpty() ? State::Installed : State::Committing;
     try {
@@ -591,12 +764,53 @@ QStringList InstallTransaction::commitRemove() {
     return kept;
 }
 
+namespace {
+
+bool removeEmptyFolderQuietly(const QString& folder, FileSystem& fs) noexcept {
+    try {
+        return removeEmptyFolder(folder, fs);
+    } catch (...) {
+        return false;
+    }
+}
+
+// The name a record write gives its temporary: ".qzn-", up to eight hexadecimal digits, ".tmp".
+bool recordTemporaryName(const QString& name) {
+    static const QRegularExpression pattern(QStringLiteral("^\\.qzn-[0-9a-f]{1,8}\\.tmp$"));
+    return pattern.match(name).hasMatch();
+}
+
+}  // namespace
+
+void InstallTransaction::removeRecordTemporaries(const QString& recordPath,
+                                                 FileSystem& fs) noexcept {
+    try {
+        const QString folder = parentOf(recordPath);
+        for (const QString& name : folderEntries(folder, fs)) {
+            const QString path = folder + u'/' + name;
+            if (recordTemporaryName(name) && entryKind(path, fs) == EntryKind::PlainFile)
+                removeFile(path, fs);
+        }
+    } catch (...) {
+        // What stays is tried again at the next start.
+    }
+}
+
 bool InstallTransaction::recover(const QString& recordPath, const RecordPlaces& places,
                                  FileSystem& fs, Registry& registry) {
+    removeRecordTemporaries(recordPath, fs);
     // A record that cannot be used is refused whole, before anything is done by it.
     const std::optional<InstallRecord> record = readRecord(recordPath, fs, &places);
-    if (!record || record->state == State::Installed) return true;
+    if (!record) {
+        // A first run that ended before its record was written made nothing but the record's
+        // own folders.
+        const QString folder = parentOf(recordPath);
+        if (removeEmptyFolderQuietly(folder, fs)) removeEmptyFolderQuietly(parentOf(folder), fs);
+        return true;
+    }
+    if (record->state == State::Installed) return true;
     InstallTransaction t(recordPath, fs, registry);
+    t.setWorkFolders(workFolders(*record, places));
     t.record_ = *record;
     try {
         switch (record->state) {

@@ -21,12 +21,20 @@ struct RecordPlaces {
     QString menuFolder;
     QString desktopEntry;
     QString registryFolder;
+    // Where no install folder may be, as when one is chosen: the folder of the user's own
+    // files and the entries of the package the installer runs from.
+    QString documents;
+    QStringList packageEntries;
 };
 
 // Why the record is not one an installation wrote; empty when it may be acted on. Every
 // path is absolute, clean and free of control characters, inside a place an installation
 // writes; each set-aside name is the one the installer gives; each key is one of its keys.
 QString recordProblem(const InstallRecord& record, const RecordPlaces& places);
+
+// The folders file work of the record may act in: the install folders it names, the local
+// data folder, the menu folder and the desktop entry's folder.
+QStringList workFolders(const InstallRecord& record, const RecordPlaces& places);
 
 // Reads the install record; empty when there is none. A record that cannot be read fails,
 // and so does one that `places` refuse (when given).
@@ -46,6 +54,11 @@ public:
     // painting meanwhile. By default the reading runs at once.
     using Reader = std::function<void(const QString& path, const std::function<void()>& work)>;
     void setReader(Reader reader) { reader_ = std::move(reader); }
+
+    // Files are looked at and changed only where their folder, its links followed, lies in one
+    // of `folders` (none given: anywhere), and never through a link at their own name.
+    void setWorkFolders(const QStringList& folders);
+    bool mayWorkOn(const QString& path) const;
 
     const InstallRecord& record() const { return record_; }
     const QString& recordPath() const { return recordPath_; }
@@ -91,6 +104,9 @@ public:
 
     static QString asideName(const QString& path);
 
+    // Removes the temporaries a record write that was cut short left beside the record.
+    static void removeRecordTemporaries(const QString& recordPath, FileSystem& fs) noexcept;
+
 private:
     void persist();
     bool holds(const QString& path, qint64 size, const QByteArray& sha256) const noexcept;
@@ -101,7 +117,7 @@ private:
     void undoItem(const RecordItem& item);
     // Deletes the run's set-aside entries; gives those that could not be deleted.
     QList<RecordItem> deleteAsides() noexcept;
-    void finishCommit() noexcept;
+    void finishCommit();
     // The record with only the run's set-aside entries left in its journal.
     InstallRecord asidesOnly(InstallRecord::State state) const;
 
@@ -111,6 +127,7 @@ private:
     std::function<void()> atEachStep_;
     Reader reader_;
     InstallRecord record_;
+    QStringList workFolders_;
 };
 
 // A refused registry call, as the error box reports it.

@@ -176,17 +176,36 @@ QString frmInstaller::regQuery_A_Key(RegRoot root, const QString& key, const QSt
     return QString();
 }
 
+namespace {
+
+// The user's and the system's folders are taken as their links lead, once, so that every
+// path the installer writes or compares is the one the system reaches.
+QString followed(const QString& path) {
+    const QString resolved = resolvedFolder(path);
+    return resolved.isEmpty() ? path : resolved;
+}
+
+}  // namespace
+
 void frmInstaller::computeFolders() {
     Environment& env = *services_.environment;
-    DesktopFolder = standardFolder(QStandardPaths::DesktopLocation, QStringLiteral("Desktop"));
+    DesktopFolder =
+        followed(standardFolder(QStandardPaths::DesktopLocation, QStringLiteral("Desktop")));
+    // The installer's own folders are not followed: a link there is refused, as everywhere
+    // the installer makes or chooses.
     const QString localAppData = env.variable(QStringLiteral("LOCALAPPDATA"));
-    UsersStartMenu = localAppData + QStringLiteral("/applications/Quorin_File_Manager");
-    LocalDataFolder = localAppData + QStringLiteral("/Kestovan Services/Quorin File Manager");
+    UsersStartMenu = followed(localAppData + QStringLiteral("/applications")) +
+                     QStringLiteral("/Quorin_File_Manager");
+    LocalDataFolder =
+        followed(localAppData) + QStringLiteral("/Kestovan Services/Quorin File Manager");
     recordPath_ = LocalDataFolder + u'/' + kRecordName;
+    registryFolder_ =
+        services_.registryFolder.isEmpty() ? QString() : followed(services_.registryFolder);
     // Where the main program keeps the user's files; looked at, never made.
     documentsFolder_ =
-        standardFolder(QStandardPaths::DocumentsLocation, QStringLiteral("Documents")) +
-        QStringLiteral("/Quorin File Manager");
+        followed(standardFolder(QStandardPaths::DocumentsLocation, QStringLiteral("Documents")) +
+                 QStringLiteral("/Quorin File Manager"));
+    SourceFolder = followed(parentOf(services_.installerFile));
 }
 
 QStringList frmInstaller::keptOutOfInstallFolder() const {
@@ -199,8 +218,16 @@ QStringList frmInstaller::keptOutOfInstallFolder() const {
 }
 
 RecordPlaces frmInstaller::recordPlaces() const {
-    return {LocalDataFolder, UsersStartMenu, DesktopFolder + u'/' + desktopFileName(kProductName),
-            services_.registryFolder};
+    RecordPlaces places;
+    places.localData = LocalDataFolder;
+    places.menuFolder = UsersStartMenu;
+    places.desktopEntry = DesktopFolder + u'/' + desktopFileName(kProductName);
+    places.registryFolder = registryFolder_;
+    places.documents = documentsFolder_;
+    places.packageEntries = keptOutOfInstallFolder();
+    places.packageEntries.removeAll(LocalDataFolder);
+    places.packageEntries.removeAll(documentsFolder_);
+    return places;
 }
 
 void frmInstaller::closeRunningCopy() {
@@ -244,7 +271,6 @@ void frmInstaller::Form_Load() {
                         QStringLiteral("/Quorin File Manager");
         if (record_ && !recordedInstallFolder(*record_).isEmpty())
             InstallFolder = recordedInstallFolder(*record_);
-        SourceFolder = parentOf(services_.installerFile);
         refreshFolderState();
         if (developerMode()) useDeveloperFolder(r);
         readVersionFile(r);

@@ -107,6 +107,7 @@ private:
     std::optional<InstallRecord> record_;
     QString recordPath_;
     QString documentsFolder_;
+    QString registryFolder_;
     bool recordRefused_ = false;
     bool running_ = false;
     bool ended_ = false;

@@ -131,6 +131,8 @@ void frmInstaller::btnInstall_Click() {
     t.setReader([this](const QString& path, const std::function<void()>& work) {
         readWhilePainting(path, work);
     });
+    t.setWorkFolders(workFolders(record_.value_or(InstallRecord{}), recordPlaces()) +
+                     QStringList{InstallFolder});
     try {
         installSteps(r, t, *package);
     } catch (const Aborted&) {
@@ -253,10 +255,7 @@ void frmInstaller::movePackageEntries(Routine& r, InstallTransaction& t,
 void frmInstaller::createShortcuts(Routine& r, InstallTransaction& t) {
     const QString menuText = QStringLiteral("Installing... Creating Start Menu Shortcuts");
     setProgress(menuText);
-    r.step(QString(), [&] {
-        t.makeFolders(services_.environment->variable(QStringLiteral("LOCALAPPDATA")),
-                      UsersStartMenu);
-    });
+    r.step(QString(), [&] { t.makeFolders(QString(), UsersStartMenu); });
     const auto rows = shortcutRows(*this);
     for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
         const bool desktop = i == 4;
@@ -292,7 +291,7 @@ void frmInstaller::createRegistryEntries(Routine& r, InstallTransaction& t) {
     const RegRoot hklm = RegRoot::LocalMachine;
     r.step(QStringLiteral("Registry Section #1-1"), [&] {
         // The store's folder, where missing, is the installation's own like its keys.
-        if (!services_.registryFolder.isEmpty()) t.makeFolders(QString(), services_.registryFolder);
+        if (!registryFolder_.isEmpty()) t.makeFolders(QString(), registryFolder_);
         t.createKey(hkcu, kAppKey);
     });
     const QList<std::tuple<QString, QString, RegValue>> appValues = {

@@ -27,6 +27,7 @@ void frmInstaller::btnRemoveFiles_Click() {
     t.setReader([this](const QString& path, const std::function<void()>& work) {
         readWhilePainting(path, work);
     });
+    t.setWorkFolders(workFolders(*record_, recordPlaces()));
     try {
         r.step(QString(),
                [&] { t.begin(*record_, InstallRecord::State::Removing, LocalDataFolder); });
@@ -149,6 +150,11 @@ QStringList frmInstaller::removeFiles(Routine& r, InstallTransaction& t) {
             // the error box's, not a reason to keep it.
             FileSystem& fs = *services_.fs;
             if (entryKind(it.path, fs) == EntryKind::Missing) return;
+            // What a link leads to is another's, wherever the record says it stands.
+            if (!t.mayWorkOn(it.path)) {
+                kept << it.path;
+                return;
+            }
             const FileFacts facts{it.size, it.sha256};
             if (entryKind(it.path, fs) == EntryKind::PlainFile &&
                 factsWhilePainting(it.path) == facts)

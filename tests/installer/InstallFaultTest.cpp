@@ -21,7 +21,16 @@ using Op = FaultyFileSystem::Op;
 using Snapshot = QMap<QString, QByteArray>;
 
 // CrossVolumeInstall: a fresh installation from a package on another file system.
-enum class Scenario { FreshInstall, ReplacingInstall, Remove, CrossVolumeInstall };
+// BareHomeInstall: a first installation in a home without ~/.local/opt; BrowseInstall: one
+// into a folder chosen with Browse whose parents do not exist.
+enum class Scenario {
+    FreshInstall,
+    ReplacingInstall,
+    Remove,
+    CrossVolumeInstall,
+    BareHomeInstall,
+    BrowseInstall
+};
 
 const char* scenarioName(Scenario s) {
     switch (s) {
@@ -31,6 +40,10 @@ const char* scenarioName(Scenario s) {
             return "ReplacingInstall";
         case Scenario::CrossVolumeInstall:
             return "CrossVolumeInstall";
+        case Scenario::BareHomeInstall:
+            return "BareHomeInstall";
+        case Scenario::BrowseInstall:
+            return "BrowseInstall";
         default:
             return "Remove";
     }
@@ -84,9 +97,24 @@ Snapshot snapshot(const InstallerFixture& f) { return snapshot(f, f.state()); }
 
 // A sandbox in the state the scenario starts from: for the runs over an installation, the
 // home of one run that made it, with that home's paths turned into this one's.
+// Where a BrowseInstall's folder is chosen: two levels that do not exist yet.
+QString browsedFolder(const InstallerFixture& f) {
+    return f.home() + QStringLiteral("/Apps/Programs");
+}
+
 std::unique_ptr<InstallerFixture> prepared(Scenario s) {
     if (s == Scenario::FreshInstall || s == Scenario::CrossVolumeInstall)
         return std::make_unique<InstallerFixture>();
+    if (s == Scenario::BareHomeInstall || s == Scenario::BrowseInstall) {
+        auto f = std::make_unique<InstallerFixture>();
+        if (s == Scenario::BareHomeInstall) {
+            EXPECT_TRUE(QDir(f->home() + QStringLiteral("/.local/opt")).removeRecursively());
+            f->alsoManaged << QStringLiteral(".local/opt/");
+        } else {
+            f->alsoManaged << QStringLiteral("Apps/");
+        }
+        return f;
+    }
     static std::map<Scenario, std::pair<QString, qzn::test::TestTree::State>> made;
     if (!made.count(s)) {
         InstallerFixture first;
@@ -115,7 +143,14 @@ std::unique_ptr<InstallerFixture> prepared(Scenario s) {
 }
 
 std::unique_ptr<frmInstaller> act(InstallerFixture& f, Scenario s) {
-    return s == Scenario::Remove ? f.remove() : f.install(true);
+    if (s == Scenario::Remove) return f.remove();
+    if (s != Scenario::BrowseInstall) return f.install(true);
+    auto w = f.start();
+    f.picker.next = browsedFolder(f);
+    w->btnBrowse->click();
+    w->chkDesktop->setChecked(true);
+    w->btnInstall->click();
+    return w;
 }
 
 // What a run without faults leaves, and how many calls and steps it takes.
@@ -336,6 +371,74 @@ TEST(CrossVolumeInstallTest,
                     "ended before the source of move " + std::to_string(k) + " went");
     }
 }
+
+// The process killed as a write of the install record is about to take the record's place
+// (or, at the end of a removal, to delete it): from then on nothing reaches the disk, as
+// after a kill or a power cut, and the written temporary stays where it is.
+class RecordKillingFileSystem : public FaultyFileSystem {
+public:
+    int killAt = 0;  // the record write the process ends at; 0: none
+    int recordWrites = 0;
+
+    int rename(int fromFolder, const char* from, int toFolder, const char* to) override {
+        if (isRecord(to)) endAtTheChosenWrite();
+        return FaultyFileSystem::rename(fromFolder, from, toFolder, to);
+    }
+    int unlinkAt(int folder, const char* path, int flags) override {
+        if (isRecord(path)) endAtTheChosenWrite();
+        return FaultyFileSystem::unlinkAt(folder, path, flags);
+    }
+
+private:
+    static bool isRecord(const char* path) {
+        return nameOf(QFile::decodeName(path)) == kRecordName;
+    }
+    void endAtTheChosenWrite() {
+        if (++recordWrites != killAt) return;
+        for (Op op : allOps()) failAlways(op, EIO);
+        throw ProcessEndsHere{};
+    }
+};
+
+class RecordKillTest : public ::testing::TestWithParam<Scenario> {};
+
+TEST_P(RecordKillTest, AKillAtEachRecordWriteLeavesOneWholeInstallationThatTheNextStartTakes) {
+    const Scenario scenario = GetParam();
+    const Reference& ref = reference(scenario);
+    int writes = 0;
+    {
+        const std::unique_ptr<InstallerFixture> sandbox = prepared(scenario);
+        RecordKillingFileSystem counting;
+        sandbox->fsInUse = &counting;
+        ASSERT_EQ(act(*sandbox, scenario)->exitCode(), 0);
+        writes = counting.recordWrites;
+    }
+    ASSERT_GT(writes, 2);
+    for (int k = 1; k <= writes; ++k) {
+        const std::unique_ptr<InstallerFixture> sandbox = prepared(scenario);
+        InstallerFixture& f = *sandbox;
+        const Snapshot user = f.userState();
+        RecordKillingFileSystem killing;
+        killing.killAt = k;
+        f.fsInUse = &killing;
+        EXPECT_EQ(act(f, scenario)->exitCode(), 2) << k;
+        const std::string what =
+            std::string(scenarioName(scenario)) + " killed at record write " + std::to_string(k);
+        const size_t boxesBefore = f.boxes.shown.size();
+        expectWhole(f, scenario, ref, user, false, what);
+        // A record the installer left is never refused, nor anything left undone.
+        for (size_t b = boxesBefore; b < f.boxes.shown.size(); ++b)
+            if (f.boxes.shown[b].title.endsWith(QLatin1String("RUNTIME ERROR")))
+                ADD_FAILURE() << what << ": " << f.boxes.shown[b].text.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryRecordWrite, RecordKillTest,
+                         ::testing::Values(Scenario::BareHomeInstall, Scenario::BrowseInstall,
+                                           Scenario::ReplacingInstall, Scenario::Remove),
+                         [](const ::testing::TestParamInfo<Scenario>& info) {
+                             return std::string(scenarioName(info.param));
+                         });
 
 INSTANTIATE_TEST_SUITE_P(EveryScenario, RunFaultTest,
                          ::testing::Values(Scenario::FreshInstall, Scenario::ReplacingInstall,

@@ -246,13 +246,15 @@ qzn::test::TestTree::State InstallerFixture::userState() const { return userStat
 qzn::test::TestTree::State InstallerFixture::userState(
     const qzn::test::TestTree::State& all) const {
     qzn::test::TestTree::State user;
-    const QStringList managed = {
-        QStringLiteral(".local/opt/Quorin File Manager"),
-        QStringLiteral(".local/share/Kestovan Services"),
-        QStringLiteral(".local/share/applications"),
-        QStringLiteral("Desktop/Quorin_File_Manager.desktop"),
-        QStringLiteral(".config/Kestovan Services/registry"),
-    };
+    const QStringList managed =
+        QStringList{
+            QStringLiteral(".local/opt/Quorin File Manager"),
+            QStringLiteral(".local/share/Kestovan Services"),
+            QStringLiteral(".local/share/applications"),
+            QStringLiteral("Desktop/Quorin_File_Manager.desktop"),
+            QStringLiteral(".config/Kestovan Services/registry"),
+        } +
+        alsoManaged;
     for (auto it = all.cbegin(); it != all.cend(); ++it) {
         bool ours = false;
         for (const QString& m : managed) ours = ours || it.key().startsWith(m);

@@ -188,6 +188,9 @@ public:
     RunningCopy* runningCopy = &noCopy;
     Manifest manifest;
     std::function<void()> atEachStep;
+    // Folders below home (ending in "/") that a test's installation makes besides the usual
+    // ones, left out of the user's files.
+    QStringList alsoManaged;
 };
 
 // The arguments of an Exec line, read back by the Desktop Entry rules.

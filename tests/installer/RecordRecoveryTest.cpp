@@ -7,6 +7,7 @@
 #include "installer/InstallRecord.h"
 #include "installer/InstallTransaction.h"
 #include "installer/InstallerFixture.h"
+#include "installer/core/DesktopEntry.h"
 #include "installer/core/InstallerNames.h"
 #include "support/TestPlatform.h"
 
@@ -373,6 +374,221 @@ TEST(RecordRecoveryTest, RecordFieldsThatDoNotEncodeBackAreNotARecord) {
         bytes.replace("%2Fa%20b", bad);
         EXPECT_EQ(InstallRecord::parse(bytes).has_value(), bad == "%2Fa%20b") << bad.constData();
     }
+}
+
+}  // namespace
+}  // namespace qzn::installer::test
+
+namespace qzn::installer::test {
+namespace {
+
+// A forged record's items, added to a real installation's record.
+struct ForgedCase {
+    const char* name;
+    std::function<QList<RecordItem>(InstallerFixture&)> items;
+};
+
+RecordItem valueItem(RegRoot root, const QString& key, const QString& name) {
+    RecordItem it;
+    it.kind = Kind::Value;
+    it.root = root;
+    it.key = key;
+    it.name = name;
+    return it;
+}
+
+RecordItem movedItem(const QString& path, const QString& from, const QByteArray& bytes) {
+    RecordItem it = fileItem(Kind::Moved, path, bytes);
+    it.from = from;
+    return it;
+}
+
+const QString kUninstallParent =
+    QStringLiteral("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall");
+const QString kVendorKey = QStringLiteral("SOFTWARE\\Kestovan Services");
+const QByteArray kThesis = "the user's thesis";
+
+std::vector<ForgedCase> forgedCases() {
+    const QString documents = QStringLiteral("/Documents/Quorin File Manager");
+    // The user's documents folder taken for an installation, by its name.
+    auto documentsAsInstallation = [documents](const QString& lead) {
+        return [documents, lead](InstallerFixture& f) {
+            const QString folder = lead + f.home() + documents;
+            const QString package = f.packageFolder();
+            return QList<RecordItem>{
+                movedItem(folder + u'/' + kProgramName, package + QStringLiteral("/QZN.qzn"),
+                          "the user's own program"),
+                movedItem(folder + QStringLiteral("/QZN.ini"),
+                          package + QStringLiteral("/README.txt"), "[Settings]\r\n"),
+            };
+        };
+    };
+    return {
+        {"a value on the parent of the uninstall keys",
+         [](InstallerFixture&) {
+             return QList<RecordItem>{
+                 valueItem(RegRoot::LocalMachine, kUninstallParent, QStringLiteral("Foreign"))};
+         }},
+        {"a value on the vendor's key",
+         [](InstallerFixture&) {
+             return QList<RecordItem>{
+                 valueItem(RegRoot::CurrentUser, kVendorKey, QStringLiteral("Foreign"))};
+         }},
+        {"another program's value",
+         [](InstallerFixture&) {
+             return QList<RecordItem>{valueItem(RegRoot::CurrentUser,
+                                                QStringLiteral("SOFTWARE\\Other Vendor"),
+                                                QStringLiteral("Setting"))};
+         }},
+        {"the user's documents folder as the install folder", documentsAsInstallation(QString())},
+        {"the documents folder behind a leading /..",
+         documentsAsInstallation(QStringLiteral("/.."))},
+        {"a written file behind a link in the install folder",
+         [](InstallerFixture& f) {
+             const QString link = f.installFolder() + QStringLiteral("/linked");
+             EXPECT_TRUE(QFile::link(f.home() + QStringLiteral("/Documents"), link));
+             return QList<RecordItem>{
+                 fileItem(Kind::Written, link + QStringLiteral("/thesis.odt"), kThesis)};
+         }},
+        {"a moved file that came from outside the package",
+         [](InstallerFixture& f) {
+             const QString folder = f.installFolder();
+             return QList<RecordItem>{
+                 movedItem(folder + QStringLiteral("/QZN_Downloader"),
+                           f.packageFolder() + QStringLiteral("/QZN_Downloader.ex_"), "downloader"),
+                 movedItem(folder + QStringLiteral("/README.txt"),
+                           f.home() + QStringLiteral("/.config/autostart/README.txt"), "read me"),
+             };
+         }},
+        {"a written file among the user's documents",
+         [](InstallerFixture& f) {
+             return QList<RecordItem>{fileItem(
+                 Kind::Written, f.home() + QStringLiteral("/Documents/thesis.odt"), kThesis)};
+         }},
+        {"a moved file among the user's documents",
+         [](InstallerFixture& f) {
+             return QList<RecordItem>{movedItem(f.home() + QStringLiteral("/Documents/thesis.odt"),
+                                                f.packageFolder() + QStringLiteral("/README.txt"),
+                                                kThesis)};
+         }},
+        {"a set-aside name that is the user's file",
+         [](InstallerFixture& f) {
+             RecordItem it =
+                 fileItem(Kind::Aside, f.localData() + QStringLiteral("/QZN.ver"), kThesis);
+             it.from = f.home() + QStringLiteral("/Documents/thesis.odt");
+             return QList<RecordItem>{it};
+         }},
+        {"a desktop entry in a folder that is a link to the user's documents",
+         [](InstallerFixture& f) {
+             const QString link = f.home() + QStringLiteral("/Linked");
+             EXPECT_TRUE(QFile::link(f.home() + QStringLiteral("/Documents"), link));
+             qzn::test::writeFile(
+                 f.home() + QStringLiteral("/Documents/") + desktopFileName(kProductName),
+                 "[Desktop Entry]\n");
+             return QList<RecordItem>{fileItem(
+                 Kind::Written, link + u'/' + desktopFileName(kProductName), "[Desktop Entry]\n")};
+         }},
+    };
+}
+
+// The values of other programs the forged records name, as the store holds them.
+QList<RegValue> foreignValues(InstallerFixture& f) {
+    QList<RegValue> values;
+    const std::pair<RegRoot, QString> keys[] = {
+        {RegRoot::LocalMachine, kUninstallParent},
+        {RegRoot::CurrentUser, kVendorKey},
+        {RegRoot::CurrentUser, QStringLiteral("SOFTWARE\\Other Vendor")},
+    };
+    for (const auto& [root, key] : keys) {
+        for (const QString& name : {QStringLiteral("Foreign"), QStringLiteral("Setting")}) {
+            RegValue v;
+            f.store.queryValue(root, key, name, v);
+            values << v;
+        }
+    }
+    return values;
+}
+
+bool sameValues(const QList<RegValue>& a, const QList<RegValue>& b) {
+    if (a.size() != b.size()) return false;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (a[i].type != b[i].type || a[i].data != b[i].data) return false;
+    return true;
+}
+
+TEST(RecordRecoveryTest, AForgedRecordTouchesNothingOfAnothersInRemovalOrRecovery) {
+    for (const ForgedCase& c : forgedCases()) {
+        for (bool recovery : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (recovery ? " at the start" : " in a removal"));
+            InstallerFixture f;
+            // Decoys: the user's files a forged record could reach, other programs' values.
+            const QString documents = f.home() + QStringLiteral("/Documents");
+            qzn::test::writeFile(documents + QStringLiteral("/thesis.odt"), kThesis);
+            qzn::test::writeFile(documents + QStringLiteral("/Quorin File Manager/") + kProgramName,
+                                 "the user's own program");
+            ASSERT_TRUE(QDir().mkpath(f.home() + QStringLiteral("/.config/autostart")));
+            for (const auto& [root, key] : {std::pair{RegRoot::LocalMachine, kUninstallParent},
+                                            std::pair{RegRoot::CurrentUser, kVendorKey}}) {
+                ASSERT_EQ(f.store.createKey(root, key), RegResult::Success);
+                ASSERT_EQ(f.store.setValue(root, key, QStringLiteral("Foreign"),
+                                           RegValue::text(QStringLiteral("another program's"))),
+                          RegResult::Success);
+            }
+            ASSERT_EQ(f.install()->exitCode(), 0);
+            std::optional<InstallRecord> record = readRecord(f.recordPath(), f.fs);
+            ASSERT_TRUE(record);
+            const QList<RecordItem> forged = c.items(f);
+            if (recovery) {
+                record->state = State::Installing;
+                record->journal = forged;
+            } else {
+                record->items += forged;
+            }
+            qzn::test::writeFile(f.recordPath(), record->serialize());
+            const auto user = f.userState();
+            const QList<RegValue> foreign = foreignValues(f);
+
+            auto w = f.start();
+            if (!recovery && w->btnRemoveFiles->isEnabled()) w->btnRemoveFiles->click();
+            EXPECT_EQ(f.userState(), user);
+            EXPECT_TRUE(sameValues(foreignValues(f), foreign));
+        }
+    }
+}
+
+// A record write cut short leaves its temporary beside the record: the next start removes
+// it, and only what bears the name such a write gives.
+TEST(RecordRecoveryTest, TheNextStartRemovesTheRecordWritesTemporariesAndNothingElse) {
+    InstallerFixture f;
+    ASSERT_EQ(f.install()->exitCode(), 0);
+    const QString folder = f.localData() + u'/';
+    const QStringList temporaries = {QStringLiteral(".qzn-1a2b3c4d.tmp"),
+                                     QStringLiteral(".qzn-0.tmp")};
+    for (const QString& name : temporaries)
+        qzn::test::writeFile(folder + name, "QZN_Installed 1\nstate\tinst");
+    const QStringList others = {
+        QStringLiteral(".qzn-notes.tmp"), QStringLiteral("qzn-12345678.tmp"),
+        QStringLiteral(".qzn-123456789.tmp"), QStringLiteral(".qzn-ABCDEF01.tmp")};
+    for (const QString& name : others) qzn::test::writeFile(folder + name, "the user's");
+    ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral(".qzn-abcdef01.tmp")));
+    ASSERT_TRUE(QFile::link(f.home() + QStringLiteral("/Documents"),
+                            folder + QStringLiteral(".qzn-abcdef02.tmp")));
+
+    auto w = f.start();
+    EXPECT_EQ(f.boxes.errorBoxes(), 0);
+    for (const QString& name : temporaries)
+        EXPECT_FALSE(QFileInfo::exists(folder + name)) << name.toStdString();
+    for (const QString& name : others) EXPECT_EQ(qzn::test::readFile(folder + name), "the user's");
+    EXPECT_TRUE(QFileInfo(folder + QStringLiteral(".qzn-abcdef01.tmp")).isDir());
+    EXPECT_TRUE(QFileInfo(folder + QStringLiteral(".qzn-abcdef02.tmp")).isSymLink());
+
+    // What is left is the user's: the removal keeps it, and names nothing of the record's.
+    w->btnRemoveFiles->click();
+    ASSERT_EQ(w->exitCode(), 0);
+    ASSERT_EQ(f.boxes.titles().count(QStringLiteral("QZN: FILES KEPT")), 1);
+    const QString kept = f.boxes.shown.back().text;
+    for (const QString& name : temporaries) EXPECT_FALSE(kept.contains(name));
+    for (const QString& name : others) EXPECT_TRUE(kept.contains(name)) << kept.toStdString();
 }
 
 }  // namespace
