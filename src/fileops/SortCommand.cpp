@@ -323,7 +323,9 @@ bool SortCommand::renameInOrder(const sortplan::SortPlan& plan) {
 }
 
 bool SortCommand::stickWritable() {
-    if (canWriteIn(fs_, stick_.organFolder)) return true;
+    // A look at the stick before the sort's own work, so it asks the stick itself rather than
+    // the file system the sort's steps go through.
+    if (canWriteIn(*cm_.platform().files, stick_.organFolder)) return true;
     closingSteps();
     if (!sameStickStillThere())
         command_.noticeStickRemoved(nothingWasChanged());
