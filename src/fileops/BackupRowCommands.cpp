@@ -239,10 +239,8 @@ QStringList BackupRowCommands::organListing(const BackupStick& stick, const QStr
 void BackupRowCommands::noticeUnnamable(const QList<QByteArray>& unnamable, const QString& title) {
     if (unnamable.isEmpty()) return;
     r_.step(QString(), [&] {
-        w_.cm().MsgBox(QString::number(unnamable.size()) +
-                           QStringLiteral(" files on the THUMBDRIVE have names that are not "
-                                          "valid text, so this program cannot copy them: ") +
-                           backupplan::quotedNames(unnamable) + u'.' + w_.cm().CRCR +
+        w_.cm().MsgBox(backupplan::unnamableOnStickText(unnamable, QStringLiteral("copy")) +
+                           w_.cm().CRCR +
                            QStringLiteral("They stay on the THUMBDRIVE as they are; every other "
                                           "file is copied."),
                        MsgStyleCode::Exclamation, title);

@@ -4,10 +4,10 @@
 #include <sys/statfs.h>
 
 #include <QFileInfo>
-#include <QRandomGenerator>
 
 #include "fileops/CommandContext.h"
 #include "fileops/RestoreWriter.h"
+#include "fileops/WriteCheck.h"
 #include "fileops/core/BackupPlan.h"
 #include "fileops/core/NameLists.h"
 #include "fileops/core/RecycleNames.h"
@@ -41,29 +41,6 @@ public:
 private:
     Routine& r_;
 };
-
-// Whether a file can be made in `folder`: a temporary is made and removed again. It is
-// named as the copies' temporaries are, so one a killed run leaves goes with theirs.
-bool canWriteIn(FileSystem& fs, const QString& folder) {
-    const int dir = fs.openAt(AT_FDCWD, QFile::encodeName(folder).constData(),
-                              O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir < 0) return false;
-    bool written = false;
-    for (int tries = 0; tries < 16; ++tries) {
-        const QByteArray name =
-            ".qzn-copy-" + QByteArray::number(QRandomGenerator::global()->generate(), 16) + ".tmp";
-        const int fd =
-            fs.openAt(dir, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd < 0 && errno == EEXIST) continue;
-        if (fd >= 0) {
-            written = fs.close(fd) == 0;
-            fs.unlinkAt(dir, name.constData(), 0);
-        }
-        break;
-    }
-    fs.close(dir);
-    return written;
-}
 
 std::pair<qint64, qint64> volumeSpace(const QString& folder) {
     struct statfs st {};
@@ -163,12 +140,8 @@ bool RestoreRun::askToGoOn() {
 bool RestoreRun::noticeUnnamable() {
     QStringList parts;
     if (!unnamableOnStick_.isEmpty())
-        parts << QString::number(unnamableOnStick_.size()) +
-                     QStringLiteral(
-                         " files on the THUMBDRIVE have names that are not valid "
-                         "text, so this program cannot move them: ") +
-                     backupplan::quotedNames(unnamableOnStick_) +
-                     QStringLiteral(". They stay on the THUMBDRIVE as they are.");
+        parts << backupplan::unnamableOnStickText(unnamableOnStick_, QStringLiteral("move")) +
+                     QStringLiteral(" They stay on the THUMBDRIVE as they are.");
     if (!unnamableInBackup_.isEmpty())
         parts << QString::number(unnamableInBackup_.size()) +
                      QStringLiteral(
@@ -225,9 +198,7 @@ bool RestoreRun::checkBeforeWriting() {
     // found before anything moves.
     if (!canWriteIn(fs_, stick_->organFolder)) {
         if (!stickStillThere()) return false;
-        notice(QStringLiteral("The THUMBDRIVE cannot be written to: it may be write-protected "
-                              "or mounted read-only.") +
-               command_.cm().CRCR + kNothingChanged);
+        notice(stickNotWritableText() + command_.cm().CRCR + kNothingChanged);
         return false;
     }
     return true;

@@ -12,6 +12,8 @@
 
 #include "fileops/CommandContext.h"
 #include "fileops/StickRemovedNotice.h"
+#include "fileops/WriteCheck.h"
+#include "fileops/core/BackupPlan.h"
 #include "fileops/core/SortPlan.h"
 #include "platform/desktop/MessageBox.h"
 #include "platform/drives/core/FatAttributes.h"
@@ -64,6 +66,9 @@ struct SortCommand::ListedFolder {
     QStringList recordings;
     // Every entry, hidden ones and folders included.
     QStringList entries;
+    // Files the sort would take whose names are no text: no path reaches them by such a
+    // name, so they stay where they are, as they are.
+    QList<QByteArray> unnamable;
 };
 
 SortCommand::SortCommand(frmMain& w, CommandContext& command, const QString& organFolder)
@@ -131,6 +136,14 @@ bool SortCommand::noticeDisplaced(const SortRun& run) {
     return true;
 }
 
+void SortCommand::noticeUnnamable(const QList<QByteArray>& unnamable) {
+    if (unnamable.isEmpty()) return;
+    cm_.MsgBox(backupplan::unnamableOnStickText(unnamable, QStringLiteral("sort")) + cm_.CRCR +
+                   QStringLiteral("They stay on the THUMBDRIVE as they are; every other file is "
+                                  "sorted."),
+               kNotice, kSortTitle);
+}
+
 void SortCommand::closingSteps() {
     r_.step(QString(), [&] { w_.sbarPanels[2]->clear(); });
     restoreDefaultPointer();
@@ -176,6 +189,10 @@ bool SortCommand::readOrganFolder(ListedFolder& out) {
             if (fs_.statAt(folder.get(), native.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
                 throw RuntimeError::fromErrno(errno);
             if (!S_ISREG(st.st_mode)) continue;
+            if (!FileLister::readsAsText(native)) {
+                out.unnamable << native;
+                continue;
+            }
             (preset ? out.presets : out.recordings) << name;
         }
     });
@@ -194,6 +211,7 @@ void SortCommand::run() {
         closingSteps();
         return;
     }
+    noticeUnnamable(listed.unnamable);
     std::vector<sortplan::ListedFile> files;
     if (!readSortKeys(listed, files)) {
         noticeStickGone();
@@ -281,6 +299,7 @@ bool SortCommand::renameInOrder(const sortplan::SortPlan& plan) {
     for (const sortplan::SortRow& row : plan.rows)
         if (row.moves()) journal.rows.push_back(row);
     if (journal.rows.empty()) return true;
+    if (!stickWritable()) return false;
     command_.progress().setTotal(static_cast<int>(journal.rows.size()));
     SortRun sortRun(journal, workFolder(cm_), fs_, hooks());
     if (!sortRun.begin()) {
@@ -301,6 +320,18 @@ bool SortCommand::renameInOrder(const sortplan::SortPlan& plan) {
         return false;
     }
     return true;
+}
+
+bool SortCommand::stickWritable() {
+    // A look at the stick before the sort's own work, so it asks the stick itself rather than
+    // the file system the sort's steps go through.
+    if (canWriteIn(*cm_.platform().files, stick_.organFolder)) return true;
+    closingSteps();
+    if (!sameStickStillThere())
+        command_.noticeStickRemoved(nothingWasChanged());
+    else
+        cm_.MsgBox(stickNotWritableText() + cm_.CRCR + nothingWasChanged(), kNotice, kSortTitle);
+    return false;
 }
 
 void SortCommand::offerEarlierRun() {

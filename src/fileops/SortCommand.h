@@ -2,6 +2,8 @@
 
 #include <sys/types.h>
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 #include <optional>
 
@@ -48,6 +50,8 @@ private:
                                 const QStringList& entries);
     // The journal's run over the files whose names change.
     bool renameInOrder(const sortplan::SortPlan& plan);
+    // A stick that refuses every change stops the sort with one notice before anything moves.
+    bool stickWritable();
     void execute(SortJournal& journal, bool undo, bool earlierRun);
     SortRun::Hooks hooks();
 
@@ -57,6 +61,8 @@ private:
     void noticeUnfinished();
     // One notice for the files that found their names taken; false when there were none.
     bool noticeDisplaced(const SortRun& run);
+    // The one notice of the files the sort passes over because their names are no text.
+    void noticeUnnamable(const QList<QByteArray>& unnamable);
     void closingSteps();
     std::int64_t nowMs() const;
 

@@ -3,7 +3,9 @@
 #include <QFileInfo>
 #include <cerrno>
 
+#include "fileops/BackupStick.h"
 #include "fileops/CommandContext.h"
+#include "fileops/StickRemovedNotice.h"
 #include "fileops/core/RecycleBin.h"
 #include "fileops/core/RecycleNames.h"
 #include "platform/desktop/MessageBox.h"
@@ -147,13 +149,15 @@ private:
 
     void recycleFiles(const QString& folder, const QStringList& names, Destination destination,
                       bool withProgress) {
-        const auto reachable = [folder] { return QFileInfo(folder).isDir(); };
+        takeStick(folder, destination);
+        const auto reachable = [this, folder] { return QFileInfo(folder).isDir() && sameStick(); };
         // A folder gone (a stick pulled out) keeps its files without a box for each.
         r_.onError = [reachable](const RuntimeError&) {
             return reachable() ? ErrorAction::Report : ErrorAction::Ignore;
         };
         QStringList paths;
         for (const QString& name : names) paths << pathInFolder(folder, name);
+        asked_ += paths.size();
         if (destination == Destination::OwnBin)
             moveToOwnBin(paths, reachable, withProgress);
         else
@@ -171,6 +175,7 @@ private:
                 showProgress(i, path.mid(path.lastIndexOf(u'/') + 1));
             };
         BinMoveOutcome outcome = moveIntoOwnBin(paths, cm_.RecycleBinFolder(), hooks, fs_);
+        moved_ += outcome.moved.size();
         for (KeptFile& k : outcome.kept) kept_.push_back(std::move(k));
     }
 
@@ -189,7 +194,36 @@ private:
         }
     }
 
+    // The stick files are deleted from, taken once the question is answered. A stick pulled
+    // and another put in its place mounts at the same folder: the look before each file is
+    // one stat of the organ folder, whose device and inode then differ.
+    void takeStick(const QString& folder, Destination destination) {
+        const std::optional<AcceptedStick>& accepted = command_.acceptedStick();
+        onStick_ =
+            destination == Destination::OwnBin && accepted && isAtOrBelow(folder, accepted->root);
+        if (onStick_) stick_ = command_.stickInDrive();
+    }
+
+    bool sameStick() {
+        if (!onStick_ || (stick_ && sameOrganFolder(*stick_))) return true;
+        stickGone_ = true;
+        return false;
+    }
+
+    // A stick gone stops the delete with the one notice; the files it kept are on that stick
+    // and need no list of their own.
+    void noticeStickGone() {
+        std::erase_if(kept_, [](const KeptFile& k) { return k.reason == KeptReason::FolderGone; });
+        command_.noticeStickRemoved(
+            moved_ == 0 ? nothingWasChanged()
+                        : QStringLiteral("%1 of the %2 files are in the program's recycle bin; "
+                                         "the others are still on the thumbdrive.")
+                              .arg(moved_)
+                              .arg(asked_));
+    }
+
     void reportKept(const QString& title) {
+        if (stickGone_) noticeStickGone();
         const QString notice = recycle::keptNotice(kept_);
         if (notice.isEmpty()) return;
         r_.step(QString(), [&] { cm_.MsgBox(notice, MsgStyleCode::Exclamation, title); });
@@ -201,6 +235,11 @@ private:
     Routine& r_;
     FileSystem& fs_;
     std::vector<KeptFile> kept_;
+    bool onStick_ = false;
+    std::optional<BackupStick> stick_;
+    bool stickGone_ = false;
+    std::size_t moved_ = 0;
+    qsizetype asked_ = 0;
 };
 
 }  // namespace

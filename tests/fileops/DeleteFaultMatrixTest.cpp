@@ -231,6 +231,11 @@ INSTANTIATE_TEST_SUITE_P(EachCallEachFileEachAnswer, DeleteFaultMatrix,
 
 using DeleteStickPulled = DeleteFaultBase;
 
+// Every file kept for the one reason, said once.
+const QString kAllKeptFolderGone = QStringLiteral(
+    "3 files were NOT deleted and are still where they were: their folder can no longer be "
+    "reached.\r\r\"A.LPG\"\r\"B.LPG\"\r\"C.LPG\"");
+
 TEST_F(DeleteStickPulled, BetweenTwoFilesKeepsEveryFileWithOneNotice) {
     const QString pulled = tp.home() + "/pulled";
     // The stick goes as the bar moves on to the second file.
@@ -243,7 +248,7 @@ TEST_F(DeleteStickPulled, BetweenTwoFilesKeepsEveryFileWithOneNotice) {
     deleteAll();
 
     EXPECT_EQ(boxTitles(), QStringList({"DELETE FILE", "DELETE FILE"}));
-    EXPECT_EQ(tp.messageBox.shown()[1].text.count("its folder can no longer be reached"), 3);
+    EXPECT_EQ(tp.messageBox.shown()[1].text, kAllKeptFolderGone);
     EXPECT_EQ(leftOnStick(pulled), kNames);
     expectNothingLost(pulled);
     EXPECT_TRUE(inTheBin().isEmpty());
@@ -262,7 +267,7 @@ TEST_F(DeleteStickPulled, AfterTheCopiesArePlacedKeepsTheOriginalsAndTheCopies) 
     deleteAll();
 
     EXPECT_EQ(boxTitles(), QStringList({"DELETE FILE", "DELETE FILE"}));
-    EXPECT_EQ(tp.messageBox.shown()[1].text.count("its folder can no longer be reached"), 3);
+    EXPECT_EQ(tp.messageBox.shown()[1].text, kAllKeptFolderGone);
     EXPECT_EQ(leftOnStick(pulled), kNames);
     EXPECT_EQ(inTheBin(), kNames);
     expectNothingLost(pulled);

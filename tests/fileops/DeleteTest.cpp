@@ -274,10 +274,10 @@ TEST_F(DeleteToDesktopTrash, FilesItRefusesStayAndTheNoticeNamesThem) {
     EXPECT_EQ(boxTitles(), QStringList({"DELETE FILE", "DELETE FILE"}));
     const QString kept = tp.messageBox.shown().back().text;
     EXPECT_TRUE(
-        kept.startsWith("2 files were NOT deleted and are still where they were:\r\r"
-                        "\"a.txt\": the Recycle Bin on your Computer did not take it ("))
+        kept.startsWith("2 files were NOT deleted and are still where they were: the Recycle "
+                        "Bin on your Computer did not take them ("))
         << kept.toStdString();
-    EXPECT_TRUE(kept.contains("\r\"b.txt\": the Recycle Bin on your Computer did not take it ("));
+    EXPECT_TRUE(kept.endsWith(".\r\r\"a.txt\"\r\"b.txt\"")) << kept.toStdString();
     EXPECT_EQ(readFile(cm->DocumentsFolder + "/a.txt"), "x");
     EXPECT_EQ(readFile(cm->DocumentsFolder + "/b.txt"), "x");
     EXPECT_EQ(readFile(trashFolder), "not a folder");
@@ -389,14 +389,12 @@ TEST_F(DeleteFolder, ANoticeOfHundredsOfKeptFilesNamesTwentyAndCountsTheRest) {
     ASSERT_EQ(boxTitles(), QStringList({"DELETE FOLDER", "DELETE FOLDER"}));
     const QStringList lines = tp.messageBox.shown()[1].text.split(u'\r');
     ASSERT_EQ(lines.size(), 2 + 20 + 1);
-    EXPECT_EQ(lines[0], "302 files were NOT deleted and are still where they were:");
+    EXPECT_EQ(lines[0],
+              "302 files were NOT deleted and are still where they were: the Recycle Bin on "
+              "your Computer did not take them (the trash refused it).");
     EXPECT_EQ(lines[1], "");
-    EXPECT_EQ(lines[2],
-              "\"a.txt\": the Recycle Bin on your Computer did not take it (the "
-              "trash refused it)");
-    EXPECT_EQ(lines[21],
-              "\"kept017.SPG\": the Recycle Bin on your Computer did not take it "
-              "(the trash refused it)");
+    EXPECT_EQ(lines[2], "\"a.txt\"");
+    EXPECT_EQ(lines[21], "\"kept017.SPG\"");
     EXPECT_EQ(lines[22], "... and 282 more files");
     EXPECT_EQ(namesIn(old()).size(), 302);
 }

@@ -184,5 +184,20 @@ TEST(RecycleNames, TheKeptNoticeNamesEachFileAndWhy) {
               "\"D.LPG\": its folder can no longer be reached");
 }
 
+// A reason every file shares is said once, and each file takes a line of its name alone; the
+// same reason in other words is not shared.
+TEST(RecycleNames, TheKeptNoticeSaysAReasonAllShareOnce) {
+    EXPECT_EQ(keptNotice({{"/s/A.LPG", KeptReason::CopyFailed, {}},
+                          {"/s/B.LPG", KeptReason::CopyFailed, {}}}),
+              "2 files were NOT deleted and are still where they were: their copy into the "
+              "Quorin File Manager's Recycle Bin failed.\r\r\"A.LPG\"\r\"B.LPG\"");
+    EXPECT_EQ(keptNotice({{"/d/a.txt", KeptReason::TrashRefused, "Permission denied"},
+                          {"/d/b.txt", KeptReason::TrashRefused, "No space left on device"}}),
+              "2 files were NOT deleted and are still where they were:\r\r"
+              "\"a.txt\": the Recycle Bin on your Computer did not take it (Permission denied)\r"
+              "\"b.txt\": the Recycle Bin on your Computer did not take it (No space left on "
+              "device)");
+}
+
 }  // namespace
 }  // namespace qzn::test

@@ -212,6 +212,8 @@ TEST_F(DesktopTrashTest, ADataFolderThatCannotBeWrittenRefusesAndTheFileStays) {
         QString reason;
         EXPECT_FALSE(trash.moveToTrash(path, &reason));
         EXPECT_TRUE(reason.contains("Permission denied")) << reason.toStdString();
+        // A few words that fit a notice's line: no path.
+        EXPECT_FALSE(reason.contains(u'/')) << reason.toStdString();
     });
     EXPECT_EQ(readFile(path), "preset");
     EXPECT_FALSE(QFileInfo::exists(trashFolder));

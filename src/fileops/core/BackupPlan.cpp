@@ -79,6 +79,14 @@ QString quotedNames(const QList<QByteArray>& nativeNames) {
     return text;
 }
 
+QString unnamableOnStickText(const QList<QByteArray>& nativeNames, const QString& verb) {
+    return QString::number(nativeNames.size()) +
+           QStringLiteral(
+               " files on the THUMBDRIVE have names that are not valid text, so this "
+               "program cannot ") +
+           verb + QStringLiteral(" them: ") + quotedNames(nativeNames) + u'.';
+}
+
 BackupNamer::BackupNamer(Command command, int NumberSeq, EntryNames taken)
     : command_(command), NumberSeq_(NumberSeq), taken_(std::move(taken)) {}
 

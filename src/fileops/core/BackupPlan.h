@@ -54,6 +54,10 @@ int leadingNumber(const QString& name, int position);
 // the first five, then how many more.
 QString quotedNames(const QList<QByteArray>& nativeNames);
 
+// The notice's words for the stick's files whose names are no text, which this program
+// cannot `verb` ("copy", "move", "sort"): their number and names, as one sentence.
+QString unnamableOnStickText(const QList<QByteArray>& nativeNames, const QString& verb);
+
 // The status panel's text while the `count`-th file of `total`, `entryName`, is copied.
 QString progressText(const QString& entryName, int count, int total);
 

@@ -26,21 +26,32 @@ QString parentOf(const QString& path) {
     return slash <= 0 ? QStringLiteral("/") : path.left(slash);
 }
 
-QString reasonText(const KeptFile& k) {
+// Why `k` stayed, said of the one file ("it") or of all the files of a notice ("them").
+QString reasonText(const KeptFile& k, bool ofAll = false) {
+    const QString it = ofAll ? QStringLiteral("them") : QStringLiteral("it");
+    const QString its = ofAll ? QStringLiteral("their") : QStringLiteral("its");
     switch (k.reason) {
         case KeptReason::TrashRefused:
-            return QStringLiteral("the Recycle Bin on your Computer did not take it") +
+            return QStringLiteral("the Recycle Bin on your Computer did not take ") + it +
                    (k.detail.isEmpty() ? QString() : QStringLiteral(" (") + k.detail + u')');
         case KeptReason::CopyFailed:
-            return QStringLiteral("its copy into the Quorin File Manager's Recycle Bin failed");
+            return its + QStringLiteral(" copy into the Quorin File Manager's Recycle Bin failed");
         case KeptReason::RemovalFailed:
-            return QStringLiteral(
-                "it was copied into the Quorin File Manager's Recycle Bin but could not be "
-                "removed from the thumbdrive");
+            return (ofAll ? QStringLiteral("they were") : QStringLiteral("it was")) +
+                   QStringLiteral(
+                       " copied into the Quorin File Manager's Recycle Bin but could not be "
+                       "removed from the thumbdrive");
         case KeptReason::FolderGone:
-            return QStringLiteral("its folder can no longer be reached");
+            return its + QStringLiteral(" folder can no longer be reached");
     }
     return QString();
+}
+
+// Whether every file stayed for the same reason, in the same words.
+bool oneReason(const std::vector<KeptFile>& kept) {
+    for (const KeptFile& k : kept)
+        if (k.reason != kept.front().reason || k.detail != kept.front().detail) return false;
+    return kept.size() > 1;
 }
 
 }  // namespace
@@ -134,12 +145,18 @@ Confirmation emptyBinConfirmation() {
 
 QString keptNotice(const std::vector<KeptFile>& kept) {
     if (kept.empty()) return QString();
+    // A line per file, none wrapping: the name and a short reason, or the name alone under
+    // a reason said once for all.
+    const bool shared = oneReason(kept);
     QStringList lines;
     for (const KeptFile& k : kept)
-        lines << kQuote + lastComponent(k.path) + kQuote + QStringLiteral(": ") + reasonText(k);
+        lines << kQuote + lastComponent(k.path) + kQuote +
+                     (shared ? QString() : QStringLiteral(": ") + reasonText(k));
     return QString::number(kept.size()) +
-           QStringLiteral(" files were NOT deleted and are still where they were:") + kCRCR +
-           listedNames(lines, QStringLiteral("\r"));
+           QStringLiteral(" files were NOT deleted and are still where they were") +
+           (shared ? QStringLiteral(": ") + reasonText(kept.front(), true) + u'.'
+                   : QStringLiteral(":")) +
+           kCRCR + listedNames(lines, QStringLiteral("\r"));
 }
 
 FolderNameCheck checkNewFolderName(const QString& name) {

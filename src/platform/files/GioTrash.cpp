@@ -53,6 +53,30 @@ const GioLibrary* gioLibrary() {
     return loaded;
 }
 
+// A refusal in a few words, without the paths GLib's own message repeats: a list of the
+// files kept shows one line a file. Empty when GLib gives no words of its own for it.
+std::string shortReason(const GioLibrary* lib, const GError* error) {
+    if (error->domain == lib->g_io_error_quark()) {
+        switch (error->code) {
+            case G_IO_ERROR_PERMISSION_DENIED:
+                return "Permission denied";
+            case G_IO_ERROR_READ_ONLY:
+                return "Read-only file system";
+            case G_IO_ERROR_NO_SPACE:
+                return "No space left on device";
+            case G_IO_ERROR_NOT_SUPPORTED:
+                return "no trash on that volume";
+            default:
+                break;
+        }
+    }
+    // Otherwise GLib's cause, the words after its last colon, when they name no path.
+    const std::string message = error->message ? error->message : "";
+    const std::size_t colon = message.rfind(": ");
+    const std::string cause = colon == std::string::npos ? message : message.substr(colon + 2);
+    return cause.find('/') == std::string::npos ? cause : std::string();
+}
+
 }  // namespace
 
 TrashResult trash(const char* path) {
@@ -70,7 +94,7 @@ TrashResult trash(const char* path) {
     if (error) {
         if (lib->g_error_matches(error, lib->g_io_error_quark(), G_IO_ERROR_NOT_FOUND))
             result.outcome = TrashOutcome::Missing;
-        if (error->message) result.message = error->message;
+        result.message = shortReason(lib, error);
         lib->g_error_free(error);
     }
     return result;

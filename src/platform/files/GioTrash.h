@@ -18,7 +18,7 @@ enum class TrashOutcome {
 
 struct TrashResult {
     TrashOutcome outcome = TrashOutcome::Refused;
-    std::string message;  // GLib's own words for a refusal
+    std::string message;  // a refusal's cause in a few words, naming no path
 };
 
 // Moves the entry at `path` (a local path in the file system's encoding) into the trash.
