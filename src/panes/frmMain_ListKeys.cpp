@@ -1,10 +1,24 @@
 #include <QAction>
+#include <QItemSelectionModel>
 
 #include "panes/FileCommands.h"
 #include "shell/Routine.h"
 #include "shell/frmMain.h"
 
 namespace qzn {
+
+namespace {
+
+// Every entry selected as one range: entry by entry, each would add a range of its own, and
+// every later selection or look at the selection would go through them all, so a list of a
+// thousand files took a moment to select and to read back.
+void selectEveryEntry(FileListBox& list) {
+    if (list.count() == 0) return;
+    const QItemSelection all(list.model()->index(0, 0), list.model()->index(list.count() - 1, 0));
+    list.selectionModel()->select(all, QItemSelectionModel::Select);
+}
+
+}  // namespace
 
 // A list that receives the focus clears the other one when that was the pane used last, so
 // that only one list holds a selection when the click that follows fills the record.
@@ -36,9 +50,7 @@ void frmMain::fileListKeyDown(const char* routine, FileListBox* list, int KeyCod
         if (KeyCode == 46) {
             r.step(QString(), [&] { fileCommands().mnuFileDelete_Click(); });
         } else if (KeyCode == 65 && Shift == 2 && cm_.ActiveListName == list->objectName()) {
-            r.step(QString(), [&] {
-                for (int i = 0; i < list->ListCount(); ++i) list->setSelected(i, true);
-            });
+            r.step(QString(), [&] { selectEveryEntry(*list); });
             // The record follows as after a click, so a Delete right after acts on every file.
             r.step(QString(), [&] {
                 if (list == flbDocs)

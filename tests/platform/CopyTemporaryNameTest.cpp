@@ -1,9 +1,11 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 
 #include "platform/files/core/SafeFileOps.h"
+#include "support/FaultyFileSystem.h"
 #include "support/TestPlatform.h"
 
 namespace qzn::test {
@@ -50,6 +52,38 @@ TEST(CopyTemporaryName, ACompletedCopyLeavesNoTemporaryAndItsTemporaryHasThePatt
     copyFileNoOverwrite(from + "/a.txt", to, "a.TXT", realFileSystem());
     EXPECT_EQ(QDir(to).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList({"a.TXT"}));
+}
+
+// The first random name the copy picks for its temporary is already taken: the exclusive
+// create refuses it, as the kernel does for any entry of that name.
+class FirstTemporaryTaken : public FaultyFileSystem {
+public:
+    int openAt(int folder, const char* path, int flags, mode_t mode) override {
+        if ((flags & O_EXCL) && refused == 0) {
+            ++refused;
+            errno = EEXIST;
+            return -1;
+        }
+        return FaultyFileSystem::openAt(folder, path, flags, mode);
+    }
+    int refused = 0;
+};
+
+TEST(CopyTemporaryName, ATakenTemporaryNameIsPassedOverForAnother) {
+    TestPlatform tp;
+    const QString from = tp.home() + "/from";
+    const QString to = tp.home() + "/to";
+    ASSERT_TRUE(QDir().mkpath(from));
+    ASSERT_TRUE(QDir().mkpath(to));
+    writeFile(from + "/a.txt", "data");
+    FirstTemporaryTaken fs;
+    copyFileNoOverwrite(from + "/a.txt", to, "a.TXT", fs);
+    EXPECT_EQ(fs.refused, 1);
+    EXPECT_EQ(QDir(to).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList({"a.TXT"}));
+    QFile copy(to + "/a.TXT");
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), "data");
 }
 
 TEST(CopyTemporaryName, RemovalTakesOnlyPlainFilesOfThePattern) {

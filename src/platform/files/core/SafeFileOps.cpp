@@ -64,12 +64,15 @@ constexpr char kTemporaryPrefix[] = ".qzn-";
 constexpr char kCopyTemporaryPrefix[] = ".qzn-copy-";
 constexpr char kTemporarySuffix[] = ".tmp";
 
+QByteArray randomTemporaryName(const char* prefix) {
+    return prefix + QByteArray::number(QRandomGenerator::global()->generate(), 16) +
+           kTemporarySuffix;
+}
+
 // A free name for a temporary entry; its leading point keeps it out of the listings.
 QByteArray temporaryName(int folderFd, FileSystem& fs, const char* prefix = kTemporaryPrefix) {
     for (;;) {
-        const QByteArray name = prefix +
-                                QByteArray::number(QRandomGenerator::global()->generate(), 16) +
-                                kTemporarySuffix;
+        const QByteArray name = randomTemporaryName(prefix);
         struct stat st {};
         if (fs.statAt(folderFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
             if (errno == ENOENT) return name;
@@ -78,13 +81,18 @@ QByteArray temporaryName(int folderFd, FileSystem& fs, const char* prefix = kTem
     }
 }
 
-// Creates a new temporary entry in the folder for writing; `mode` before the umask.
+// Creates a new temporary entry in the folder for writing; `mode` before the umask. The
+// exclusive create itself tells a free name: a look before it would search the folder once
+// more for every file copied.
 Fd createTemporary(int folderFd, QByteArray& name, mode_t mode, bool missingIsPath, FileSystem& fs,
                    const char* prefix = kTemporaryPrefix) {
-    name = temporaryName(folderFd, fs, prefix);
-    Fd out(fs.openAt(folderFd, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
-    if (!out.valid()) throwErrno(errno, missingIsPath);
-    return out;
+    for (;;) {
+        name = randomTemporaryName(prefix);
+        Fd out(
+            fs.openAt(folderFd, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
+        if (out.valid()) return out;
+        if (errno != EEXIST) throwErrno(errno, missingIsPath);
+    }
 }
 
 class FolderLock {
