@@ -5,8 +5,9 @@
 // that changes its number, writes the copies out, renames on the "stick" in two rounds and
 // writes it out, then removes the copies. The sort's time runs until the copies' data is
 // freed as well: the disk is busy with it as long, and cp's `sync` waits for all its own work.
-// Printed at the end: the ratio (aim 1.2), the mean time of each phase of the sort, and the
-// CPU time of the sorting step, the exchange loop that numbers the files (aim under 0.2 s).
+// Printed at the end: the ratio (aim 1.2), the mean time of each phase of the sort, the share
+// of the safety copies and the journal, and the CPU time of the sorting step, the exchange loop
+// that numbers the files (aim under 0.2 s).
 //
 // QZN_BENCH_DIR picks the folder the files are made in (the system's temporary folder by
 // default); it needs some 150 MB free. --smoke: a few files, one run each.
@@ -144,6 +145,21 @@ void sortStick() {
     endPhase(QStringLiteral("copies' data freed"));
 }
 
+// The phases that exist only for the safety copies and the journal: making the copies and
+// writing them out with the journal, removing them and freeing their data. Beside cp+sync they
+// show what the promise that a sort cut short loses no file costs by itself.
+void printSafetyShare() {
+    const QStringList safety = {
+        "journal copying", "copied",       "copy named",          "journal renaming",
+        "journal placing", "copy removed", "work folder removed", "copies' data freed"};
+    double seconds = 0;
+    for (const auto& [phase, total] : phases)
+        if (safety.contains(phase)) seconds += total / runs();
+    if (cpSeconds <= 0) return;
+    std::printf("safety copies and journal %8.3f s  (%.2f of cp+sync); the rest %8.3f s\n", seconds,
+                seconds / cpSeconds, sortSeconds - seconds);
+}
+
 void CpAndSync(benchmark::State& state) {
     cpSeconds = bench::timeRuns(state, freshFolders,
                                 [] { bench::run(bench::cpAndSync(stick(), target())); });
@@ -177,6 +193,7 @@ int main(int argc, char** argv) {
     std::printf("sorting step CPU     %8.4f s (aim under 0.2)\n", sortingCpuSeconds);
     for (const auto& [phase, total] : phases)
         std::printf("  %-30s %8.3f s\n", qPrintable(phase), total / runs());
+    printSafetyShare();
     scratch.reset();
     return bench::exitStatus();
 }

@@ -25,14 +25,6 @@ QString SortRun::stickPath(const QString& name) const {
 }
 QString SortRun::workPath(const QString& name) const { return workFolder_ + u'/' + name; }
 
-bool SortRun::onStick(int folder, const QString& name) const {
-    struct stat st {};
-    if (fs_.statAt(folder, QFile::encodeName(name).constData(), &st, AT_SYMLINK_NOFOLLOW) == 0)
-        return true;
-    if (errno == ENOENT || errno == ENOTDIR) return false;
-    throw RuntimeError::fromErrno(errno);
-}
-
 namespace {
 
 sortplan::FileIdentity identityOf(const struct stat& st) {
@@ -49,20 +41,23 @@ sortplan::FileIdentity SortRun::identityAt(int folder, const QString& name) cons
     return identityOf(st);
 }
 
-bool SortRun::holdsRowFile(int folder, const QString& name, const SortRow& row) const {
+SortRun::Holder SortRun::holderOf(int folder, const QString& name, const SortRow& row) const {
     struct stat st {};
     if (fs_.statAt(folder, QFile::encodeName(name).constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-        if (errno == ENOENT || errno == ENOTDIR) return false;
+        if (errno == ENOENT || errno == ENOTDIR) return Holder::Nothing;
         throw RuntimeError::fromErrno(errno);
     }
-    if (!row.file.known() || !S_ISREG(st.st_mode)) return false;
+    if (!row.file.known() || !S_ISREG(st.st_mode)) return Holder::OtherEntry;
     const sortplan::FileIdentity found = identityOf(st);
-    if (found == row.file) return true;
-    if (found.size != row.file.size || found.modifiedNs != row.file.modifiedNs) return false;
+    if (found == row.file) return Holder::RowFile;
+    if (found.size != row.file.size || found.modifiedNs != row.file.modifiedNs)
+        return Holder::OtherEntry;
     // A stick mounted again numbers its entries anew: a file of the same size and time that
     // holds the bytes of the row's safety copy is the row's file.
     const QString copy = workPath(row.workName);
-    return QFile::exists(copy) && readWholeFile(stickPath(name), fs_) == readWholeFile(copy, fs_);
+    return QFile::exists(copy) && readWholeFile(stickPath(name), fs_) == readWholeFile(copy, fs_)
+               ? Holder::RowFile
+               : Holder::OtherEntry;
 }
 
 QString SortRun::freeNameFor(int folder, const SortRow& row) const {
@@ -107,8 +102,11 @@ bool SortRun::begin() {
     });
     if (!made) return false;
     journal_.stage = SortJournal::Stage::Copying;
-    const bool written = hooks_.step(QStringLiteral("Write the sort journal"),
-                                     [&] { journal_.save(journalPath()); });
+    // Nothing on the stick depends on this journal yet: the write-out of the safety copies
+    // takes it to the disk.
+    const bool written = hooks_.step(QStringLiteral("Write the sort journal"), [&] {
+        journal_.save(journalPath(), SortJournal::Flush::Later);
+    });
     if (!written) {
         removeWorkFolder();
         return false;
@@ -117,10 +115,11 @@ bool SortRun::begin() {
     return true;
 }
 
-bool SortRun::saveStage(SortJournal::Stage stage) {
+bool SortRun::saveStage(SortJournal::Stage stage, SortJournal::Flush flush) {
     SortJournal next = journal_;
     next.stage = stage;
-    if (!hooks_.step(QStringLiteral("Write the sort journal"), [&] { next.save(journalPath()); }))
+    if (!hooks_.step(QStringLiteral("Write the sort journal"),
+                     [&] { next.save(journalPath(), flush); }))
         return false;
     journal_.stage = stage;
     reached(QStringLiteral("journal ") + (stage == SortJournal::Stage::Copying    ? "copying"
@@ -131,22 +130,34 @@ bool SortRun::saveStage(SortJournal::Stage stage) {
 
 SortRun::Outcome SortRun::complete() {
     using Stage = SortJournal::Stage;
+    if (!settleJournal()) return stopped();
     if (journal_.stage == Stage::Copying) {
-        if (!makeSafetyCopies() || !saveStage(Stage::Renaming))
-            return hooks_.stickGone() ? Outcome::StickGone : undo();
+        // The copies' names and the journal that lets the renames begin go to the disk in one
+        // write-out, and no rename starts before it ends.
+        if (!makeSafetyCopies() || !saveStage(Stage::Renaming, SortJournal::Flush::Later) ||
+            !syncWorkFolder())
+            return hooks_.stickGone() ? Outcome::StickGone : rollBack();
     }
     if (journal_.stage == Stage::Renaming) {
         if (!renameToTemporaries() || !syncStick(QStringLiteral("temporaries written out")) ||
             !saveStage(Stage::Placing))
-            return hooks_.stickGone() ? Outcome::StickGone : undo();
+            return hooks_.stickGone() ? Outcome::StickGone : rollBack();
     }
-    if (!placeNewNames()) return hooks_.stickGone() ? Outcome::StickGone : undo();
+    if (!placeNewNames()) return hooks_.stickGone() ? Outcome::StickGone : rollBack();
     if (!syncStick(QStringLiteral("synced"))) return stopped();
     removeWorkFolder(&SortRow::newName);
     return Outcome::Completed;
 }
 
-SortRun::Outcome SortRun::undo() {
+SortRun::Outcome SortRun::undo() { return settleJournal() ? rollBack() : stopped(); }
+
+bool SortRun::settleJournal() {
+    // A run ended just after it wrote its journal may have left it in the cache: it goes to
+    // the disk before it leads a rename on the stick.
+    return journal_.stage == SortJournal::Stage::Copying || syncWorkFolder();
+}
+
+SortRun::Outcome SortRun::rollBack() {
     using Stage = SortJournal::Stage;
     if (journal_.stage == Stage::Placing) {
         if (!returnToTemporaries() || !syncStick(QStringLiteral("temporaries written out")) ||
@@ -182,6 +193,15 @@ bool SortRun::makeSafetyCopies() {
         QByteArray temporary;
     };
     std::vector<Pending> pending;
+    // A run taken up again finds some copies made: one listing instead of a look per file.
+    QSet<QString> made;
+    if (!hooks_.step(QStringLiteral("List the work folder ") + workFolder_, [&] {
+            QList<QByteArray> entries;
+            if (fs_.listFolder(work.get(), entries) != 0) throw RuntimeError::fromErrno(errno);
+            for (const QByteArray& entry : std::as_const(entries))
+                made.insert(QFile::decodeName(entry));
+        }))
+        return false;
     const int count = static_cast<int>(journal_.rows.size());
     for (int i = 0; i < count; ++i) {
         SortRow& row = journal_.rows[static_cast<size_t>(i)];
@@ -189,7 +209,7 @@ bool SortRun::makeSafetyCopies() {
                         i + 1);
         // The stick is untouched until every copy is made: the old name still holds the file
         // each copy was made of.
-        if (QFile::exists(workPath(row.workName))) {
+        if (made.contains(row.workName) && QFile::exists(workPath(row.workName))) {
             if (!hooks_.step(QStringLiteral("Look at ") + stickPath(row.oldName), [&] {
                     requireSameStick();
                     row.file = identityAt(stick.get(), row.oldName);
@@ -216,9 +236,7 @@ bool SortRun::makeSafetyCopies() {
         hooks_.pump();
         reached(QStringLiteral("copied ") + row.oldName);
     }
-    if (!hooks_.step(QStringLiteral("Write out the work folder"),
-                     [&] { syncVolume(workFolder_, fs_); }))
-        return false;
+    if (!syncWorkFolder()) return false;
     for (const Pending& copy : pending) {
         if (!hooks_.step(
                 QStringLiteral("Name the safety copy ") + workPath(copy.row->workName), [&] {
@@ -230,6 +248,10 @@ bool SortRun::makeSafetyCopies() {
             return false;
         reached(QStringLiteral("copy named ") + copy.row->oldName);
     }
+    return true;
+}
+
+bool SortRun::syncWorkFolder() {
     return hooks_.step(QStringLiteral("Write out the work folder"),
                        [&] { syncVolume(workFolder_, fs_); });
 }
@@ -260,9 +282,10 @@ bool SortRun::moveAll(QString SortRow::*from, QString SortRow::*to, const QStrin
                 moved = false;
                 given.clear();
                 requireSameStick();
-                if (holdsRowFile(stick.get(), row.*to, row)) return;
+                const Holder atTarget = holderOf(stick.get(), row.*to, row);
+                if (atTarget == Holder::RowFile) return;
                 const QString target =
-                    onStick(stick.get(), row.*to) ? freeNameFor(stick.get(), row) : row.*to;
+                    atTarget == Holder::Nothing ? row.*to : freeNameFor(stick.get(), row);
                 if (holdsRowFile(stick.get(), row.*from, row)) {
                     const int e = detail::placeNoReplace(stick.get(), QFile::encodeName(row.*from),
                                                          stick.get(), QFile::encodeName(target),
@@ -351,6 +374,11 @@ bool SortRun::removeWorkFolder(QString SortRow::*finalName) {
     }
     if (QFile::exists(journalPath()) && !hooks_.step(QStringLiteral("Remove the sort journal"),
                                                      [&] { copies.remove(journalPath()); }))
+        return false;
+    // What a run ended while it wrote its journal left.
+    const QString pendingJournal = SortJournal::pendingPath(journalPath());
+    if (QFile::exists(pendingJournal) && !hooks_.step(QStringLiteral("Remove the sort journal"),
+                                                      [&] { copies.remove(pendingJournal); }))
         return false;
     // The copies kept stay where the notice of the run says they are.
     if (anyKept) return true;

@@ -61,13 +61,18 @@ public:
     const std::vector<Displaced>& displaced() const { return displaced_; }
 
 private:
-    bool saveStage(SortJournal::Stage stage);
+    // Writes out a journal taken up again; true at once for a run still copying.
+    bool settleJournal();
+    // What undo does once the journal is on the disk.
+    Outcome rollBack();
+    bool saveStage(SortJournal::Stage stage, SortJournal::Flush flush = SortJournal::Flush::Now);
     bool makeSafetyCopies();
     bool renameToTemporaries();
     bool placeNewNames();
     bool returnToTemporaries();
     bool returnToOldNames();
     bool syncStick(const QString& point);
+    bool syncWorkFolder();
     // Removes the safety copies and the journal; with `finalName` set, only the copies whose
     // file is found under that name.
     bool removeWorkFolder(QString sortplan::SortRow::*finalName = nullptr);
@@ -76,11 +81,13 @@ private:
     // goes to a free name instead. False at the first step skipped.
     bool moveAll(QString sortplan::SortRow::*from, QString sortplan::SortRow::*to,
                  const QString& point, const QString& progressText);
-    // Whether the open folder holds an entry `name`; a look that fails for another reason than a
-    // missing entry throws.
-    bool onStick(int folder, const QString& name) const;
-    // Whether the entry `name` of the open folder is the row's own file; throws as onStick.
-    bool holdsRowFile(int folder, const QString& name, const sortplan::SortRow& row) const;
+    enum class Holder { Nothing, RowFile, OtherEntry };
+    // What the entry `name` of the open folder is to the row, from one look; a look that fails
+    // for another reason than a missing entry throws.
+    Holder holderOf(int folder, const QString& name, const sortplan::SortRow& row) const;
+    bool holdsRowFile(int folder, const QString& name, const sortplan::SortRow& row) const {
+        return holderOf(folder, name, row) == Holder::RowFile;
+    }
     sortplan::FileIdentity identityAt(int folder, const QString& name) const;
     // A name of the row's organ form that no entry of the open folder and no row bears.
     QString freeNameFor(int folder, const sortplan::SortRow& row) const;

@@ -1,5 +1,6 @@
 #include "fileops/SortFixture.h"
 #include "fileops/SortHostileJournals.h"
+#include "support/QuietWriteOutFileSystem.h"
 
 namespace qzn::test::sort_resume {
 namespace {
@@ -93,6 +94,42 @@ TEST_F(SortResume, AFileSavedUnderAFreedNameIsNeverTakenForTheSortsOwn) {
         const QString moved = QString(c.notice).section(" is now ", 1);
         EXPECT_EQ(stateOf(workFolder()).values(), QList<QByteArray>({expected[moved]}));
     }
+}
+
+// Tells the write-outs of the disk and the renames apart in the order they come.
+class WriteOutLog : public QuietWriteOutFileSystem {
+public:
+    QStringList calls;
+    int syncFileSystem(int fd) override {
+        calls << "write-out";
+        return QuietWriteOutFileSystem::syncFileSystem(fd);
+    }
+    int renameNoReplace(int fromFolder, const char* from, int toFolder, const char* to) override {
+        calls << "rename";
+        return QuietWriteOutFileSystem::renameNoReplace(fromFolder, from, toFolder, to);
+    }
+};
+
+// Ended right after it wrote its journal, the run may have left the journal only in the cache:
+// taken up again, it writes the journal out before it renames the first file on the stick.
+TEST_F(SortResume, AJournalTakenUpAgainIsWrittenOutBeforeTheFirstRename) {
+    const auto original = makeStick({{"SUPSET02.LPG", "S", "Bass"},
+                                     {"SUPSET01.LPG", "S", "Cello"},
+                                     {"APSET005.LPG", "A", "Reed"}});
+    sortEndedAfter("journal renaming");
+
+    WriteOutLog log;
+    sortFileSystem = &log;
+    restart();
+    tp.messageBox.answerAll({Yes, Ok});
+    clickSort();
+
+    EXPECT_EQ(stateOf(usbFolder),
+              (QMap<QString, QByteArray>{{"SUPSET01.LPG", original["SUPSET02.LPG"]},
+                                         {"SUPSET02.LPG", original["SUPSET01.LPG"]},
+                                         {"APSET001.LPG", original["APSET005.LPG"]}}));
+    ASSERT_TRUE(log.calls.contains("rename"));
+    EXPECT_EQ(log.calls.first(), "write-out");
 }
 
 // A journal the program did not write is refused whole, whatever it names: the Sort button

@@ -6,7 +6,9 @@
 #include <QSaveFile>
 #include <QSet>
 #include <QUrl>
+#include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <type_traits>
 
 #include "platform/text/core/RuntimeError.h"
@@ -20,6 +22,28 @@ const QByteArray kSumTag = "sum\t";
 
 // Every field on one line, tab-separated: file names may hold any character but "/".
 QByteArray field(const QString& text) { return QUrl::toPercentEncoding(text); }
+
+// The same as `field`, added to `out` without the copies a chain of results makes: a journal is
+// written three times in a run, a line for every file, and its names are mostly plain letters.
+void appendField(QByteArray& out, const QString& text) {
+    const auto ascii = [](QChar c) { return c.unicode() < 0x80; };
+    if (!std::all_of(text.begin(), text.end(), ascii)) {
+        out += text.toUtf8().toPercentEncoding();
+        return;
+    }
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    for (const QChar c : text) {
+        const char u = char(c.unicode());
+        if ((u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') ||
+            u == '-' || u == '.' || u == '_' || u == '~') {
+            out += u;
+        } else {
+            out += '%';
+            out += kHex[(u >> 4) & 15];
+            out += kHex[u & 15];
+        }
+    }
+}
 
 // Qt decodes a broken escape as it pleases ("%@0" gives a NUL): a field that is not exactly
 // what `field` writes is refused.
@@ -135,13 +159,24 @@ QByteArray SortJournal::toText() const {
     text += "stick\t" + field(stick.drive) + '\t' + field(stick.serial) + '\t' +
             field(stick.label) + '\t' + field(stick.organFolder) + '\n';
     text += "stage\t" + stageWord(stage) + '\n';
-    for (const sortplan::SortRow& row : rows)
-        text += "row\t" + field(row.oldName) + '\t' + field(row.tempName) + '\t' +
-                field(row.newName) + '\t' + field(row.workName) + '\t' + field(row.key) + '\t' +
-                QByteArray::number(quint64(row.file.device)) + '\t' +
-                QByteArray::number(quint64(row.file.inode)) + '\t' +
-                QByteArray::number(row.file.size) + '\t' + QByteArray::number(row.file.modifiedNs) +
-                '\n';
+    text.reserve(text.size() + qsizetype(rows.size()) * 160);
+    for (const sortplan::SortRow& row : rows) {
+        text += "row";
+        for (const QString* name :
+             {&row.oldName, &row.tempName, &row.newName, &row.workName, &row.key}) {
+            text += '\t';
+            appendField(text, *name);
+        }
+        for (const quint64 number : {quint64(row.file.device), quint64(row.file.inode)}) {
+            text += '\t';
+            text += QByteArray::number(number);
+        }
+        for (const qint64 number : {row.file.size, row.file.modifiedNs}) {
+            text += '\t';
+            text += QByteArray::number(number);
+        }
+        text += '\n';
+    }
     text += "end\n";
     return sealed(text);
 }
@@ -181,9 +216,23 @@ std::optional<SortJournal> SortJournal::fromText(const QByteArray& text) {
     return journal;
 }
 
-void SortJournal::save(const QString& path) const {
-    QSaveFile file(path);
+QString SortJournal::pendingPath(const QString& path) { return path + QStringLiteral(".new"); }
+
+void SortJournal::save(const QString& path, Flush flush) const {
     const QByteArray text = toText();
+    if (flush == Flush::Later) {
+        QFile file(pendingPath(path));
+        const bool written = file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+                             file.write(text) == text.size() && file.flush();
+        file.close();
+        if (!written || ::rename(QFile::encodeName(file.fileName()).constData(),
+                                 QFile::encodeName(path).constData()) != 0) {
+            file.remove();
+            throw RuntimeError(Err::PathFileAccessError);
+        }
+        return;
+    }
+    QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) throw RuntimeError(Err::PathFileAccessError);
     if (file.write(text) != text.size() || !file.commit())
         throw RuntimeError(Err::PathFileAccessError);

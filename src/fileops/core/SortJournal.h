@@ -44,8 +44,16 @@ struct SortJournal {
     // `body` with the checksum line that closes a journal's text.
     static QByteArray sealed(const QByteArray& body);
 
-    // Writes the journal to `path` through a temporary; a failure throws RuntimeError.
-    void save(const QString& path) const;
+    // Whether a save waits until the journal is on the disk, or leaves it to a write-out of the
+    // disk that the caller makes before anything relies on the journal.
+    enum class Flush { Now, Later };
+
+    // Writes the journal to `path` through a temporary; a failure throws RuntimeError. The old
+    // journal stays whole until the new one takes its name.
+    void save(const QString& path, Flush flush = Flush::Now) const;
+    // The name of the temporary a save with Flush::Later writes first; a run ended in between
+    // leaves it behind.
+    static QString pendingPath(const QString& path);
     // Empty when there is no journal at `path`, or none fromText accepts.
     static std::optional<SortJournal> load(const QString& path);
 };

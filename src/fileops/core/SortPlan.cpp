@@ -2,6 +2,8 @@
 
 #include <QHash>
 #include <QSet>
+#include <algorithm>
+#include <numeric>
 #include <utility>
 
 #include "fileops/core/OrganNames.h"
@@ -58,14 +60,23 @@ QString typeKey(const QString& name) { return name.left(1) + name.right(2); }
 std::vector<qsizetype> exchangeOrder(const QStringList& keys,
                                      const std::function<void(qsizetype row)>& eachRow) {
     std::vector<qsizetype> order(static_cast<size_t>(keys.size()));
-    for (qsizetype i = 0; i < keys.size(); ++i) order[static_cast<size_t>(i)] = i;
+    std::iota(order.begin(), order.end(), qsizetype(0));
+    // The exchanges depend only on which key is greater, so the loop compares each key's rank
+    // among the keys instead of the text: the same order, at a fraction of the cost.
+    std::vector<qsizetype> byKey = order;
+    std::sort(byKey.begin(), byKey.end(),
+              [&](qsizetype a, qsizetype b) { return keys[a] < keys[b]; });
+    std::vector<qsizetype> rank(order.size());
+    for (size_t at = 1; at < byKey.size(); ++at)
+        rank[static_cast<size_t>(byKey[at])] = rank[static_cast<size_t>(byKey[at - 1])] +
+                                               (keys[byKey[at - 1]] < keys[byKey[at]] ? 1 : 0);
     const qsizetype n = keys.size();
     for (qsizetype i = 0; i + 1 < n; ++i) {
         if (eachRow) eachRow(i);
         for (qsizetype j = i + 1; j < n; ++j) {
             qsizetype& a = order[static_cast<size_t>(i)];
             qsizetype& b = order[static_cast<size_t>(j)];
-            if (keys[a] > keys[b]) std::swap(a, b);
+            if (rank[static_cast<size_t>(a)] > rank[static_cast<size_t>(b)]) std::swap(a, b);
         }
     }
     return order;
