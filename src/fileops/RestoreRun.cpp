@@ -1,6 +1,7 @@
 #include "fileops/RestoreRun.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/statfs.h>
 
 #include <QFileInfo>
@@ -161,13 +162,19 @@ bool RestoreRun::checkBeforeWriting() {
     QList<qint64> newSizes;
     const auto everySource = [&](const QList<Write>& writes) {
         for (const Write& w : writes) {
-            const QByteArray path = QFile::encodeName(backupPath(w.source));
-            const int fd = fs_.openAt(AT_FDCWD, path.constData(), O_RDONLY | O_CLOEXEC);
-            if (fd < 0)
+            const QString source = backupPath(w.source);
+            const int fd =
+                fs_.openAt(AT_FDCWD, QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC);
+            if (fd < 0) {
                 unreadable << w.source;
-            else
-                fs_.close(fd);
-            newSizes << QFileInfo(backupPath(w.source)).size();
+                newSizes << QFileInfo(source).size();
+                continue;
+            }
+            // The size of the file just opened: no second search of the folder for it.
+            struct stat st {};
+            newSizes << (fs_.fstat(fd, &st) == 0 ? static_cast<qint64>(st.st_size)
+                                                 : QFileInfo(source).size());
+            fs_.close(fd);
         }
     };
     everySource(plan_.organ);
