@@ -50,6 +50,13 @@ std::pair<qint64, qint64> volumeSpace(const QString& folder) {
             static_cast<qint64>(st.f_bsize)};
 }
 
+// The size the space check counts for a file; one that cannot be looked at counts as empty.
+qint64 sizeOrNone(FileSystem& fs, const QString& path) {
+    struct stat st {};
+    if (fs.statAt(AT_FDCWD, QFile::encodeName(path).constData(), &st, 0) != 0) return 0;
+    return static_cast<qint64>(st.st_size);
+}
+
 }  // namespace
 
 RestoreRun::RestoreRun(frmMain& w, CommandContext& command)
@@ -167,13 +174,12 @@ bool RestoreRun::checkBeforeWriting() {
                 fs_.openAt(AT_FDCWD, QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC);
             if (fd < 0) {
                 unreadable << w.source;
-                newSizes << QFileInfo(source).size();
                 continue;
             }
             // The size of the file just opened: no second search of the folder for it.
             struct stat st {};
             newSizes << (fs_.fstat(fd, &st) == 0 ? static_cast<qint64>(st.st_size)
-                                                 : QFileInfo(source).size());
+                                                 : sizeOrNone(fs_, source));
             fs_.close(fd);
         }
     };
@@ -192,7 +198,7 @@ bool RestoreRun::checkBeforeWriting() {
     }
     QList<qint64> oldSizes;
     for (const QString& name : stickFiles_)
-        oldSizes << QFileInfo(pathInFolder(stick_->organFolder, name)).size();
+        oldSizes << sizeOrNone(fs_, pathInFolder(stick_->organFolder, name));
     const auto [freeBytes, clusterBytes] =
         w_.StickSpace ? w_.StickSpace(stick_->organFolder) : volumeSpace(stick_->organFolder);
     if (freeBytes >= 0 && !restoreplan::fitsOnStick(newSizes, oldSizes, freeBytes, clusterBytes)) {
