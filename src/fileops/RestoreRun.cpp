@@ -1,6 +1,7 @@
 #include "fileops/RestoreRun.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/statfs.h>
 
 #include <QFileInfo>
@@ -47,6 +48,13 @@ std::pair<qint64, qint64> volumeSpace(const QString& folder) {
     if (::statfs(QFile::encodeName(folder).constData(), &st) != 0) return {-1, 0};
     return {static_cast<qint64>(st.f_bavail) * static_cast<qint64>(st.f_bsize),
             static_cast<qint64>(st.f_bsize)};
+}
+
+// The size the space check counts for a file; one that cannot be looked at counts as empty.
+qint64 sizeOrNone(FileSystem& fs, const QString& path) {
+    struct stat st {};
+    if (fs.statAt(AT_FDCWD, QFile::encodeName(path).constData(), &st, 0) != 0) return 0;
+    return static_cast<qint64>(st.st_size);
 }
 
 }  // namespace
@@ -161,13 +169,18 @@ bool RestoreRun::checkBeforeWriting() {
     QList<qint64> newSizes;
     const auto everySource = [&](const QList<Write>& writes) {
         for (const Write& w : writes) {
-            const QByteArray path = QFile::encodeName(backupPath(w.source));
-            const int fd = fs_.openAt(AT_FDCWD, path.constData(), O_RDONLY | O_CLOEXEC);
-            if (fd < 0)
+            const QString source = backupPath(w.source);
+            const int fd =
+                fs_.openAt(AT_FDCWD, QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC);
+            if (fd < 0) {
                 unreadable << w.source;
-            else
-                fs_.close(fd);
-            newSizes << QFileInfo(backupPath(w.source)).size();
+                continue;
+            }
+            // The size of the file just opened: no second search of the folder for it.
+            struct stat st {};
+            newSizes << (fs_.fstat(fd, &st) == 0 ? static_cast<qint64>(st.st_size)
+                                                 : sizeOrNone(fs_, source));
+            fs_.close(fd);
         }
     };
     everySource(plan_.organ);
@@ -185,7 +198,7 @@ bool RestoreRun::checkBeforeWriting() {
     }
     QList<qint64> oldSizes;
     for (const QString& name : stickFiles_)
-        oldSizes << QFileInfo(pathInFolder(stick_->organFolder, name)).size();
+        oldSizes << sizeOrNone(fs_, pathInFolder(stick_->organFolder, name));
     const auto [freeBytes, clusterBytes] =
         w_.StickSpace ? w_.StickSpace(stick_->organFolder) : volumeSpace(stick_->organFolder);
     if (freeBytes >= 0 && !restoreplan::fitsOnStick(newSizes, oldSizes, freeBytes, clusterBytes)) {

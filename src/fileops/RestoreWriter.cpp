@@ -136,6 +136,8 @@ bool RestoreWriter::placeStaged(CopyBatch& batch, QList<Write>& pending) {
 }
 
 void RestoreWriter::writeOthers(CopyBatch& batch, const QStringList& others) {
+    // The stick's names are read for the others alone; most backups hold none.
+    if (others.isEmpty()) return;
     QSet<QString> taken;
     r_.step(QString(), [&] {
         const QStringList names =
