@@ -178,8 +178,7 @@ bool RestoreRun::checkBeforeWriting() {
             }
             // The size of the file just opened: no second search of the folder for it.
             struct stat st {};
-            newSizes << (fs_.fstat(fd, &st) == 0 ? static_cast<qint64>(st.st_size)
-                                                 : sizeOrNone(fs_, source));
+            newSizes << (fs_.fstat(fd, &st) == 0 ? static_cast<qint64>(st.st_size) : 0);
             fs_.close(fd);
         }
     };

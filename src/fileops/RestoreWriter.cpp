@@ -62,13 +62,13 @@ bool RestoreWriter::stickStill() {
     return false;
 }
 
-bool RestoreWriter::moveToBin(const QStringList& paths) {
+bool RestoreWriter::moveToBin(const QStringList& paths, int* movedCount) {
     BinMoveHooks hooks;
     hooks.step = [this](const std::function<void()>& fn) { return r_.step(QString(), fn); };
     hooks.sourcesReachable = [this] { return stickThere(); };
     hooks.sourcesStill = [this] { return stickStill(); };
     BinMoveOutcome moved = moveIntoOwnBin(paths, binFolder_, hooks, fs_);
-    movedLast_ = static_cast<int>(moved.moved.size());
+    if (movedCount) *movedCount = static_cast<int>(moved.moved.size());
     if (moved.sourcesGone || !stickThere()) {
         outcome_.stickGone = true;
         return false;
@@ -81,8 +81,7 @@ bool RestoreWriter::moveStickFilesToBin(const QStringList& stickFiles) {
     StickWatch watch(r_, [this] { return stickThere(); });
     QStringList paths;
     for (const QString& name : stickFiles) paths << pathInFolder(organFolder_, name);
-    moveToBin(paths);
-    outcome_.movedToBin = movedLast_;
+    moveToBin(paths, &outcome_.movedToBin);
     return !outcome_.stickGone;
 }
 

@@ -53,7 +53,8 @@ private:
     bool writeBatch(CopyBatch& batch, const QList<restoreplan::Write>& writes);
     bool placeStaged(CopyBatch& batch, QList<restoreplan::Write>& pending);
     void writeOthers(CopyBatch& batch, const QStringList& others);
-    bool moveToBin(const QStringList& paths);
+    // Moves `paths` into the bin; `movedCount`, where given, receives how many reached it.
+    bool moveToBin(const QStringList& paths, int* movedCount = nullptr);
     bool stickThere();
     bool stickStill();
 
@@ -64,7 +65,6 @@ private:
     QString binFolder_;
     Hooks hooks_;
     Outcome outcome_;
-    int movedLast_ = 0;  // by the last move into the bin
 };
 
 }  // namespace qzn

@@ -76,6 +76,8 @@ public:
                 keep(sources[i], reasonNow(KeptReason::CopyFailed));
             if (batch_->full()) {
                 settle();
+                // The whole look, once a batch: a stick gone marks the outcome, and the next
+                // source's cheap look then stops the move.
                 reachable();
             }
         }
