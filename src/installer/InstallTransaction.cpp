@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QHash>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cerrno>
 
 #include "installer/PackageTable.h"
@@ -163,10 +164,15 @@ struct RecordScope {
     QStringList names;
 };
 
-bool folderOnTheWay(const QString& path, const RecordScope& scope) {
+// Whether `path` is a folder made on the way to one of the places.
+bool onTheWayToAPlace(const QString& path, const RecordScope& scope) {
     for (const QString& w : scope.written)
         if (!w.isEmpty() && sameOrInside(w, path)) return true;
-    return scope.pending.contains(path);
+    return false;
+}
+
+bool folderOnTheWay(const QString& path, const RecordScope& scope) {
+    return onTheWayToAPlace(path, scope) || scope.pending.contains(path);
 }
 
 QString itemProblem(const RecordItem& it, bool journalled, const RecordScope& scope,
@@ -238,13 +244,9 @@ QString recordProblem(const InstallRecord& record, const RecordPlaces& places) {
             (!cleanAbsolute(folder) || !mayHoldInstallation(folder, keptOut)))
             return QStringLiteral("it names ") + folder;
     // A folder on the way to none of the places is one on the way to an install folder.
-    bool beyondThePlaces = false;
-    for (const QString& folder : scope.pending) {
-        bool onTheWay = false;
-        for (const QString& w : scope.written)
-            onTheWay = onTheWay || (!w.isEmpty() && sameOrInside(w, folder));
-        beyondThePlaces = beyondThePlaces || !onTheWay;
-    }
+    const bool beyondThePlaces =
+        std::any_of(scope.pending.begin(), scope.pending.end(),
+                    [&](const QString& folder) { return !onTheWayToAPlace(folder, scope); });
     if (beyondThePlaces && !mayHoldInstallation(scope.pending.last(), keptOut))
         return QStringLiteral("it names ") + scope.pending.last();
     if (!scope.packageFolder.isEmpty() && !places.documents.isEmpty() &&
