@@ -121,7 +121,8 @@ struct BenchProgram {
         QTest::mouseClick(list.viewport(), Qt::LeftButton, {},
                           list.visualItemRect(list.item(0)).center());
         QWidget* focus = QApplication::focusWidget();
-        QTest::keyClick(focus ? focus : &list, Qt::Key_A, Qt::ControlModifier);
+        if (focus != &list) fail("the click did not give the list the focus");
+        QTest::keyClick(focus, Qt::Key_A, Qt::ControlModifier);
     }
 };
 

@@ -51,12 +51,8 @@ TEST_F(DeleteStickSwap, AnotherStickAtTheSameFolderStopsTheDeleteWithOneNotice) 
               "The thumbdrive was removed or changed, so the command stopped.\r\r"
               "Nothing was changed.");
     EXPECT_EQ(stateOf(organFolder), other);
-    // Each file of the first stick is whole, on it or in the bin.
-    const QMap<QString, QByteArray> away = stateOf(root + "-away/QUORIN");
-    const QList<QByteArray> inBin = stateOf(bin()).values();
-    for (auto it = files.begin(); it != files.end(); ++it)
-        EXPECT_TRUE(away.value(it.key()) == it.value() || inBin.contains(it.value()))
-            << it.key().toStdString();
+    // As the notice says: every file of the first stick is still on it, whole.
+    EXPECT_EQ(stateOf(root + "-away/QUORIN"), files);
     EXPECT_FALSE(cm->busy());
 }
 

@@ -4,34 +4,25 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
-#include <QTimer>
 
 #include "fileops/DeleteFixture.h"
 #include "platform/files/Trash.h"
 #include "platform/ui/QtMessageBox.h"
 #include "support/Unprivileged.h"
+#include "support/UserGestures.h"
 
 namespace qzn::test {
 namespace {
-
-// Runs `action` on the modal box as soon as it is up.
-void whenBoxShows(const std::function<void(QMessageBox*)>& action) {
-    QTimer::singleShot(0, [action] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
-            action(box);
-        else
-            whenBoxShows(action);
-    });
-}
 
 // The height the real box takes for `text`, and the height of the screen it opens on.
 std::pair<int, int> shownHeight(const QString& text, int style, const QString& title) {
     int boxHeight = 0;
     int screenHeight = 0;
-    whenBoxShows([&](QMessageBox* box) {
-        boxHeight = box->frameGeometry().height();
-        screenHeight = box->screen()->availableGeometry().height();
-        box->button(QMessageBox::Ok)->click();
+    QObject context;
+    whenOpen<QMessageBox>(&context, [&](QMessageBox& box) {
+        boxHeight = box.frameGeometry().height();
+        screenHeight = box.screen()->availableGeometry().height();
+        box.button(QMessageBox::Ok)->click();
     });
     QtMessageBox real;
     real.show(text, style, title);

@@ -558,24 +558,21 @@ TEST_F(OneCommandAtATime, TheOpenPresetEditorHoldsTheProgram) {
     bool busyWhileOpen = false;
     std::vector<bool> buttonsWhileOpen;
     QString stickPathWhileOpen;
-    QTimer::singleShot(0, w.get(), [&] {
-        auto* editor = qobject_cast<frmPresetRename*>(QApplication::activeModalWidget());
-        if (!editor) return;
+    whenOpen<frmPresetRename>(w.get(), [&](frmPresetRename& editor) {
         opened = true;
         busyWhileOpen = cm->busy();
         buttonsWhileOpen = commandButtons();
-        editor->activateWindow();
-        if (!QTest::qWaitForWindowActive(editor)) ADD_FAILURE() << "the editor is not active";
-        QTest::mouseClick(editor->txtPresetFileName, Qt::LeftButton);
+        QTest::mouseClick(editor.txtPresetFileName, Qt::LeftButton);
         typeKey(Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(QApplication::focusWidget(), "Mine");
         for (QPushButton* button : w->btnUSB_Docs) button->click();
         w->btnSort->click();
         w->btnRenameVol->click();
         drives.unplug(letter);
+        QCoreApplication::processEvents();
         stickPathWhileOpen = w->txtUSBPath->text();
-        QTest::mouseClick(editor->btnCommit, Qt::LeftButton);
-        editor->close();
+        QTest::mouseClick(editor.btnCommit, Qt::LeftButton);
+        editor.close();
     });
     typeKey(Qt::Key_R, Qt::ControlModifier);
 

@@ -534,6 +534,11 @@ TEST(RecordRecoveryTest, AForgedRecordTouchesNothingOfAnothersInRemovalOrRecover
                                            RegValue::text(QStringLiteral("another program's"))),
                           RegResult::Success);
             }
+            const QString otherVendor = QStringLiteral("SOFTWARE\\Other Vendor");
+            ASSERT_EQ(f.store.createKey(RegRoot::CurrentUser, otherVendor), RegResult::Success);
+            ASSERT_EQ(f.store.setValue(RegRoot::CurrentUser, otherVendor, QStringLiteral("Setting"),
+                                       RegValue::text(QStringLiteral("another program's"))),
+                      RegResult::Success);
             ASSERT_EQ(f.install()->exitCode(), 0);
             std::optional<InstallRecord> record = readRecord(f.recordPath(), f.fs);
             ASSERT_TRUE(record);

@@ -63,6 +63,8 @@ TEST(LocalInstanceGuard, ACopyFromAnyEnvironmentOrUserIsRefused) {
     test::handToUnprivileged(otherUsersSession.path());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        // Without root the child keeps this user, and the row would only repeat another.
+        if (c.anotherUser && !test::dropsPrivileges()) continue;
         const QString title = uniqueTitle("anywhere");
         ScopedEnv runtime("XDG_RUNTIME_DIR", QFile::encodeName(firstSession.path()));
         LocalInstanceGuard first(title);

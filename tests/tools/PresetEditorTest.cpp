@@ -291,10 +291,11 @@ TEST_F(PresetEditor, AFileChangedSinceTheLoadIsNotWrittenAndANoticeSaysSo) {
         clickButton(e.btnCommit);
         EXPECT_TRUE(e.isMarked(101));
         box(e, 101)->setFocus();
-        QTest::keyClick(box(e, 101), Qt::Key_Escape);
+        ASSERT_EQ(QApplication::focusWidget(), box(e, 101));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         openAfterYes = e.isVisible();
         typedAfterYes = box(e, 101)->text();
-        QTest::keyClick(box(e, 101), Qt::Key_Escape);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         EXPECT_FALSE(e.isVisible());
     });
     EXPECT_TRUE(openAfterYes);
@@ -375,9 +376,10 @@ TEST_F(PresetEditor, YesOnAFileShownReadOnlySinceSaysWhyNothingIsWritten) {
         ASSERT_TRUE(e.readOnly());
         ASSERT_TRUE(e.windowTitle().endsWith("  *"));
         e.txtPresetFileName->setFocus();
-        QTest::keyClick(e.txtPresetFileName, Qt::Key_Escape);
+        ASSERT_EQ(QApplication::focusWidget(), e.txtPresetFileName);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         EXPECT_TRUE(e.isVisible());
-        QTest::keyClick(e.txtPresetFileName, Qt::Key_Escape);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         EXPECT_FALSE(e.isVisible());
     });
     EXPECT_EQ(readFile(path), theirs);
